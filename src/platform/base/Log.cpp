@@ -14,10 +14,14 @@ Level g_min = initialLevel();
 std::function<void(Level, const std::string&)> g_sink;
 const char* label(Level l) {
     switch (l) {
-    case Level::Debug: return "debug";
-    case Level::Info: return "info";
-    case Level::Warn: return "warning";
-    case Level::Error: return "error";
+    case Level::Debug:
+        return "debug";
+    case Level::Info:
+        return "info";
+    case Level::Warn:
+        return "warning";
+    case Level::Error:
+        return "error";
     }
     return "?";
 }
@@ -31,8 +35,14 @@ void write(Level level, const std::string& message) {
     }
     std::fprintf(stderr, "[%s] %s\n", label(level), message.c_str());
 }
-void setMinLevel(Level level) { g_min = level; }
-Level minLevel() { return g_min; }
-void setSink(std::function<void(Level, const std::string&)> sink) { g_sink = std::move(sink); }
+void setMinLevel(Level level) {
+    g_min = level;
+}
+Level minLevel() {
+    return g_min;
+}
+void setSink(std::function<void(Level, const std::string&)> sink) {
+    g_sink = std::move(sink);
+}
 
 } // namespace sg::log

@@ -1,0 +1,361 @@
+#include "platform/Animator.h"
+
+#include "platform/Content.h"
+#include "platform/Rendering.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/base/Log.h"
+
+#include <cmath>
+
+namespace sg {
+
+namespace {
+std::map<std::string, std::unique_ptr<AnimController>>& cache() {
+    static std::map<std::string, std::unique_ptr<AnimController>> c;
+    return c;
+}
+std::vector<ComponentId>& liveAnimators() {
+    static std::vector<ComponentId> v;
+    return v;
+}
+
+float num(const nlohmann::json& j, size_t i) {
+    return j.is_array() ? j[i].get<float>() : 0.f;
+}
+} // namespace
+
+void Codec<ControllerRef>::read(ControllerRef& v, const nlohmann::json& j, LoadContext& c) {
+    if (!j.is_string()) c.fail("expected an animation controller name");
+    v.name = j.get<std::string>();
+    try {
+        v.data = &AnimController::load(v.name);
+    } catch (const ContentError& e) {
+        c.fail(std::string("animation controller: ") + e.what());
+    }
+}
+
+const AnimController& AnimController::load(const std::string& name) {
+    auto it = cache().find(name);
+    if (it != cache().end()) return *it->second;
+    for (char ch : name)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-'))
+            throw ContentError("bad controller name \"" + name + "\"");
+    std::string rel = "animations/" + name + ".json";
+    const nlohmann::json& j = Content::json(rel);
+    LoadContext ctx;
+    ctx.file = (Content::root() / rel).string();
+    auto c = std::make_unique<AnimController>();
+    c->name = name;
+    try {
+        if (j.contains("parameters"))
+            for (auto it2 = j["parameters"].begin(); it2 != j["parameters"].end(); ++it2) {
+                std::string kind = it2.value().get<std::string>();
+                if (kind != "bool" && kind != "trigger") {
+                    ctx.field = "parameters." + it2.key();
+                    ctx.fail("a parameter is \"bool\" or \"trigger\"");
+                }
+                c->isTrigger[it2.key()] = kind == "trigger";
+            }
+        if (!j.contains("clips") || !j["clips"].is_object()) ctx.fail("needs \"clips\"");
+        for (auto it2 = j["clips"].begin(); it2 != j["clips"].end(); ++it2) {
+            ctx.field = "clips." + it2.key();
+            AnimClip clip;
+            clip.name = it2.key();
+            const auto& cj = it2.value();
+            clip.length = cj.value("length", 1.0f);
+            if (!(clip.length > 0)) ctx.fail("a clip's length must be positive");
+            clip.loop = cj.value("loop", true);
+            if (cj.contains("tracks"))
+                for (const auto& tj : cj["tracks"]) {
+                    AnimTrack t;
+                    t.path = tj.value("path", std::string());
+                    std::string p = tj.value("property", std::string());
+                    if (p == "sprite")
+                        t.prop = AnimTrack::Sprite, t.step = true;
+                    else if (p == "color")
+                        t.prop = AnimTrack::ColorP;
+                    else if (p == "position")
+                        t.prop = AnimTrack::Position;
+                    else if (p == "rotation")
+                        t.prop = AnimTrack::Rotation;
+                    else if (p == "scale")
+                        t.prop = AnimTrack::Scale;
+                    else if (p == "active")
+                        t.prop = AnimTrack::Active, t.step = true;
+                    else
+                        ctx.fail("unknown track property \"" + p + "\"");
+                    if (tj.value("step", false)) t.step = true;
+                    for (const auto& k : tj.at("keys")) {
+                        if (!k.is_array() || k.size() != 2) ctx.fail("a key is [time, value]");
+                        t.keys.push_back({k[0].get<float>(), k[1]});
+                    }
+                    if (t.keys.empty()) ctx.fail("a track needs keys");
+                    clip.tracks.push_back(std::move(t));
+                }
+            if (cj.contains("events"))
+                for (const auto& ej : cj["events"])
+                    clip.events.push_back(
+                        {ej.at("time").get<float>(), ej.at("call").get<std::string>()});
+            c->clips[clip.name] = std::move(clip);
+        }
+        ctx.field = "states";
+        if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
+            ctx.fail("needs \"states\"");
+        for (auto it2 = j["states"].begin(); it2 != j["states"].end(); ++it2) {
+            AnimState s;
+            s.name = it2.key();
+            s.clip = it2.value().value("clip", it2.key());
+            s.speed = it2.value().value("speed", 1.0f);
+            if (!c->clips.count(s.clip)) {
+                ctx.field = "states." + s.name;
+                ctx.fail("no clip \"" + s.clip + "\"");
+            }
+            c->states[s.name] = s;
+        }
+        c->defaultState = j.value("default", j["states"].begin().key());
+        if (!c->states.count(c->defaultState)) {
+            ctx.field = "default";
+            ctx.fail("no such state");
+        }
+        if (j.contains("transitions"))
+            for (const auto& tj : j["transitions"]) {
+                ctx.field = "transitions";
+                AnimTransition t;
+                t.from = tj.value("from", std::string("Any"));
+                t.to = tj.at("to").get<std::string>();
+                t.exitTime = tj.value("exitTime", -1.0f);
+                if (!c->states.count(t.to) || (t.from != "Any" && !c->states.count(t.from)))
+                    ctx.fail("a transition names an unknown state");
+                if (tj.contains("when"))
+                    for (auto w = tj["when"].begin(); w != tj["when"].end(); ++w) {
+                        if (!c->isTrigger.count(w.key()))
+                            ctx.fail("unknown parameter \"" + w.key() + "\"");
+                        AnimCondition cond;
+                        cond.param = w.key();
+                        if (c->isTrigger[w.key()])
+                            cond.mode = AnimCondition::Trigger;
+                        else
+                            cond.mode = w.value().get<bool>() ? AnimCondition::IfTrue
+                                                              : AnimCondition::IfFalse;
+                        t.conditions.push_back(cond);
+                    }
+                c->transitions.push_back(std::move(t));
+            }
+    } catch (const nlohmann::json::exception& e) {
+        ctx.fail(std::string("malformed: ") + e.what());
+    }
+    auto& ref = *c;
+    cache()[name] = std::move(c);
+    return ref;
+}
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controller).field("speed", &Animator::speed);
+}
+
+void Animator::onCreated() {
+    liveAnimators().push_back(id());
+    if (controller.data) enter(controller.data->defaultState, 0);
+}
+void Animator::onEnabled() {
+    if (!applied_ && controller.data) apply();
+}
+
+const AnimClip* Animator::clip() const {
+    if (!controller.data) return nullptr;
+    auto s = controller.data->states.find(state_);
+    if (s == controller.data->states.end()) return nullptr;
+    return &controller.data->clips.at(s->second.clip);
+}
+
+void Animator::enter(const std::string& state, double t) {
+    state_ = state;
+    time_ = t;
+    targets_.clear();
+    if (const AnimClip* c = clip())
+        for (const auto& tr : c->tracks)
+            targets_.push_back(tr.path.empty() ? entity() : entity().find(tr.path));
+    applied_ = false;
+}
+
+void Animator::setBool(const std::string& p, bool v) {
+    params_[p] = v;
+}
+bool Animator::getBool(const std::string& p) const {
+    auto it = params_.find(p);
+    return it != params_.end() && it->second;
+}
+void Animator::setTrigger(const std::string& p) {
+    params_[p] = true;
+}
+void Animator::resetTrigger(const std::string& p) {
+    params_[p] = false;
+}
+
+void Animator::play(const std::string& state, int, float normalizedTime) {
+    if (!controller.data || !controller.data->states.count(state)) {
+        log::warn("animator on \"{}\": no state \"{}\"", entity().name(), state);
+        return;
+    }
+    enter(state, 0);
+    if (const AnimClip* c = clip()) time_ = double(normalizedTime) * c->length;
+    apply();
+}
+
+float Animator::stateLength() const {
+    const AnimClip* c = clip();
+    return c ? c->length : 0;
+}
+float Animator::normalizedTime() const {
+    const AnimClip* c = clip();
+    return c ? float(time_ / c->length) : 0;
+}
+
+void Animator::fireEvents(double from, double to) {
+    const AnimClip* c = clip();
+    if (!c || c->events.empty() || to <= from) return;
+    std::string st = state_;
+    double len = c->length;
+    // Every event time inside (from, to], across loop cycles.
+    long long cycle = (long long)std::floor(from / len);
+    for (;; ++cycle) {
+        double base = double(cycle) * len;
+        if (base > to) break;
+        if (!c->loop && cycle > 0) break;
+        for (const auto& ev : c->events) {
+            double t = base + ev.time;
+            if (t > from && t <= to) {
+                for (Component* comp : entity().components())
+                    if (comp->alive()) comp->call(ev.op);
+                if (state_ != st || !alive()) return; // an event changed the state
+            }
+        }
+    }
+}
+
+void Animator::advance(float dt) {
+    if (!controller.data) return;
+    const AnimController& ctl = *controller.data;
+    // Transitions first.
+    for (const auto& tr : ctl.transitions) {
+        if (tr.from != "Any" && tr.from != state_) continue;
+        if (tr.from == "Any" && tr.to == state_ && tr.exitTime < 0) {
+            bool hasTrigger = false;
+            for (auto& c : tr.conditions)
+                hasTrigger |= c.mode == AnimCondition::Trigger;
+            if (!hasTrigger) continue; // "Any" into the state it is in only on a trigger
+        }
+        if (tr.exitTime >= 0 && normalizedTime() < tr.exitTime) continue;
+        bool ok = true;
+        for (const auto& c : tr.conditions) {
+            bool v = getBool(c.param);
+            if ((c.mode == AnimCondition::IfFalse) ? v : !v) ok = false;
+        }
+        if (!ok) continue;
+        for (const auto& c : tr.conditions)
+            if (c.mode == AnimCondition::Trigger) params_[c.param] = false;
+        enter(tr.to, 0);
+        break;
+    }
+    const AnimClip* c = clip();
+    if (!c) return;
+    double speedNow = double(dt) * speed * ctl.states.at(state_).speed;
+    double from = time_;
+    time_ += speedNow;
+    if (!c->loop && time_ > c->length) time_ = c->length;
+    if (speedNow > 0) fireEvents(from, time_);
+    if (speedNow != 0 || !applied_) apply();
+}
+
+namespace {
+template <class F> float lerpKey(const AnimTrack& tr, double t, F&& get, size_t& i0, size_t& i1) {
+    const auto& k = tr.keys;
+    if (t <= k.front().t || k.size() == 1) {
+        i0 = i1 = 0;
+        return 0;
+    }
+    if (t >= k.back().t) {
+        i0 = i1 = k.size() - 1;
+        return 0;
+    }
+    size_t i = 0;
+    while (i + 1 < k.size() && k[i + 1].t <= t)
+        ++i;
+    i0 = i;
+    i1 = i + 1;
+    (void)get;
+    if (tr.step) {
+        i1 = i0;
+        return 0;
+    }
+    return float((t - k[i0].t) / (k[i1].t - k[i0].t));
+}
+} // namespace
+
+void Animator::apply() {
+    const AnimClip* c = clip();
+    if (!c) return;
+    applied_ = true;
+    double t = c->loop ? std::fmod(time_, double(c->length)) : time_;
+    for (size_t n = 0; n < c->tracks.size(); ++n) {
+        const AnimTrack& tr = c->tracks[n];
+        Entity e = n < targets_.size() ? targets_[n] : Entity{};
+        if (!e.valid()) continue;
+        size_t i0, i1;
+        float f = lerpKey(tr, t, 0, i0, i1);
+        const auto& a = tr.keys[i0].v;
+        const auto& b = tr.keys[i1].v;
+        switch (tr.prop) {
+        case AnimTrack::Sprite:
+            if (auto* sr = e.get<SpriteRenderer>()) sr->sprite = a.get<std::string>();
+            break;
+        case AnimTrack::ColorP: {
+            Color col{lerpf(num(a, 0), num(b, 0), f), lerpf(num(a, 1), num(b, 1), f),
+                      lerpf(num(a, 2), num(b, 2), f),
+                      a.size() > 3 ? lerpf(num(a, 3), num(b, 3), f) : 1.0f};
+            if (auto* sr = e.get<SpriteRenderer>())
+                sr->color = col;
+            else if (auto* cam = e.get<Camera>())
+                cam->tint = col;
+            else if (auto* tm = e.get<TextMesh>())
+                tm->color = col;
+            break;
+        }
+        case AnimTrack::Position: {
+            Vec3 p = e.localPosition();
+            e.setLocalPosition(
+                {lerpf(num(a, 0), num(b, 0), f), lerpf(num(a, 1), num(b, 1), f), p.z});
+            break;
+        }
+        case AnimTrack::Rotation:
+            e.setLocalRotation(lerpf(a.get<float>(), b.get<float>(), f));
+            break;
+        case AnimTrack::Scale:
+            e.setLocalScale({lerpf(num(a, 0), num(b, 0), f), lerpf(num(a, 1), num(b, 1), f), 1});
+            break;
+        case AnimTrack::Active:
+            if (e.activeSelf() != a.get<bool>()) e.setActive(a.get<bool>());
+            break;
+        }
+    }
+}
+
+void Animator::advanceAll() {
+    auto& v = liveAnimators();
+    Scene& s = Scene::current();
+    float dt = Time::deltaTime();
+    size_t w = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        Component* c = s.resolve(v[i]);
+        if (!c) continue;
+        v[w++] = v[i];
+        if (c->isActiveAndEnabled()) static_cast<Animator*>(c)->advance(dt);
+    }
+    v.resize(w);
+}
+size_t Animator::liveCount() {
+    return liveAnimators().size();
+}
+
+} // namespace sg

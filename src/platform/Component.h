@@ -1,0 +1,150 @@
+#pragma once
+// Component: game logic attached to an entity. The engine calls its moments; a component never
+// owns other entities by pointer, only by handle.
+#include "platform/Entity.h"
+#include "platform/Handle.h"
+
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace sg {
+
+struct TypeInfo;
+struct TriggerInfo;
+class Routine;
+
+class Component {
+  public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    Entity entity() const { return entity_; }
+    ComponentId id() const { return id_; }
+    const TypeInfo& type() const { return *type_; }
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    bool isActiveAndEnabled() const;
+    // False from the moment the component or its entity is destroyed.
+    bool alive() const;
+
+    // --- moments, called by the engine ---
+    virtual void onCreated() {}
+    virtual void onEnabled() {}
+    virtual void onDisabled() {}
+    virtual void onStart() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onLateFrame() {}
+    virtual void onDestroyed() {}
+    virtual void onTriggerEnter(const TriggerInfo&) {}
+    virtual void onTriggerStay(const TriggerInfo&) {}
+    virtual void onTriggerExit(const TriggerInfo&) {}
+    virtual void onCollisionEnter(const TriggerInfo&) {}
+    virtual void onPointerEnter() {}
+    virtual void onPointerOver() {}
+    virtual void onPointerExit() {}
+    virtual void onPointerDown() {}
+    virtual void onPointerUp() {}
+
+    // --- scheduling by operation name (the type registers its operations once) ---
+    void invoke(const std::string& op, float delay);
+    void invokeRepeating(const std::string& op, float firstDelay, float period);
+    void cancelInvoke(const std::string& op);
+    void cancelInvoke();
+    bool isInvoking(const std::string& op) const;
+    // Calls a registered operation at once; false when the type has no such operation.
+    bool call(const std::string& op);
+
+    // Waiting routines run until they finish or the component is destroyed.
+    void startRoutine(Routine r);
+    void stopAllRoutines();
+
+    // Convenience lookups on the own entity.
+    template <class T> T* get() const { return entity_.get<T>(); }
+
+  private:
+    friend class Scene;
+    friend class Content;
+    Entity entity_;
+    ComponentId id_;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool enabledCalled_ = false; // whether onEnabled ran without a matching onDisabled
+};
+
+// A safe reference to a component: reads as none once the component is destroyed.
+template <class T> class Ref {
+  public:
+    Ref() = default;
+    Ref(T* c) { set(c); }
+    Ref& operator=(T* c) {
+        set(c);
+        return *this;
+    }
+    T* get() const;
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ComponentId id() const { return id_; }
+    ComponentId& slot() { return id_; } // for content loading, which fills it in place
+
+  private:
+    void set(T* c) { id_ = c ? static_cast<Component*>(c)->id() : ComponentId{}; }
+    ComponentId id_{};
+};
+
+Component* resolveComponent(ComponentId id);
+
+template <class T> T* Ref<T>::get() const {
+    return static_cast<T*>(resolveComponent(id_));
+}
+
+// --- Entity's component lookups ---
+template <class T> T* Entity::get() const {
+    for (Component* c : components()) {
+        if (c->alive() && typeid(*c) == typeid(T)) return static_cast<T*>(c);
+    }
+    if constexpr (!std::is_final_v<T>) {
+        for (Component* c : components())
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+template <class T> std::vector<T*> Entity::getAllInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::vector<Entity> stack{*this};
+    // Depth first in child order, the entity itself first.
+    while (!stack.empty()) {
+        Entity e = stack.back();
+        stack.pop_back();
+        if (!e.valid() || (!includeInactive && !e.activeInHierarchy())) continue;
+        for (Component* c : e.components())
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (int i = e.childCount() - 1; i >= 0; --i)
+            stack.push_back(e.child(i));
+    }
+    return out;
+}
+template <class T> T* Entity::getInChildren(bool includeInactive) const {
+    std::vector<Entity> stack{*this};
+    while (!stack.empty()) {
+        Entity e = stack.back();
+        stack.pop_back();
+        if (!e.valid() || (!includeInactive && !e.activeInHierarchy())) continue;
+        if (T* t = e.get<T>()) return t;
+        for (int i = e.childCount() - 1; i >= 0; --i)
+            stack.push_back(e.child(i));
+    }
+    return nullptr;
+}
+
+} // namespace sg

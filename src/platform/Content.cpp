@@ -1,0 +1,376 @@
+#include "platform/Content.h"
+
+#include "platform/Scene.h"
+#include "platform/base/Log.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace sg {
+
+namespace {
+std::filesystem::path g_root = "content";
+std::map<std::string, nlohmann::json> g_json;
+std::map<std::string, std::unique_ptr<TemplateData>> g_templates;
+std::vector<std::string> g_layers;
+bool g_layersLoaded = false;
+
+const char* const kEntityKeys[] = {"name",     "tag",         "layer",      "active",   "position",
+                                   "rotation", "scale",       "components", "children", "template",
+                                   "set",      "dontDestroy", "comment"};
+
+bool knownKey(const std::string& k) {
+    for (const char* x : kEntityKeys)
+        if (k == x) return true;
+    return false;
+}
+
+bool validName(const std::string& n) {
+    if (n.empty() || n.size() > 128) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+} // namespace
+
+std::string LoadContext::where() const {
+    std::string s = file;
+    if (!entityPath.empty()) s += fmt::format(": entity \"{}\"", entityPath);
+    if (!component.empty()) s += fmt::format(": component \"{}\"", component);
+    if (!field.empty()) s += fmt::format(": field \"{}\"", field);
+    return s;
+}
+void LoadContext::fail(const std::string& what) const {
+    throw ContentError("content error: " + where() + ": " + what);
+}
+
+void readFloats(float* out, int n, const char* const* keys, const nlohmann::json& j, LoadContext& c,
+                int minCount) {
+    if (j.is_array()) {
+        if (int(j.size()) < minCount || int(j.size()) > n)
+            c.fail(fmt::format("expected {} to {} numbers", minCount, n));
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) c.fail("expected numbers");
+            out[i] = j[i].get<float>();
+        }
+        return;
+    }
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            int k = -1;
+            for (int i = 0; i < n; ++i)
+                if (it.key() == keys[i]) k = i;
+            if (k < 0) c.fail("unknown member \"" + it.key() + "\"");
+            if (!it.value().is_number()) c.fail("expected numbers");
+            out[k] = it.value().get<float>();
+        }
+        return;
+    }
+    c.fail("expected a list of numbers");
+}
+
+nlohmann::json Codec<Entity>::write(const Entity& v) {
+    if (!v.valid()) return nullptr;
+    std::string path = v.name();
+    for (Entity p = v.parent(); p.data(); p = p.parent())
+        path = p.name() + "/" + path;
+    return path;
+}
+
+void Codec<TemplateRef>::read(TemplateRef& v, const nlohmann::json& j, LoadContext& c) {
+    if (j.is_null()) {
+        v = {};
+        return;
+    }
+    if (!j.is_string()) c.fail("expected a template name");
+    v.name = j.get<std::string>();
+    if (!Content::templateExists(v.name)) c.fail("no template \"" + v.name + "\"");
+    v.data = &Content::templ(v.name);
+}
+
+void Content::setRoot(const std::filesystem::path& dir) {
+    g_root = dir;
+    clearCache();
+}
+const std::filesystem::path& Content::root() {
+    return g_root;
+}
+void Content::clearCache() {
+    g_json.clear();
+    g_templates.clear();
+    g_layers.clear();
+    g_layersLoaded = false;
+}
+
+const nlohmann::json& Content::json(const std::string& relative) {
+    auto it = g_json.find(relative);
+    if (it != g_json.end()) return it->second;
+    std::filesystem::path p = g_root / relative;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw ContentError(fmt::format("content error: {}: file not found", p.string()));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(ss.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(
+            fmt::format("content error: {}: not valid JSON: {}", p.string(), e.what()));
+    }
+    return g_json.emplace(relative, std::move(j)).first->second;
+}
+
+bool Content::templateExists(const std::string& name) {
+    if (g_templates.count(name)) return true;
+    if (!validName(name)) return false;
+    return std::filesystem::exists(g_root / "templates" / (name + ".json"));
+}
+
+const TemplateData& Content::templ(const std::string& name) {
+    auto it = g_templates.find(name);
+    if (it != g_templates.end()) return *it->second;
+    if (!validName(name))
+        throw ContentError(fmt::format("content error: bad template name \"{}\"", name));
+    std::string rel = "templates/" + name + ".json";
+    auto t = std::make_unique<TemplateData>();
+    t->name = name;
+    t->file = (g_root / rel).string();
+    t->root = json(rel);
+    TemplateData& ref = *t;
+    g_templates[name] = std::move(t);
+    // Check it by building it once, hidden and without any component's moments. Templates
+    // that refer to each other are fine: the cache entry already exists.
+    Scene& s = Scene::current();
+    LoadContext ctx;
+    ctx.file = ref.file;
+    std::vector<Component*> made;
+    Entity e;
+    try {
+        e = build(ref.root, Entity{}, ctx, made);
+        resolveFixes(ctx, e);
+    } catch (...) {
+        if (e.data()) s.destroyImmediate(e);
+        g_templates.erase(name);
+        throw;
+    }
+    s.destroyImmediate(e);
+    ref.checked = true;
+    return ref;
+}
+
+const std::vector<std::string>& Content::layerNames() {
+    if (!g_layersLoaded) {
+        g_layersLoaded = true;
+        g_layers = {"Default"};
+        if (std::filesystem::exists(g_root / "physics.json")) {
+            const auto& j = json("physics.json");
+            if (j.contains("layers") && j["layers"].is_array()) {
+                g_layers.clear();
+                for (auto& l : j["layers"])
+                    g_layers.push_back(l.get<std::string>());
+            }
+        }
+    }
+    return g_layers;
+}
+
+int Content::layerIndex(const std::string& name, const LoadContext& ctx) {
+    const auto& l = layerNames();
+    for (size_t i = 0; i < l.size(); ++i)
+        if (l[i] == name) return int(i);
+    ctx.fail("unknown layer \"" + name + "\"");
+}
+
+Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
+                      std::vector<Component*>& made) {
+    std::string parentPath = ctx.entityPath;
+    auto restore = [&] {
+        ctx.entityPath = parentPath;
+        ctx.component.clear();
+        ctx.field.clear();
+    };
+    if (!e.is_object()) ctx.fail("an entity must be an object");
+    Scene& s = Scene::current();
+    Entity ent;
+    const nlohmann::json* body = &e;
+    if (e.contains("template")) {
+        // A copy of a template, with the instance's own name, transform and values.
+        if (!e["template"].is_string()) ctx.fail("\"template\" must be a template name");
+        std::string tn = e["template"].get<std::string>();
+        if (!templateExists(tn)) {
+            ctx.field = "template";
+            ctx.fail("no template \"" + tn + "\"");
+        }
+        const TemplateData& t = templ(tn);
+        LoadContext tctx;
+        tctx.file = t.file;
+        ent = build(t.root, parent, tctx, made);
+        resolveFixes(tctx, ent);
+    } else {
+        std::string n = e.value("name", std::string("Entity"));
+        ent = s.createEntity(n, parent);
+    }
+    EntityData* d = ent.data();
+    if (e.contains("name")) {
+        if (!e["name"].is_string()) ctx.fail("\"name\" must be a string");
+        d->name = e["name"].get<std::string>();
+    }
+    ctx.entityPath = parentPath.empty() ? d->name : parentPath + "/" + d->name;
+    for (auto it = body->begin(); it != body->end(); ++it)
+        if (!knownKey(it.key())) {
+            ctx.field = it.key();
+            ctx.fail("unknown entity key");
+        }
+    if (e.contains("tag")) {
+        if (!e["tag"].is_string()) ctx.fail("\"tag\" must be a string");
+        d->tag = e["tag"].get<std::string>();
+    }
+    if (e.contains("layer")) {
+        if (!e["layer"].is_string()) ctx.fail("\"layer\" must be a layer name");
+        d->layer = layerIndex(e["layer"].get<std::string>(), ctx);
+    }
+    if (e.contains("active")) {
+        if (!e["active"].is_boolean()) ctx.fail("\"active\" must be a bool");
+        d->activeSelf = e["active"].get<bool>();
+    }
+    if (e.contains("dontDestroy")) d->dontDestroy = e["dontDestroy"].get<bool>();
+    if (e.contains("position")) {
+        ctx.field = "position";
+        Codec<Vec3>::read(d->lpos, e["position"], ctx);
+        ctx.field.clear();
+    }
+    if (e.contains("rotation")) {
+        ctx.field = "rotation";
+        Codec<float>::read(d->lrot, e["rotation"], ctx);
+        ctx.field.clear();
+    }
+    if (e.contains("scale")) {
+        ctx.field = "scale";
+        Vec3 sc{1, 1, 1};
+        Codec<Vec3>::read(sc, e["scale"], ctx);
+        if (e["scale"].is_array() && e["scale"].size() == 2) sc.z = 1;
+        d->lscale = sc;
+        ctx.field.clear();
+    }
+    if (e.contains("components")) {
+        const auto& cs = e["components"];
+        if (!cs.is_array()) ctx.fail("\"components\" must be a list");
+        for (const auto& cj : cs) {
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.fail("a component needs a \"type\"");
+            std::string tn = cj["type"].get<std::string>();
+            ctx.component = tn;
+            const TypeInfo* ti = TypeRegistry::instance().find(tn);
+            if (!ti) ctx.fail("unknown component");
+            Component* c = s.addComponent(ent, *ti, false);
+            made.push_back(c);
+            for (auto it = cj.begin(); it != cj.end(); ++it) {
+                if (it.key() == "type" || it.key() == "comment") continue;
+                ctx.field = it.key();
+                if (it.key() == "enabled") {
+                    if (!it.value().is_boolean()) ctx.fail("expected a bool");
+                    c->enabled_ = it.value().get<bool>();
+                    continue;
+                }
+                const FieldInfo* f = ti->field(it.key());
+                if (!f) ctx.fail("unknown field");
+                f->read(c, it.value(), ctx);
+            }
+            ctx.component.clear();
+            ctx.field.clear();
+        }
+    }
+    if (e.contains("children")) {
+        if (!e["children"].is_array()) ctx.fail("\"children\" must be a list");
+        for (const auto& ch : e["children"])
+            build(ch, ent, ctx, made);
+        ctx.entityPath = parentPath.empty() ? d->name : parentPath + "/" + d->name;
+    }
+    if (e.contains("set")) {
+        const auto& sets = e["set"];
+        if (!sets.is_object()) ctx.fail("\"set\" must be an object");
+        for (auto it = sets.begin(); it != sets.end(); ++it) {
+            // "child/path:Component.Field" or "Component.Field" for the entity itself.
+            std::string key = it.key();
+            std::string rel, target = key;
+            size_t colon = key.find(':');
+            if (colon != std::string::npos) {
+                rel = key.substr(0, colon);
+                target = key.substr(colon + 1);
+            }
+            size_t dot = target.find('.');
+            if (dot == std::string::npos) {
+                ctx.field = key;
+                ctx.fail("a \"set\" key must read [path:]Component.Field");
+            }
+            applyOverride(ent, rel, target.substr(0, dot), target.substr(dot + 1), it.value(), ctx);
+        }
+    }
+    restore();
+    return ent;
+}
+
+void Content::applyOverride(Entity root, const std::string& relPath, const std::string& comp,
+                            const std::string& field, const nlohmann::json& value,
+                            LoadContext& ctx) {
+    Entity target = relPath.empty() ? root : root.find(relPath);
+    std::string savedPath = ctx.entityPath;
+    if (!target.data()) {
+        ctx.entityPath = (savedPath.empty() ? "" : savedPath + "/") + relPath;
+        ctx.fail("no such entity");
+    }
+    ctx.entityPath = Codec<Entity>::write(target).get<std::string>();
+    ctx.component = comp;
+    ctx.field = field;
+    const TypeInfo* ti = TypeRegistry::instance().find(comp);
+    if (!ti) ctx.fail("unknown component");
+    Component* c = nullptr;
+    for (Component* x : target.components())
+        if (&x->type() == ti) {
+            c = x;
+            break;
+        }
+    if (!c) ctx.fail("the entity has no such component");
+    const FieldInfo* f = ti->field(field);
+    if (!f) ctx.fail("unknown field");
+    f->read(c, value, ctx);
+    ctx.entityPath = savedPath;
+    ctx.component.clear();
+    ctx.field.clear();
+}
+
+void Content::resolveFixes(LoadContext& ctx, Entity templateRoot) {
+    Scene& s = Scene::current();
+    auto lookup = [&](const std::string& path) -> Entity {
+        if (templateRoot.data()) {
+            if (path.empty() || path == ".") return templateRoot;
+            return templateRoot.find(path);
+        }
+        return s.findPath(path);
+    };
+    for (auto& f : ctx.entityFixes) {
+        Entity e = lookup(f.path);
+        if (!e.data())
+            throw ContentError("content error: " + f.where + ": no entity at path \"" + f.path +
+                               "\"");
+        *f.target = e;
+    }
+    for (auto& f : ctx.componentFixes) {
+        Entity e = lookup(f.path);
+        if (!e.data())
+            throw ContentError("content error: " + f.where + ": no entity at path \"" + f.path +
+                               "\"");
+        Component* c = f.pick(e);
+        if (!c)
+            throw ContentError("content error: " + f.where + ": entity \"" + f.path +
+                               "\" has no component of the referenced type");
+        *f.target = c->id();
+    }
+    ctx.entityFixes.clear();
+    ctx.componentFixes.clear();
+}
+
+} // namespace sg

@@ -1,0 +1,52 @@
+#pragma once
+// Content files: scenes (content/scenes/NAME.json) and entity templates
+// (content/templates/NAME.json), loaded by name and checked when they load. The format is
+// described in docs/content.md.
+#include "platform/Entity.h"
+#include "platform/Reflect.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sg {
+
+struct TemplateData {
+    std::string name;
+    std::string file;
+    nlohmann::json root;
+    bool checked = false;
+};
+
+class Content {
+  public:
+    static void setRoot(const std::filesystem::path& dir);
+    static const std::filesystem::path& root();
+    // Parsed JSON of a content file relative to the root; ContentError when missing or broken.
+    static const nlohmann::json& json(const std::string& relative);
+    // A template by name, checked on first use (its fields, types and references).
+    static const TemplateData& templ(const std::string& name);
+    static bool templateExists(const std::string& name);
+    static void clearCache();
+
+    // Named physics layers (content/physics.json); index 0 is "Default".
+    static int layerIndex(const std::string& name, const LoadContext& ctx);
+    static const std::vector<std::string>& layerNames();
+
+    // Builds the entity tree described by `e` under `parent`; components are constructed and
+    // their fields read, but their created moment is left to the caller. References are
+    // collected in ctx and resolved by resolveFixes.
+    static Entity build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
+                        std::vector<Component*>& made);
+    // Resolves entity and component references: scene paths when root is null, paths inside
+    // the template root otherwise.
+    static void resolveFixes(LoadContext& ctx, Entity templateRoot);
+    static void applyOverride(Entity root, const std::string& relPath, const std::string& comp,
+                              const std::string& field, const nlohmann::json& value,
+                              LoadContext& ctx);
+};
+
+} // namespace sg

@@ -1,0 +1,36 @@
+#pragma once
+// Keyboard and pointer state for the current frame, filled by the desktop front end from SDL
+// events or by the headless runner's input script.
+#include "platform/base/Math.h"
+
+namespace sg {
+
+class Input {
+  public:
+    enum Button { Primary = 0, Secondary = 1 };
+    static Vec2 pointerPosition() { return pointer_; } // screen pixels, y down
+    static bool button(Button b) { return held_[b]; }
+    static bool buttonDown(Button b) { return down_[b]; }
+    static bool buttonUp(Button b) { return up_[b]; }
+    static bool escapeDown() { return escapeDown_; }
+    static bool pointerInside() { return inside_; }
+
+    // Front-end side: call beginFrame before feeding the frame's events.
+    static void beginFrame();
+    static void setPointer(Vec2 screen) { pointer_ = screen; }
+    static void setPointerInside(bool inside) { inside_ = inside; }
+    static void press(Button b);
+    static void release(Button b);
+    static void pressEscape() { escapeDown_ = true; }
+    static void reset();
+
+  private:
+    static inline Vec2 pointer_{};
+    static inline bool held_[2] = {false, false};
+    static inline bool down_[2] = {false, false};
+    static inline bool up_[2] = {false, false};
+    static inline bool escapeDown_ = false;
+    static inline bool inside_ = true;
+};
+
+} // namespace sg

@@ -1,0 +1,355 @@
+#pragma once
+// Authoring fields and operations of component types. A type declares its fields once (in a
+// static describe function); that one declaration drives loading from content, validation,
+// --set overrides and the values written into reports.
+#include "platform/Component.h"
+#include "platform/base/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace sg {
+
+// A content error names where it happened: file, entity path, component and field.
+class ContentError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TemplateData;
+
+// A reference to an entity template by file name (content/templates/NAME.json).
+struct TemplateRef {
+    std::string name;
+    const TemplateData* data = nullptr;
+    explicit operator bool() const { return data != nullptr; }
+};
+
+// Where a value is being read; used for error messages and deferred reference fixups.
+struct LoadContext {
+    std::string file;
+    std::string entityPath;
+    std::string component;
+    std::string field;
+    struct EntityFix {
+        Entity* target;
+        std::string path;
+        std::string where;
+    };
+    struct ComponentFix {
+        ComponentId* target;
+        std::string path;
+        std::string where;
+        std::function<Component*(Entity)> pick;
+        std::string typeName;
+    };
+    std::vector<EntityFix> entityFixes;
+    std::vector<ComponentFix> componentFixes;
+
+    std::string where() const;
+    [[noreturn]] void fail(const std::string& what) const;
+};
+
+// Named values of an enumeration for content files; content may also give the integer.
+template <class E> struct EnumNames {
+    static const std::vector<std::pair<const char*, E>>* table() { return nullptr; }
+};
+
+template <class F, class = void> struct Codec;
+
+template <> struct Codec<bool> {
+    static const char* name() { return "bool"; }
+    static void read(bool& v, const nlohmann::json& j, LoadContext& c) {
+        if (!j.is_boolean()) c.fail("expected a bool");
+        v = j.get<bool>();
+    }
+    static nlohmann::json write(const bool& v) { return v; }
+};
+template <class I>
+struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static const char* name() { return "int"; }
+    static void read(I& v, const nlohmann::json& j, LoadContext& c) {
+        if (j.is_number_integer()) {
+            v = j.get<I>();
+            return;
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            if (d == double(static_cast<long long>(d))) {
+                v = static_cast<I>(d);
+                return;
+            }
+        }
+        c.fail("expected an integer");
+    }
+    static nlohmann::json write(const I& v) { return v; }
+};
+template <class Fl> struct Codec<Fl, std::enable_if_t<std::is_floating_point_v<Fl>>> {
+    static const char* name() { return "float"; }
+    static void read(Fl& v, const nlohmann::json& j, LoadContext& c) {
+        if (!j.is_number()) c.fail("expected a number");
+        v = j.get<Fl>();
+    }
+    static nlohmann::json write(const Fl& v) { return v; }
+};
+template <> struct Codec<std::string> {
+    static const char* name() { return "string"; }
+    static void read(std::string& v, const nlohmann::json& j, LoadContext& c) {
+        if (!j.is_string()) c.fail("expected a string");
+        v = j.get<std::string>();
+    }
+    static nlohmann::json write(const std::string& v) { return v; }
+};
+void readFloats(float* out, int n, const char* const* keys, const nlohmann::json& j, LoadContext& c,
+                int minCount);
+template <> struct Codec<Vec2> {
+    static const char* name() { return "vec2"; }
+    static void read(Vec2& v, const nlohmann::json& j, LoadContext& c) {
+        static const char* const k[] = {"x", "y"};
+        float f[2] = {v.x, v.y};
+        readFloats(f, 2, k, j, c, 2);
+        v = {f[0], f[1]};
+    }
+    static nlohmann::json write(const Vec2& v) { return nlohmann::json::array({v.x, v.y}); }
+};
+template <> struct Codec<Vec3> {
+    static const char* name() { return "vec3"; }
+    static void read(Vec3& v, const nlohmann::json& j, LoadContext& c) {
+        static const char* const k[] = {"x", "y", "z"};
+        float f[3] = {v.x, v.y, 0};
+        readFloats(f, 3, k, j, c, 2);
+        v = {f[0], f[1], f[2]};
+    }
+    static nlohmann::json write(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+};
+template <> struct Codec<Color> {
+    static const char* name() { return "color"; }
+    static void read(Color& v, const nlohmann::json& j, LoadContext& c) {
+        static const char* const k[] = {"r", "g", "b", "a"};
+        float f[4] = {v.r, v.g, v.b, 1};
+        readFloats(f, 4, k, j, c, 3);
+        v = {f[0], f[1], f[2], f[3]};
+    }
+    static nlohmann::json write(const Color& v) {
+        return nlohmann::json::array({v.r, v.g, v.b, v.a});
+    }
+};
+template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static const char* name() { return "enum"; }
+    static void read(E& v, const nlohmann::json& j, LoadContext& c) {
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int32_t>());
+            return;
+        }
+        if (j.is_string()) {
+            if (auto* t = EnumNames<E>::table()) {
+                for (auto& [n, e] : *t)
+                    if (j.get<std::string>() == n) {
+                        v = e;
+                        return;
+                    }
+                c.fail("unknown value \"" + j.get<std::string>() + "\"");
+            }
+        }
+        c.fail("expected an enumeration value");
+    }
+    static nlohmann::json write(const E& v) { return static_cast<int32_t>(v); }
+};
+template <> struct Codec<Entity> {
+    static const char* name() { return "entity"; }
+    static void read(Entity& v, const nlohmann::json& j, LoadContext& c) {
+        if (j.is_null()) {
+            v = Entity{};
+            return;
+        }
+        if (!j.is_string()) c.fail("expected an entity path");
+        c.entityFixes.push_back({&v, j.get<std::string>(), c.where()});
+    }
+    static nlohmann::json write(const Entity& v);
+};
+template <class T> struct Codec<Ref<T>> {
+    static const char* name() { return "component"; }
+    static void read(Ref<T>& v, const nlohmann::json& j, LoadContext& c) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) c.fail("expected an entity path");
+        // Ref<T> holds only a ComponentId; fill it in place once the path resolves.
+        c.componentFixes.push_back({&v.slot(), j.get<std::string>(), c.where(),
+                                    [](Entity e) -> Component* { return e.get<T>(); },
+                                    typeid(T).name()});
+    }
+    static nlohmann::json write(const Ref<T>& v) {
+        T* p = v.get();
+        return p ? Codec<Entity>::write(static_cast<Component*>(p)->entity()) : nullptr;
+    }
+};
+template <> struct Codec<TemplateRef> {
+    static const char* name() { return "template"; }
+    static void read(TemplateRef& v, const nlohmann::json& j, LoadContext& c);
+    static nlohmann::json write(const TemplateRef& v) {
+        return v.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.name);
+    }
+};
+template <class F> struct Codec<std::vector<F>> {
+    static const char* name() { return "list"; }
+    static void read(std::vector<F>& v, const nlohmann::json& j, LoadContext& c) {
+        if (!j.is_array()) c.fail("expected a list");
+        v.clear();
+        v.resize(j.size());
+        std::string base = c.field;
+        for (size_t i = 0; i < j.size(); ++i) {
+            c.field = base + "[" + std::to_string(i) + "]";
+            Codec<F>::read(v[i], j[i], c);
+        }
+        c.field = base;
+    }
+    static nlohmann::json write(const std::vector<F>& v) {
+        auto a = nlohmann::json::array();
+        for (auto& e : v)
+            a.push_back(Codec<F>::write(e));
+        return a;
+    }
+};
+
+// A plain struct of fields inside a component (a table row in content): it declares its
+// fields with the same builder through `static void describe(StructFields<S>&)`.
+template <class S> struct StructFields {
+    struct F {
+        std::string name;
+        std::function<void(S&, const nlohmann::json&, LoadContext&)> read;
+        std::function<nlohmann::json(const S&)> write;
+    };
+    std::vector<F> fields;
+    template <class V> StructFields& field(const char* n, V S::*m) {
+        fields.push_back(
+            {n, [m](S& s, const nlohmann::json& j, LoadContext& c) { Codec<V>::read(s.*m, j, c); },
+             [m](const S& s) { return Codec<V>::write(s.*m); }});
+        return *this;
+    }
+};
+template <class S>
+struct Codec<S, std::void_t<decltype(S::describe(std::declval<StructFields<S>&>()))>> {
+    static const StructFields<S>& fields() {
+        static const StructFields<S> f = [] {
+            StructFields<S> x;
+            S::describe(x);
+            return x;
+        }();
+        return f;
+    }
+    static const char* name() { return "object"; }
+    static void read(S& v, const nlohmann::json& j, LoadContext& c) {
+        if (!j.is_object()) c.fail("expected an object");
+        std::string base = c.field;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const typename StructFields<S>::F* f = nullptr;
+            for (auto& x : fields().fields)
+                if (x.name == it.key()) f = &x;
+            c.field = base + "." + it.key();
+            if (!f) c.fail("unknown field");
+            f->read(v, it.value(), c);
+        }
+        c.field = base;
+    }
+    static nlohmann::json write(const S& v) {
+        nlohmann::json o = nlohmann::json::object();
+        for (auto& f : fields().fields)
+            o[f.name] = f.write(v);
+        return o;
+    }
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string typeName;
+    std::function<void(Component*, const nlohmann::json&, LoadContext&)> read;
+    std::function<nlohmann::json(const Component*)> write;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, std::function<void(Component*)>> ops;
+    const FieldInfo* field(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+template <class T> class TypeBuilder {
+  public:
+    explicit TypeBuilder(TypeInfo& t) : t_(t) {}
+    template <class V, class C> TypeBuilder& field(const char* n, V C::*m) {
+        static_assert(std::is_base_of_v<C, T>);
+        t_.fields.push_back(
+            {n, Codec<V>::name(),
+             [m](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+                 Codec<V>::read(static_cast<T*>(c)->*m, j, ctx);
+             },
+             [m](const Component* c) { return Codec<V>::write(static_cast<const T*>(c)->*m); }});
+        return *this;
+    }
+    template <class C> TypeBuilder& op(const char* n, void (C::*fn)()) {
+        t_.ops[n] = [fn](Component* c) { (static_cast<T*>(c)->*fn)(); };
+        return *this;
+    }
+
+  private:
+    TypeInfo& t_;
+};
+
+template <class T, class = void> struct HasDescribe : std::false_type {};
+template <class T>
+struct HasDescribe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder<T>&>()))>>
+    : std::true_type {};
+
+class TypeRegistry {
+  public:
+    static TypeRegistry& instance();
+    template <class T> TypeInfo& add(const std::string& name) {
+        auto t = std::make_unique<TypeInfo>();
+        t->name = name;
+        t->make = [] { return std::unique_ptr<Component>(new T()); };
+        if constexpr (HasDescribe<T>::value) {
+            TypeBuilder<T> b(*t);
+            T::describe(b);
+        }
+        auto& ref = *t;
+        types_[name] = std::move(t);
+        byRtti_[typeid(T).name()] = &ref;
+        return ref;
+    }
+    const TypeInfo* find(const std::string& name) const {
+        auto it = types_.find(name);
+        return it == types_.end() ? nullptr : it->second.get();
+    }
+    template <class T> const TypeInfo* of() const {
+        auto it = byRtti_.find(typeid(T).name());
+        return it == byRtti_.end() ? nullptr : it->second;
+    }
+    const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return types_; }
+
+  private:
+    std::map<std::string, std::unique_ptr<TypeInfo>> types_;
+    std::map<std::string, const TypeInfo*> byRtti_;
+};
+
+template <class T> T* Entity::add() {
+    const TypeInfo* t = TypeRegistry::instance().of<T>();
+    if (!t) throw ContentError(std::string("component type not registered: ") + typeid(T).name());
+    return static_cast<T*>(add(*t));
+}
+
+} // namespace sg

@@ -1,0 +1,584 @@
+#include "platform/Scene.h"
+
+#include "platform/Content.h"
+#include "platform/Scheduler.h"
+#include "platform/Time.h"
+#include "platform/base/Log.h"
+
+#include <algorithm>
+
+namespace sg {
+
+Scene& Scene::current() {
+    static Scene s;
+    return s;
+}
+
+Component* resolveComponent(ComponentId id) {
+    return Scene::current().resolve(id);
+}
+
+// ---------------------------------------------------------------- entities
+
+Entity Scene::createEntity(const std::string& name, Entity parent) {
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = uint32_t(slots_.size());
+        slots_.push_back({});
+    }
+    Slot& s = slots_[index];
+    s.gen = s.gen + 1;
+    if (s.gen == 0) s.gen = 1;
+    s.data = std::make_unique<EntityData>();
+    s.data->id = {index, s.gen};
+    s.data->name = name;
+    ++liveEntities_;
+    Entity e(s.data->id);
+    if (parent.data()) {
+        s.data->parent = parent.id();
+        parent.data()->children.push_back(e.id());
+    } else {
+        roots_.push_back(e.id());
+    }
+    return e;
+}
+
+EntityData* Scene::data(EntityId id) {
+    if (id.index >= slots_.size()) return nullptr;
+    Slot& s = slots_[id.index];
+    return (s.gen == id.gen && s.data) ? s.data.get() : nullptr;
+}
+const EntityData* Scene::data(EntityId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& s = slots_[id.index];
+    return (s.gen == id.gen && s.data) ? s.data.get() : nullptr;
+}
+bool Scene::valid(EntityId id) const {
+    const EntityData* d = data(id);
+    return d && !d->destroyed;
+}
+
+void Scene::destroy(Entity e, float delay) {
+    if (!e.valid()) return;
+    if (delay > 0) {
+        EntityId id = e.id();
+        double due = Time::timeExact() + delay;
+        delayed_.push_back({due, id});
+        return;
+    }
+    markDestroyed(e.id());
+}
+
+void Scene::destroy(Component* c, float delay) {
+    if (!c || c->destroyed_) return;
+    if (delay > 0) {
+        delayedComps_.push_back({Time::timeExact() + delay, c->id()});
+        return;
+    }
+    c->destroyed_ = true;
+    pendingCompDestroy_.push_back(c->id());
+}
+
+void Scene::markDestroyed(EntityId id) {
+    EntityData* d = data(id);
+    if (!d || d->destroyed) return;
+    pendingDestroy_.push_back(id);
+    std::vector<EntityId> stack{id};
+    while (!stack.empty()) {
+        EntityData* x = data(stack.back());
+        stack.pop_back();
+        if (!x || x->destroyed) continue;
+        x->destroyed = true;
+        for (Component* c : x->comps)
+            c->destroyed_ = true;
+        for (EntityId ch : x->children)
+            stack.push_back(ch);
+    }
+}
+
+void Scene::detachFromParent(EntityData& d) {
+    if (EntityData* p = data(d.parent)) {
+        auto& ch = p->children;
+        ch.erase(std::remove(ch.begin(), ch.end(), d.id), ch.end());
+    } else {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), d.id), roots_.end());
+    }
+    d.parent = {};
+}
+
+void Scene::freeComponent(Component* c) {
+    // Called with the component already marked destroyed.
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisabled();
+    }
+    if (c->created_) c->onDestroyed();
+    if (onComponentRemoved) onComponentRemoved(c);
+    Scheduler::instance().componentGone(c->id());
+    CSlot& s = cslots_[c->id().index];
+    s.comp.reset();
+    freeCSlots_.push_back(c->id().index);
+    orderDirty_ = true;
+}
+
+void Scene::freeEntity(EntityId id) {
+    EntityData* d = data(id);
+    if (!d) return;
+    // Children first (deepest first), then the entity's own components in reverse order.
+    std::vector<EntityId> kids = d->children;
+    for (EntityId k : kids)
+        freeEntity(k);
+    d = data(id);
+    if (!d) return;
+    auto comps = d->comps;
+    for (auto it = comps.rbegin(); it != comps.rend(); ++it)
+        freeComponent(*it);
+    detachFromParent(*d);
+    slots_[id.index].data.reset();
+    freeSlots_.push_back(id.index);
+    --liveEntities_;
+}
+
+void Scene::destroyImmediate(Entity e) {
+    if (!e.data()) return;
+    markDestroyed(e.id());
+    freeEntity(e.id());
+}
+
+// ---------------------------------------------------------------- finding
+
+void Scene::forEachEntity(const std::function<void(Entity)>& f, bool includeInactive) const {
+    std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        EntityId id = stack.back();
+        stack.pop_back();
+        const EntityData* d = data(id);
+        if (!d || d->destroyed) continue;
+        if (!includeInactive && !d->activeSelf) continue;
+        f(Entity(id));
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+Entity Scene::find(const std::string& name, bool includeInactive) const {
+    Entity found;
+    std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        EntityId id = stack.back();
+        stack.pop_back();
+        const EntityData* d = data(id);
+        if (!d || d->destroyed) continue;
+        if (!includeInactive && !d->activeSelf) continue;
+        if (d->name == name) return Entity(id);
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return found;
+}
+
+Entity Scene::findWithTag(const std::string& tag) const {
+    Entity found;
+    std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        EntityId id = stack.back();
+        stack.pop_back();
+        const EntityData* d = data(id);
+        if (!d || d->destroyed || !d->activeSelf) continue;
+        if (d->tag == tag) return Entity(id);
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return found;
+}
+
+std::vector<Entity> Scene::findAllWithTag(const std::string& tag, bool includeInactive) const {
+    std::vector<Entity> out;
+    forEachEntity(
+        [&](Entity e) {
+            if (e.data()->tag == tag) out.push_back(e);
+        },
+        includeInactive);
+    return out;
+}
+
+Entity Scene::findPath(const std::string& path) const {
+    if (path.empty()) return {};
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (EntityId r : roots_) {
+        const EntityData* d = data(r);
+        if (!d || d->destroyed || d->name != first) continue;
+        if (slash == std::string::npos) return Entity(r);
+        Entity e = Entity(r).find(path.substr(slash + 1));
+        if (e) return e;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------- components
+
+Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNow) {
+    EntityData* d = e.data();
+    if (!d) return nullptr;
+    auto comp = type.make();
+    uint32_t index;
+    if (!freeCSlots_.empty()) {
+        index = freeCSlots_.back();
+        freeCSlots_.pop_back();
+    } else {
+        index = uint32_t(cslots_.size());
+        cslots_.push_back({});
+    }
+    CSlot& s = cslots_[index];
+    s.gen = s.gen + 1;
+    if (s.gen == 0) s.gen = 1;
+    Component* c = comp.get();
+    c->entity_ = e;
+    c->id_ = {index, s.gen};
+    c->type_ = &type;
+    c->destroyed_ = d->destroyed;
+    s.comp = std::move(comp);
+    d->comps.push_back(c);
+    order_.push_back(c);
+    if (onComponentAdded) onComponentAdded(c);
+    if (runCreatedNow) runCreated({c});
+    return c;
+}
+
+Component* Scene::resolve(ComponentId id) const {
+    if (id.gen == 0 || id.index >= cslots_.size()) return nullptr;
+    const CSlot& s = cslots_[id.index];
+    if (s.gen != id.gen || !s.comp || s.comp->destroyed_) return nullptr;
+    return s.comp.get();
+}
+
+void Scene::runCreated(const std::vector<Component*>& batch) {
+    // Handles are kept so a component destroyed by an earlier one's created moment is skipped.
+    std::vector<ComponentId> ids;
+    ids.reserve(batch.size());
+    for (Component* c : batch)
+        ids.push_back(c->id());
+    for (ComponentId id : ids) {
+        Component* c = resolve(id);
+        if (!c || c->created_) continue;
+        c->created_ = true;
+        c->onCreated();
+        c = resolve(id);
+        if (c && c->enabled_ && c->entity_.activeInHierarchy() && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->onEnabled();
+        }
+    }
+}
+
+void Scene::setComponentEnabled(Component* c, bool enabled) {
+    if (c->enabled_ == enabled) return;
+    c->enabled_ = enabled;
+    if (!c->created_ || c->destroyed_) return;
+    bool shouldRun = enabled && c->entity_.activeInHierarchy();
+    if (shouldRun && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->onEnabled();
+    } else if (!shouldRun && c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisabled();
+    }
+}
+
+void Scene::setActive(Entity e, bool active) {
+    EntityData* d = e.data();
+    if (!d || d->activeSelf == active) return;
+    d->activeSelf = active;
+    refreshEnabled(e);
+}
+
+void Scene::refreshEnabled(Entity e) {
+    EntityData* d = e.data();
+    if (!d) return;
+    // Walk the subtree and bring every component's enabled moment in line with its state.
+    std::vector<EntityId> stack{d->id};
+    std::vector<ComponentId> toNotify;
+    while (!stack.empty()) {
+        EntityData* x = data(stack.back());
+        stack.pop_back();
+        if (!x) continue;
+        for (Component* c : x->comps)
+            toNotify.push_back(c->id());
+        for (auto it = x->children.rbegin(); it != x->children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    for (ComponentId id : toNotify) {
+        Component* c = resolve(id);
+        if (!c || !c->created_) continue;
+        bool shouldRun = c->enabled_ && c->entity_.activeInHierarchy();
+        if (shouldRun && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->onEnabled();
+        } else if (!shouldRun && c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->onDisabled();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- frame passes
+
+namespace {
+bool runs(Component* c) {
+    return !c->alive() ? false : (c->enabled() && c->entity().activeInHierarchy());
+}
+} // namespace
+
+void Scene::physicsStepPass() {
+    size_t n = order_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && runs(c)) c->onPhysicsStep();
+    }
+}
+
+void Scene::startAndFramePass() {
+    // Starts first (including components created by another's start), then per-frame work of
+    // those that existed when the pass began.
+    size_t n = order_.size();
+    for (size_t i = 0; i < order_.size(); ++i) {
+        Component* c = order_[i];
+        if (!c->started_ && c->created_ && runs(c)) {
+            c->started_ = true;
+            c->onStart();
+        }
+    }
+    for (size_t i = 0; i < n && i < order_.size(); ++i) {
+        Component* c = order_[i];
+        if (!runs(c)) continue;
+        if (!c->started_) {
+            if (!c->created_) continue;
+            c->started_ = true;
+            c->onStart();
+            if (!runs(c)) continue;
+        }
+        c->onFrame();
+    }
+}
+
+void Scene::latePass() {
+    size_t n = order_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = order_[i];
+        if (c->started_ && runs(c)) c->onLateFrame();
+    }
+}
+
+void Scene::endOfFrame() {
+    // Delayed destructions that came due.
+    double now = Time::timeExact();
+    for (size_t i = 0; i < delayed_.size();) {
+        if (delayed_[i].due <= now) {
+            markDestroyed(delayed_[i].id);
+            delayed_.erase(delayed_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    for (size_t i = 0; i < delayedComps_.size();) {
+        if (delayedComps_[i].due <= now) {
+            Component* c = resolve(delayedComps_[i].id);
+            if (c) destroy(c);
+            delayedComps_.erase(delayedComps_.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    // Destruction may destroy more (a component's destroyed moment), so loop until quiet.
+    while (!pendingDestroy_.empty() || !pendingCompDestroy_.empty()) {
+        auto ents = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (EntityId id : ents)
+            freeEntity(id);
+        auto comps = std::move(pendingCompDestroy_);
+        pendingCompDestroy_.clear();
+        for (ComponentId id : comps) {
+            if (id.index >= cslots_.size()) continue;
+            CSlot& s = cslots_[id.index];
+            if (s.gen != id.gen || !s.comp) continue;
+            Component* c = s.comp.get();
+            if (EntityData* d = c->entity_.data()) {
+                auto& v = d->comps;
+                v.erase(std::remove(v.begin(), v.end(), c), v.end());
+            }
+            freeComponent(c);
+        }
+    }
+    if (orderDirty_) {
+        order_.erase(std::remove_if(order_.begin(), order_.end(),
+                                    [&](Component* c) {
+                                        const CSlot& s = cslots_[c->id().index];
+                                        return s.comp.get() != c;
+                                    }),
+                     order_.end());
+        orderDirty_ = false;
+    }
+    if (pendingAsync_ && Time::frameCount() >= asyncFrame_) {
+        auto op = pendingAsync_;
+        pendingAsync_.reset();
+        switchScene(pendingScene_);
+        pendingScene_.clear();
+        op->done_ = true;
+    } else if (!pendingScene_.empty() && !pendingAsync_) {
+        std::string n = pendingScene_;
+        pendingScene_.clear();
+        switchScene(n);
+    }
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Scene::loadScene(const std::string& name) {
+    pendingScene_ = name;
+}
+
+std::shared_ptr<AsyncLoad> Scene::loadSceneAsync(const std::string& name) {
+    pendingScene_ = name;
+    pendingAsync_ = std::make_shared<AsyncLoad>();
+    asyncFrame_ = Time::frameCount() + 1; // completes at the end of the next frame
+    return pendingAsync_;
+}
+
+void Scene::loadSceneNow(const std::string& name) {
+    switchScene(name);
+}
+
+void Scene::switchScene(const std::string& sceneName) {
+    // Read the file first so a broken scene leaves nothing half torn down.
+    std::string file = "scenes/" + sceneName + ".json";
+    const nlohmann::json& j = Content::json(file);
+    // The old scene goes, except entities marked to survive scene loads.
+    std::vector<EntityId> old = roots_;
+    for (EntityId id : old) {
+        EntityData* d = data(id);
+        if (d && !d->dontDestroy) markDestroyed(id);
+    }
+    for (EntityId id : old) {
+        EntityData* d = data(id);
+        if (d && d->destroyed) freeEntity(id);
+    }
+    pendingDestroy_.clear();
+    order_.erase(
+        std::remove_if(order_.begin(), order_.end(),
+                       [&](Component* c) { return cslots_[c->id().index].comp.get() != c; }),
+        order_.end());
+    orderDirty_ = false;
+    delayed_.clear();
+    delayedComps_.clear();
+    name_ = sceneName;
+
+    LoadContext ctx;
+    ctx.file = Content::root().string() + "/" + file;
+    if (!j.is_object() || !j.contains("entities") || !j["entities"].is_array())
+        ctx.fail("a scene needs an \"entities\" list");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "entities" && it.key() != "comment") {
+            ctx.field = it.key();
+            ctx.fail("unknown scene key");
+        }
+    std::vector<Component*> made;
+    for (auto& e : j["entities"])
+        Content::build(e, Entity{}, ctx, made);
+    // Authoring overrides apply before any component's created moment.
+    for (auto& o : overrides_) {
+        LoadContext oc;
+        oc.file = "--set \"" + o.text + "\"";
+        Entity target = findPath(o.path);
+        if (!target) {
+            oc.entityPath = o.path;
+            oc.fail("no such entity");
+        }
+        Content::applyOverride(target, "", o.component, o.field, o.value, oc);
+        for (auto& f : oc.entityFixes)
+            ctx.entityFixes.push_back(f);
+        for (auto& f : oc.componentFixes)
+            ctx.componentFixes.push_back(f);
+    }
+    Content::resolveFixes(ctx, Entity{});
+    runCreated(made);
+}
+
+void Scene::clear() {
+    std::vector<EntityId> old = roots_;
+    for (EntityId id : old)
+        markDestroyed(id);
+    for (EntityId id : old)
+        freeEntity(id);
+    pendingDestroy_.clear();
+    pendingCompDestroy_.clear();
+    order_.clear();
+    delayed_.clear();
+    delayedComps_.clear();
+    pendingScene_.clear();
+    pendingAsync_.reset();
+    name_.clear();
+    orderDirty_ = false;
+}
+
+// ---------------------------------------------------------------- templates
+
+Entity Scene::instantiate(const std::string& templateName, Vec3 position, float rotation,
+                          Entity parent) {
+    TemplateRef r;
+    r.name = templateName;
+    r.data = &Content::templ(templateName);
+    return instantiate(r, position, rotation, parent);
+}
+
+Entity Scene::instantiate(const TemplateRef& t, Vec3 position, float rotation, Entity parent) {
+    if (!t.data) {
+        log::error("instantiate: template \"{}\" is not loaded", t.name);
+        return {};
+    }
+    LoadContext ctx;
+    ctx.file = t.data->file;
+    std::vector<Component*> made;
+    Entity e = Content::build(t.data->root, parent, ctx, made);
+    Content::resolveFixes(ctx, e);
+    e.setPosition(position);
+    e.setRotation(rotation);
+    runCreated(made);
+    return e;
+}
+
+// ---------------------------------------------------------------- overrides
+
+std::optional<FieldOverride> FieldOverride::parse(const std::string& s, std::string& error) {
+    // ENTITY/PATH:Component.Field=VALUE ; VALUE is JSON, or a bare word taken as a string.
+    size_t eq = s.find('=');
+    size_t colon = s.find(':');
+    if (colon == std::string::npos || eq == std::string::npos || colon > eq) {
+        error = "expected ENTITY/PATH:Component.Field=VALUE";
+        return std::nullopt;
+    }
+    std::string target = s.substr(colon + 1, eq - colon - 1);
+    size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size()) {
+        error = "expected Component.Field after the entity path";
+        return std::nullopt;
+    }
+    FieldOverride o;
+    o.text = s;
+    o.path = s.substr(0, colon);
+    o.component = target.substr(0, dot);
+    o.field = target.substr(dot + 1);
+    if (o.path.empty()) {
+        error = "empty entity path";
+        return std::nullopt;
+    }
+    std::string v = s.substr(eq + 1);
+    o.value = nlohmann::json::parse(v, nullptr, false);
+    if (o.value.is_discarded()) o.value = v;
+    return o;
+}
+
+} // namespace sg

@@ -1,0 +1,173 @@
+#pragma once
+// The running scene: owns every entity and component, runs their moments in the frame order,
+// destroys at the end of the frame and switches scenes after the current frame.
+#include "platform/Component.h"
+#include "platform/Entity.h"
+#include "platform/Reflect.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sg {
+
+struct EntityData {
+    EntityId id;
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool activeSelf = true;
+    bool destroyed = false;
+    bool dontDestroy = false;
+    EntityId parent{};
+    std::vector<EntityId> children;
+    Vec3 lpos{};
+    float lrot = 0;
+    Vec3 lscale{1, 1, 1};
+    std::vector<Component*> comps;
+};
+
+// One override of an authoring value: "ENTITY/PATH:Component.Field=VALUE".
+struct FieldOverride {
+    std::string path;
+    std::string component;
+    std::string field;
+    nlohmann::json value;
+    std::string text; // as given, for messages
+    static std::optional<FieldOverride> parse(const std::string& s, std::string& error);
+};
+
+class AsyncLoad {
+  public:
+    bool isDone() const { return done_; }
+    float progress() const { return done_ ? 1.0f : 0.9f; }
+
+  private:
+    friend class Scene;
+    bool done_ = false;
+};
+
+class Scene {
+  public:
+    static Scene& current();
+
+    // --- entities ---
+    Entity createEntity(const std::string& name, Entity parent = {});
+    EntityData* data(EntityId id);
+    const EntityData* data(EntityId id) const;
+    bool valid(EntityId id) const;
+    void destroy(Entity e, float delay = 0);
+    void destroy(Component* c, float delay = 0);
+    void destroyImmediate(Entity e); // tests and scene teardown only
+    const std::vector<EntityId>& roots() const { return roots_; }
+
+    // Finding among the live entities, depth first in authoring order.
+    Entity find(const std::string& name, bool includeInactive = false) const;
+    Entity findWithTag(const std::string& tag) const;
+    std::vector<Entity> findAllWithTag(const std::string& tag, bool includeInactive = false) const;
+    // An entity by path of names from the scene's roots ("A/B/C").
+    Entity findPath(const std::string& path) const;
+    template <class T> T* findComponent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
+    void forEachEntity(const std::function<void(Entity)>& f, bool includeInactive) const;
+    size_t entityCount() const { return liveEntities_; }
+
+    // --- components ---
+    Component* addComponent(Entity e, const TypeInfo& type, bool runCreated = true);
+    Component* resolve(ComponentId id) const;
+    // Runs created and enabled for components made in a batch (loading, template copies).
+    void runCreated(const std::vector<Component*>& batch);
+    void setComponentEnabled(Component* c, bool enabled);
+    void setActive(Entity e, bool active);
+    // Brings the enabled moments of a subtree in line with its active state.
+    void refreshEnabled(Entity e);
+    const std::vector<Component*>& allComponents() const { return order_; }
+
+    // --- templates and scenes ---
+    Entity instantiate(const TemplateRef& t, Vec3 position, float rotation = 0, Entity parent = {});
+    Entity instantiate(const std::string& templateName, Vec3 position, float rotation = 0,
+                       Entity parent = {});
+    // Scene switch after the current frame.
+    void loadScene(const std::string& name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(const std::string& name);
+    // Loads at once, replacing the current scene (the runner's first scene, tests).
+    void loadSceneNow(const std::string& name);
+    const std::string& name() const { return name_; }
+    void setOverrides(std::vector<FieldOverride> o) { overrides_ = std::move(o); }
+
+    // --- frame passes, in frame order ---
+    void physicsStepPass();
+    void startAndFramePass();
+    void latePass();
+    void endOfFrame();
+    // Everything gone, for tests and shutdown.
+    void clear();
+
+    // Hooks the engine layer's systems use to follow entities and components.
+    std::function<void(Component*)> onComponentAdded;
+    std::function<void(Component*)> onComponentRemoved;
+
+  private:
+    friend class Entity;
+    friend class Component;
+    struct Slot {
+        uint32_t gen = 0;
+        std::unique_ptr<EntityData> data;
+    };
+    struct CSlot {
+        uint32_t gen = 0;
+        std::unique_ptr<Component> comp;
+    };
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<CSlot> cslots_;
+    std::vector<uint32_t> freeCSlots_;
+    std::vector<EntityId> roots_;
+    std::vector<Component*> order_;
+    struct Delayed {
+        double due;
+        EntityId id;
+    };
+    struct DelayedComp {
+        double due;
+        ComponentId id;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<DelayedComp> delayedComps_;
+    std::vector<EntityId> pendingDestroy_;
+    std::vector<ComponentId> pendingCompDestroy_;
+    std::string name_;
+    std::string pendingScene_;
+    std::shared_ptr<AsyncLoad> pendingAsync_;
+    long long asyncFrame_ = 0;
+    std::vector<FieldOverride> overrides_;
+    size_t liveEntities_ = 0;
+    bool orderDirty_ = false;
+
+    void markDestroyed(EntityId id);
+    void freeEntity(EntityId id);
+    void freeComponent(Component* c);
+    void switchScene(const std::string& name);
+    void applyEnableChange(Entity e, bool wasActive);
+    void detachFromParent(EntityData& d);
+};
+
+template <class T> T* Scene::findComponent(bool includeInactive) const {
+    for (EntityId r : roots_)
+        if (valid(r))
+            if (T* t = Entity(r).getInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+template <class T> std::vector<T*> Scene::findComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    for (EntityId r : roots_)
+        if (valid(r)) {
+            auto v = Entity(r).getAllInChildren<T>(includeInactive);
+            out.insert(out.end(), v.begin(), v.end());
+        }
+    return out;
+}
+
+} // namespace sg

@@ -1,0 +1,31 @@
+#pragma once
+// Game time: scaled time in seconds. Time scale 0 freezes game time, physics steps, delayed
+// calls and waiting routines; per-frame work still runs with a frame time of 0.
+namespace sg {
+
+class Time {
+  public:
+    static float time() { return float(now_); }
+    static double timeExact() { return now_; }
+    static float deltaTime() { return delta_; }
+    static float unscaledDeltaTime() { return unscaledDelta_; }
+    static float unscaledTime() { return float(unscaledNow_); }
+    static float timeScale() { return scale_; }
+    static void setTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
+    static constexpr float fixedDeltaTime() { return 0.02f; }
+    static long long frameCount() { return frames_; }
+
+    // Engine side.
+    static void advance(float unscaledDt);
+    static void reset();
+
+  private:
+    static inline double now_ = 0;
+    static inline double unscaledNow_ = 0;
+    static inline float delta_ = 0;
+    static inline float unscaledDelta_ = 0;
+    static inline float scale_ = 1;
+    static inline long long frames_ = 0;
+};
+
+} // namespace sg
