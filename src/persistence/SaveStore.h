@@ -1,0 +1,58 @@
+#pragma once
+// Stores records in the data folder, one file per identifier: <id>.json holding the Base64 of
+// the record's JSON text. Loading never fails: a missing, empty or unreadable file gives a
+// fresh record, and the problem only goes to the log.
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+
+namespace sg {
+
+class SaveStore {
+  public:
+    // Picks the data folder (creating it). Safe to call any number of times.
+    static void Initialise();
+
+    // Replaces what is stored under id; nothing (nullptr) stores the empty text, which the next
+    // Load reads as a fresh record. Write failures are logged and otherwise ignored.
+    template <class R> static void Save(const R* recordOrNull, const std::string& id) {
+        if (!recordOrNull) {
+            saveText(id, std::string());
+            return;
+        }
+        saveText(id, recordOrNull->toJson().dump(-1, ' ', false,
+                                                 nlohmann::json::error_handler_t::replace));
+    }
+    static void Save(std::nullptr_t, const std::string& id) { saveText(id, std::string()); }
+
+    // The record stored under id. An id never saved gets a fresh record, which is also saved.
+    template <class R> static R Load(const std::string& id) {
+        nlohmann::json j;
+        switch (loadJson(id, j)) {
+        case Found::Missing: {
+            R fresh{};
+            Save(&fresh, id);
+            return fresh;
+        }
+        case Found::Record: {
+            R r{};
+            if (r.fromJson(j)) return r;
+            rejected(id);
+            return R{};
+        }
+        case Found::Nothing:
+            break;
+        }
+        return R{};
+    }
+
+  private:
+    enum class Found { Missing, Nothing, Record };
+    static void saveText(const std::string& id, const std::string& text);
+    // Record: j holds the parsed JSON object. Nothing: empty, unreadable or a refused id.
+    static Found loadJson(const std::string& id, nlohmann::json& j);
+    static void rejected(const std::string& id);
+};
+
+} // namespace sg

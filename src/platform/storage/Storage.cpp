@@ -1,0 +1,168 @@
+#include "platform/storage/Storage.h"
+
+#include "platform/base/Log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sg::storage {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> g_override;
+std::optional<fs::path> g_resolved;
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return (v && *v) ? v : nullptr;
+}
+
+fs::path homeDir() {
+    if (const char* h = env("HOME")) return h;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return fs::current_path();
+}
+
+fs::path resolve() {
+    if (g_override) return *g_override;
+    if (const char* d = env("STRAGGLERS_DATA_DIR")) return d;
+    // XDG asks that a relative XDG_DATA_HOME be ignored.
+    if (const char* x = env("XDG_DATA_HOME"); x && fs::path(x).is_absolute())
+        return fs::path(x) / "stragglers";
+    return homeDir() / ".local" / "share" / "stragglers";
+}
+
+std::string errnoText() {
+    return std::strerror(errno);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here does not undo the write, so it is ignored.
+void syncFolder(const fs::path& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+fs::path dataDir() {
+    if (!g_resolved) {
+        std::error_code ec;
+        fs::path dir = resolve();
+        fs::path abs = fs::absolute(dir, ec);
+        g_resolved = ec ? dir : abs;
+    }
+    // Checked on every use: the folder may have been removed while the game runs.
+    std::error_code ec;
+    if (!fs::is_directory(*g_resolved, ec)) {
+        fs::create_directories(*g_resolved, ec);
+        if (ec)
+            log::warn("storage: cannot create data folder {}: {}", g_resolved->string(),
+                      ec.message());
+    }
+    return *g_resolved;
+}
+
+void setDataDir(fs::path dir) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(dir, ec);
+    g_override = ec ? std::move(dir) : std::move(abs);
+    g_resolved.reset();
+}
+
+void resetDataDir() {
+    g_override.reset();
+    g_resolved.reset();
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) log::warn("storage: cannot open {}: {}", file.string(), errnoText());
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log::warn("storage: {} is not a regular file", file.string());
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[8192];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            log::warn("storage: cannot read {}: {}", file.string(), errnoText());
+            ::close(fd);
+            return std::nullopt;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool writeFileAtomic(const fs::path& file, std::string_view bytes) {
+    static std::atomic<unsigned> counter{0};
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+
+    // A hidden name in the same folder, so the rename stays on one file system.
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = dir / fmt::format(".{}.tmp-{}-{}", file.filename().string(), ::getpid(),
+                                counter.fetch_add(1));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        log::warn("storage: cannot create a temporary file for {}: {}", file.string(), errnoText());
+        return false;
+    }
+
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    std::string why = ok ? std::string() : errnoText();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errnoText();
+    }
+    if (ok && ::rename(tmp.c_str(), file.c_str()) != 0) {
+        ok = false;
+        why = errnoText();
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        log::warn("storage: cannot write {}: {}", file.string(), why);
+        return false;
+    }
+    syncFolder(dir);
+    return true;
+}
+
+} // namespace sg::storage
