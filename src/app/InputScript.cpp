@@ -1,0 +1,118 @@
+#include "app/InputScript.h"
+
+#include "platform/Input.h"
+#include "platform/Rendering.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace sg {
+
+std::optional<InputScript> InputScript::parse(const std::string& text, std::string& error) {
+    InputScript s;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line = line.substr(0, hash);
+        std::istringstream ls(line);
+        std::vector<std::string> w;
+        for (std::string x; ls >> x;)
+            w.push_back(x);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& why) {
+            error = fmt::format("input line {}: {}", n, why);
+            return std::nullopt;
+        };
+        auto number = [](const std::string& x, double& out) {
+            try {
+                size_t used = 0;
+                out = std::stod(x, &used);
+                return used == x.size() && std::isfinite(out);
+            } catch (...) {
+                return false;
+            }
+        };
+        InputEvent e{};
+        e.line = n;
+        if (!number(w[0], e.time) || e.time < 0) return bad("expected a time in seconds first");
+        if (w.size() < 2) return bad("expected an event after the time");
+        const std::string& ev = w[1];
+        auto point = [&]() {
+            double x, y;
+            if (w.size() != 4 || !number(w[2], x) || !number(w[3], y)) return false;
+            e.world = {float(x), float(y)};
+            return true;
+        };
+        if (ev == "hold" || ev == "move" || ev == "click") {
+            if (!point()) return bad(fmt::format("\"{}\" takes X Y", ev));
+            e.kind = ev == "hold" ? InputEvent::Hold
+                                  : (ev == "move" ? InputEvent::Move : InputEvent::Click);
+        } else if (ev == "release" || ev == "rclick") {
+            if (w.size() != 2) return bad(fmt::format("\"{}\" takes no arguments", ev));
+            e.kind = ev == "release" ? InputEvent::Release : InputEvent::RClick;
+        } else if (ev == "key") {
+            if (w.size() != 3 || w[2] != "Escape") return bad("only \"key Escape\" is known");
+            e.kind = InputEvent::KeyEscape;
+        } else {
+            return bad(fmt::format("unknown event \"{}\"", ev));
+        }
+        s.events_.push_back(e);
+    }
+    std::stable_sort(s.events_.begin(), s.events_.end(),
+                     [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    return s;
+}
+
+void InputScript::apply(double t) {
+    // A click or right click releases in the frame after its press.
+    if (releasePrimary_) {
+        Input::release(Input::Primary);
+        releasePrimary_ = false;
+    }
+    if (releaseSecondary_) {
+        Input::release(Input::Secondary);
+        releaseSecondary_ = false;
+    }
+    while (next_ < events_.size() && events_[next_].time <= t + 1e-9) {
+        const InputEvent& e = events_[next_++];
+        switch (e.kind) {
+        case InputEvent::Hold:
+            target_ = e.world;
+            following_ = true;
+            Input::press(Input::Primary);
+            break;
+        case InputEvent::Move:
+            target_ = e.world;
+            following_ = true;
+            break;
+        case InputEvent::Release:
+            Input::release(Input::Primary);
+            break;
+        case InputEvent::Click:
+            target_ = e.world;
+            following_ = true;
+            if (Camera* cam = Camera::main()) Input::setPointer(cam->worldToScreen(target_));
+            Input::press(Input::Primary);
+            releasePrimary_ = true;
+            break;
+        case InputEvent::RClick:
+            Input::press(Input::Secondary);
+            releaseSecondary_ = true;
+            break;
+        case InputEvent::KeyEscape:
+            Input::pressEscape();
+            break;
+        }
+    }
+    // The pointer stays on its world point while the camera moves.
+    if (following_)
+        if (Camera* cam = Camera::main()) Input::setPointer(cam->worldToScreen(target_));
+}
+
+} // namespace sg

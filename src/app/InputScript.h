@@ -1,0 +1,34 @@
+#pragma once
+// Player input on a timeline for headless runs: one event a line, "<seconds> <event> [args]".
+#include "platform/base/Math.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sg {
+
+struct InputEvent {
+    enum Kind { Hold, Move, Release, Click, RClick, KeyEscape } kind;
+    double time = 0;
+    Vec2 world{};
+    int line = 0;
+};
+
+class InputScript {
+  public:
+    // Parses a script; a malformed line fills error with its line number.
+    static std::optional<InputScript> parse(const std::string& text, std::string& error);
+    // Applies the events due at run time t to the input state (before the frame runs).
+    void apply(double t);
+
+  private:
+    std::vector<InputEvent> events_;
+    size_t next_ = 0;
+    bool following_ = false;
+    Vec2 target_{};
+    bool releasePrimary_ = false;
+    bool releaseSecondary_ = false;
+};
+
+} // namespace sg

@@ -1,0 +1,86 @@
+#include "app/Report.h"
+
+#include "flow/GameControl.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "presentation/DateFromGame.h"
+#include "survivors/SurvivorGroup.h"
+
+#include <algorithm>
+
+namespace sg {
+
+namespace {
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = size_t(p * double(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// A watched authoring value: "ENTITY/PATH:Component.Field", read through its declaration.
+nlohmann::json watch(const std::string& spec) {
+    size_t colon = spec.find(':');
+    size_t dot = spec.find('.', colon == std::string::npos ? 0 : colon);
+    if (colon == std::string::npos || dot == std::string::npos) return nullptr;
+    Entity e = Scene::current().findPath(spec.substr(0, colon));
+    if (!e) return nullptr;
+    std::string comp = spec.substr(colon + 1, dot - colon - 1), field = spec.substr(dot + 1);
+    for (Component* c : e.components())
+        if (c->type().name == comp)
+            if (const FieldInfo* f = c->type().field(field)) return f->write(c);
+    return nullptr;
+}
+} // namespace
+
+nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
+                                   const std::vector<std::string>& watches) {
+    nlohmann::ordered_json r;
+    Scene& s = Scene::current();
+    SurvivorGroup* g = nullptr;
+    if (Entity ge = s.find("SurvivorGroup", true)) g = ge.get<SurvivorGroup>();
+    r["scene"] = s.name();
+    r["frames"] = frames;
+    r["game_time"] = Time::time();
+    r["seed"] = Random::currentSeed();
+    r["level"] = GameControl::Level;
+    r["level_initial"] = GameControl::Level_initial;
+    r["is_indoor"] = GameControl::IsIndoor;
+    r["is_peaceful"] = GameControl::IsPeaceful;
+    r["is_pause"] = GameControl::IsPause;
+    r["is_game_over"] = GameControl::IsGameOver;
+    r["survivors"] = SurvivorGroup::SurvivorCount;
+    r["food"] = SurvivorGroup::FoodCount;
+    r["ammo"] = SurvivorGroup::AmmoCount;
+    r["food_shown"] = g ? g->Food : 0;
+    r["ammo_shown"] = g ? g->Ammo : 0;
+    r["exp_pool"] = SurvivorGroup::ExpPool;
+    r["day"] = DateFromGame::Day;
+    r["week"] = DateFromGame::Week;
+    r["is_night"] = DateFromGame::IsNight;
+    r["is_remote"] = SurvivorGroup::IsRemote;
+    r["deaths"] = SurvivorGroup::DeathCount;
+    r["kills"] = SurvivorGroup::KillZombieCount;
+    r["boss_kills"] = SurvivorGroup::KillBossCount;
+    r["max_level_count"] = SurvivorGroup::MaxLvCount;
+    r["entities"] = s.entityCount();
+    if (!watches.empty()) {
+        nlohmann::ordered_json w;
+        for (auto& x : watches)
+            w[x] = watch(x);
+        r["watch"] = w;
+    }
+    double sum = 0;
+    for (double d : timing.frameMs)
+        sum += d;
+    nlohmann::ordered_json t;
+    t["ms_per_frame_mean"] = timing.frameMs.empty() ? 0.0 : sum / double(timing.frameMs.size());
+    t["ms_per_frame_p50"] = percentile(timing.frameMs, 0.5);
+    t["ms_per_frame_p99"] = percentile(timing.frameMs, 0.99);
+    if (timing.fpsMean > 0) t["fps_mean"] = timing.fpsMean;
+    r["timing"] = t;
+    return r;
+}
+
+} // namespace sg

@@ -1,0 +1,18 @@
+#pragma once
+// The JSON object a run writes when it ends (--report). Later keys are added, never renamed.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace sg {
+
+struct RunTiming {
+    std::vector<double> frameMs; // simulation time of each frame
+    double fpsMean = 0;          // windowed runs only
+};
+
+nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
+                                   const std::vector<std::string>& watches);
+
+} // namespace sg

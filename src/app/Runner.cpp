@@ -1,0 +1,243 @@
+#include "app/Runner.h"
+
+#include "app/InputScript.h"
+#include "app/Report.h"
+#include "flow/GameControl.h"
+#include "flow/GameTypes.h"
+#include "platform/Audio.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/base/Log.h"
+#include "platform/storage/Storage.h"
+#include "presentation/DateFromGame.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#ifndef SG_CONTENT_DIR
+#define SG_CONTENT_DIR "content"
+#endif
+#ifndef SG_ASSET_DIR
+#define SG_ASSET_DIR "assets"
+#endif
+
+namespace sg {
+
+std::string usage() {
+    return "usage: stragglers [--headless] [--level N | --scene NAME] [--frames N | --seconds S]\n"
+           "                  [--seed N] [--data-dir DIR] [--input FILE]\n"
+           "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
+           "ENTITY/PATH:Component.Field]...\n"
+           "                  [--report FILE] [--screenshot FILE] [--content DIR] [--help]\n";
+}
+
+namespace {
+bool parseInt(const std::string& s, long long& out) {
+    try {
+        size_t used = 0;
+        out = std::stoll(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+bool parseDouble(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
+std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, std::string& error) {
+    RunOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = fmt::format("option {} needs a value", a);
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n;
+        double d;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--level") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0 || n > 4) {
+                error = fmt::format("--level {}: expected a level number from 0 to 4", v);
+                return std::nullopt;
+            }
+            o.level = int(n);
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0) {
+                error = fmt::format("--frames {}: expected a whole number of frames", v);
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--seconds") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, d) || d < 0) {
+                error = fmt::format("--seconds {}: expected a number of seconds", v);
+                return std::nullopt;
+            }
+            o.seconds = d;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, n) || n < 0) {
+                error = fmt::format("--seed {}: expected a non-negative whole number", v);
+                return std::nullopt;
+            }
+            o.seed = (unsigned long long)n;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return std::nullopt;
+        } else if (a == "--set") {
+            if (!value(v)) return std::nullopt;
+            std::string why;
+            if (!FieldOverride::parse(v, why)) {
+                error = fmt::format("--set \"{}\": {}", v, why);
+                return std::nullopt;
+            }
+            o.sets.push_back(v);
+        } else if (a == "--watch") {
+            if (!value(v)) return std::nullopt;
+            o.watches.push_back(v);
+        } else if (a == "--report") {
+            if (!value(o.reportFile)) return std::nullopt;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return std::nullopt;
+        } else {
+            error = fmt::format("unknown option \"{}\"", a);
+            return std::nullopt;
+        }
+    }
+    if (o.level && !o.scene.empty()) {
+        error = "--level and --scene cannot be used together";
+        return std::nullopt;
+    }
+    if (o.frames && o.seconds) {
+        error = "--frames and --seconds cannot be used together";
+        return std::nullopt;
+    }
+    if (!o.scene.empty()) {
+        for (char c : o.scene)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) {
+                error = fmt::format("--scene \"{}\": not a scene name", o.scene);
+                return std::nullopt;
+            }
+    }
+    return o;
+}
+
+namespace {
+// What a new run does when it enters a level, without the story page.
+void startLevel(int n) {
+    GameControl::Level = n;
+    GameControl::Level_initial = n;
+    GameControl::IsGameOver = false;
+    GameControl::IsPeaceful = false;
+    DateFromGame::Day = 1;
+    DateFromGame::IsNight = false;
+}
+} // namespace
+
+int runHeadless(const RunOptions& o) {
+    registerGameTypes();
+    Content::setRoot(o.contentDir.empty() ? std::string(SG_CONTENT_DIR) : o.contentDir);
+    AudioClips::loadIndex(SG_ASSET_DIR);
+    if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);
+    if (o.seed)
+        Random::seed(*o.seed);
+    else
+        Random::seedFromEntropy();
+
+    std::optional<InputScript> script;
+    if (!o.inputFile.empty()) {
+        std::ifstream in(o.inputFile);
+        if (!in) {
+            std::cerr << "error: --input " << o.inputFile << ": cannot read the file\n";
+            return ExitBadArguments;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string why;
+        script = InputScript::parse(ss.str(), why);
+        if (!script) {
+            std::cerr << "error: --input " << o.inputFile << ": " << why << "\n";
+            return ExitBadArguments;
+        }
+    }
+    std::vector<FieldOverride> overrides;
+    for (auto& s : o.sets) {
+        std::string why;
+        overrides.push_back(*FieldOverride::parse(s, why));
+    }
+
+    const float dt = 1.0f / 60.0f;
+    long long frames = o.frames
+                           ? *o.frames
+                           : (long long)std::llround((o.seconds ? *o.seconds : 60.0) / double(dt));
+    RunTiming timing;
+    timing.frameMs.reserve(size_t(frames));
+    long long done = 0;
+    try {
+        Scene& scene = Scene::current();
+        scene.setOverrides(overrides);
+        std::string first = o.scene;
+        if (first.empty()) {
+            int lv = o.level ? *o.level : 0;
+            startLevel(lv);
+            first = "Level_" + std::to_string(lv);
+        }
+        scene.loadSceneNow(first);
+        scene.setOverrides({}); // overrides are for the first scene only
+        for (; done < frames; ++done) {
+            auto t0 = std::chrono::steady_clock::now();
+            Input::beginFrame();
+            if (script) script->apply(double(done) * double(dt));
+            Engine::frame(dt);
+            auto t1 = std::chrono::steady_clock::now();
+            timing.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+    } catch (const ContentError& e) {
+        std::cerr << e.what() << "\n";
+        return ExitContentError;
+    }
+    if (!o.reportFile.empty()) {
+        auto r = buildReport(done, timing, o.watches);
+        std::ofstream out(o.reportFile);
+        if (!out) {
+            std::cerr << "error: --report " << o.reportFile << ": cannot write the file\n";
+            return ExitFailure;
+        }
+        out << r.dump(2) << "\n";
+    }
+    return ExitOk;
+}
+
+} // namespace sg

@@ -1,0 +1,90 @@
+#include "flow/GameControl.h"
+
+#include "persistence/SaveStore.h"
+#include "platform/Advertising.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "survivors/Mouse.h"
+#include "survivors/SurvivorGroup.h"
+
+namespace sg {
+
+void GameControl::describe(TypeBuilder<GameControl>& t) {
+    t.field("_IsPeaceful", &GameControl::_IsPeaceful)
+        .field("GameMenu", &GameControl::GameMenu)
+        .field("UI_Book", &GameControl::UI_Book)
+        .op("GamePause", &GameControl::GamePause);
+}
+
+void GameControl::resetRunState() {
+    IsIndoor = IsPeaceful = IsPause = IsGameOver = false;
+    Level = Level_initial = 0;
+}
+
+void GameControl::onCreated() {
+    IsIndoor = false;
+    IsPause = false;
+    IsGameOver = false;
+    IsPeaceful = _IsPeaceful;
+    SaveStore::Initialise();
+    if (IsPeaceful) {
+        SurvivorGroup::AverageY = 0;
+        save_gameControl = SaveStore::Load<Save_GameControl>("GameControl");
+        Level = save_gameControl.Level;
+    }
+    Mouse::_MouseType = MouseType::Game;
+}
+
+void GameControl::onFrame() {
+    if (IsPeaceful || IsGameOver) {
+        Mouse::_MouseType = MouseType::Function;
+        return;
+    }
+    if (Input::escapeDown()) toggleMenu();
+    IsPause = Time::timeScale() == 0.0f;
+}
+
+void GameControl::GamePause() {
+    if (IsGameOver) return;
+    toggleMenu();
+}
+
+void GameControl::toggleMenu() {
+    if (!GameMenu.data()) return; // a scene without a game menu has nothing to toggle
+    if (!GameMenu.activeSelf()) {
+        if (UI_Book.data()) UI_Book.setActive(false);
+        Mouse::_MouseType = MouseType::Function;
+        Time::setTimeScale(0);
+        GameMenu.setActive(true);
+    } else {
+        Mouse::_MouseType = MouseType::Game;
+        Time::setTimeScale(1);
+        GameMenu.setActive(false);
+    }
+}
+
+void TimeGame::describe(TypeBuilder<TimeGame>& t) {
+    t.field("TargetTime", &TimeGame::TargetTime);
+}
+
+void TimeGame::onCreated() {
+    if (instance && instance.get() != this) {
+        entity().destroy();
+        return;
+    }
+    instance = this;
+    entity().setDontDestroyOnLoad(true);
+}
+
+void TimeGame::onStart() {
+    time = Time::time();
+}
+
+void TimeGame::onPhysicsStep() {
+    if (Time::time() - time < TargetTime) return;
+    time = Time::time();
+    Advertising::request("Time");
+}
+
+} // namespace sg

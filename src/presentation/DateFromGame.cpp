@@ -1,0 +1,80 @@
+#include "presentation/DateFromGame.h"
+
+#include "platform/Rendering.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/base/Log.h"
+
+namespace sg {
+
+void DateFromGame::describe(TypeBuilder<DateFromGame>& t) {
+    t.field("DayAudio", &DateFromGame::DayAudio)
+        .field("NightAudio", &DateFromGame::NightAudio)
+        .op("InNight", &DateFromGame::InNight)
+        .op("InDay", &DateFromGame::InDay)
+        .op("Data", &DateFromGame::Data);
+}
+
+void DateFromGame::resetRunState() {
+    IsNight = false;
+    Day = 0;
+    Week = 1;
+}
+
+void DateFromGame::onStart() {
+    Entity t = Scene::current().find("DayText", true);
+    if (t) dayText = t.get<TextMesh>();
+    if (!dayText) log::warn("DateFromGame: no text entity named \"DayText\"");
+    isNightTemp = IsNight;
+    Data();
+}
+
+void DateFromGame::onFrame() {
+    Data();
+    if (IsNight == isNightTemp) return;
+    isNightTemp = IsNight;
+    const TemplateRef& cue = IsNight ? NightAudio : DayAudio;
+    if (cue) Scene::current().instantiate(cue, {0, 0, 0});
+}
+
+void DateFromGame::InNight() {
+    IsNight = true;
+}
+
+void DateFromGame::InDay() {
+    if (nextTime < Time::time()) {
+        nextTime = Time::time() + 1.0f;
+        IsNight = false;
+        Day += 1;
+    }
+}
+
+void DateFromGame::Data() {
+    if (Day == lastDay) return;
+    lastDay = Day;
+    if (auto* t = dayText.get()) t->text = "Day " + std::to_string(Day);
+    Week = Day / 7 + 1;
+}
+
+void NightChange::describe(TypeBuilder<NightChange>& t) {
+    t.field("NightSprite", &NightChange::NightSprite);
+}
+
+void NightChange::onStart() {
+    sr = get<SpriteRenderer>();
+    if (auto* r = sr.get()) daySprite = r->sprite;
+}
+
+void NightChange::onFrame() {
+    SpriteRenderer* r = sr.get();
+    if (!r) return;
+    if (!nightImg && DateFromGame::IsNight) {
+        r->sprite = NightSprite;
+        nightImg = true;
+    } else if (nightImg && !DateFromGame::IsNight) {
+        r->sprite = daySprite;
+        nightImg = false;
+    }
+}
+
+} // namespace sg

@@ -1,0 +1,75 @@
+#pragma once
+// The player's group: its shared supplies, weapon mode, experience pool and counters. Members
+// are the children of the entity named "SurvivorGroup".
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sg {
+
+class TextMesh;
+class SurvivorAttributes;
+class SpriteRenderer;
+
+class FoodReduce final : public Component {
+  public:
+    float TransparentSpeed = 0.01f;
+    bool IsShow = false;
+    Ref<TextMesh> text;
+    float alpha = 0;
+    static void describe(TypeBuilder<FoodReduce>& t);
+    void onStart() override;
+    void onFrame() override;
+    void Show(int32_t Count);
+};
+
+class UI_Population final : public Component {
+  public:
+    Ref<SpriteRenderer> sr_w;
+    Ref<SpriteRenderer> sr_r;
+    static void describe(TypeBuilder<UI_Population>& t);
+    void onStart() override;
+    void onFrame() override;
+};
+
+// Marks a member that is a companion animal rather than a survivor.
+class Animal final : public Component {};
+
+class SurvivorGroup final : public Component {
+  public:
+    // Run state: lives for the process, survives scene loads.
+    static inline float AverageY = 0;
+    static inline int32_t SurvivorCount = 0;
+    static inline bool IsRemote = false;
+    static inline float ExpPool = 0;
+    static inline int32_t AmmoCount = 0;
+    static inline int32_t FoodCount = 0;
+    static inline int32_t DeathCount = 0;
+    static inline int32_t KillZombieCount = 0;
+    static inline int32_t KillBossCount = 0;
+    static inline int32_t MaxLvCount = 0;
+
+    int32_t Ammo = 0;
+    int32_t Food = 0;
+    int32_t FoodDownSecond = 18;
+
+    static void describe(TypeBuilder<SurvivorGroup>& t);
+    void onCreated() override;
+    void onFrame() override;
+    void Weapon();
+    bool isOver() const { return isOver_; }
+    static void resetRunState(); // a fresh process, for tests
+
+  private:
+    float foodSecond = 0;
+    std::vector<SurvivorAttributes*> survivorAttributesList;
+    Ref<TextMesh> txtPopulation, txtAmmo, txtFood;
+    Ref<FoodReduce> foodReduce;
+    Entity ui_Remote, ui_Melee;
+    bool isOver_ = false;
+    void toggleWeapon();
+};
+
+} // namespace sg
