@@ -1,0 +1,934 @@
+#include "platform/navigation/NavMap.h"
+
+#include "platform/base/Log.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace sg {
+
+namespace {
+
+using Tri = std::array<Vec2, 3>;
+using TileKey = std::pair<int, int>; // (tile x, tile y); ordered so rebuilds are reproducible
+
+constexpr unsigned short kWalkableFlag = 1;
+// Everything stands on the plane y = 0; the height field only needs a thin slab around it.
+constexpr float kCellHeight = 0.1f;
+constexpr float kSlabBottom = -1.0f;
+constexpr float kSlabTop = 1.0f;
+constexpr float kQueryHalfHeight = 1.0f;
+// Edge points are pulled this far onto the mesh so that they test as valid.
+constexpr float kEdgeInset = 0.01f;
+
+struct Bounds {
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    void add(Vec2 p) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bool overlaps(const Bounds& o) const {
+        return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+    }
+};
+
+double cross(Vec2 o, Vec2 a, Vec2 b) {
+    return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+}
+
+std::vector<Vec2> cleanPolygon(const NavPolygon& in) {
+    constexpr float eps2 = 1e-12f;
+    std::vector<Vec2> out;
+    for (Vec2 p : in)
+        if (out.empty() || (p - out.back()).sqrMagnitude() > eps2) out.push_back(p);
+    while (out.size() > 1 && (out.front() - out.back()).sqrMagnitude() <= eps2)
+        out.pop_back();
+    return out;
+}
+
+double signedArea(const std::vector<Vec2>& pts) {
+    double a = 0;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+        a += double(pts[j].x) * pts[i].y - double(pts[i].x) * pts[j].y;
+    return a * 0.5;
+}
+
+bool isConvex(const std::vector<Vec2>& pts) {
+    const std::size_t n = pts.size();
+    bool pos = false, neg = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        double c = cross(pts[i], pts[(i + 1) % n], pts[(i + 2) % n]);
+        if (c > 1e-9) pos = true;
+        if (c < -1e-9) neg = true;
+    }
+    return pos != neg;
+}
+
+Bounds boundsOf(const std::vector<Vec2>& pts) {
+    Bounds b;
+    for (Vec2 p : pts)
+        b.add(p);
+    return b;
+}
+
+std::array<float, 3> toMesh(Vec2 p) {
+    return {p.x, 0.0f, p.y};
+}
+Vec2 fromMesh(const float* v) {
+    return {v[0], v[2]};
+}
+float dist2d(const float* a, Vec2 b) {
+    return Vec2::distance(fromMesh(a), b);
+}
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct NavMeshDeleter {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+};
+struct QueryDeleter {
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+};
+
+int nextPow2Bits(int v) {
+    int bits = 0;
+    while ((1 << bits) < v)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
+NavPolygon navBox(Vec2 center, Vec2 halfSize, float degrees) {
+    const float c = std::cos(degrees * kDeg2Rad), s = std::sin(degrees * kDeg2Rad);
+    NavPolygon out;
+    for (Vec2 corner : {Vec2{-halfSize.x, -halfSize.y}, Vec2{halfSize.x, -halfSize.y},
+                        Vec2{halfSize.x, halfSize.y}, Vec2{-halfSize.x, halfSize.y}})
+        out.push_back(center + Vec2{corner.x * c - corner.y * s, corner.x * s + corner.y * c});
+    return out;
+}
+
+std::vector<std::array<Vec2, 3>> triangulatePolygon(const NavPolygon& polygon) {
+    std::vector<Vec2> pts = cleanPolygon(polygon);
+    std::vector<Tri> out;
+    if (pts.size() < 3) return out;
+    if (signedArea(pts) < 0) std::reverse(pts.begin(), pts.end());
+    const Bounds b = boundsOf(pts);
+    const double scale = std::max(double(b.maxX) - b.minX, double(b.maxY) - b.minY);
+    const double eps = 1e-9 * scale * scale;
+
+    auto inside = [&](Vec2 p, Vec2 a, Vec2 bb, Vec2 c) {
+        return cross(a, bb, p) >= -eps && cross(bb, c, p) >= -eps && cross(c, a, p) >= -eps;
+    };
+    std::vector<int> idx(pts.size());
+    for (std::size_t i = 0; i < idx.size(); ++i)
+        idx[i] = int(i);
+
+    while (idx.size() > 3) {
+        const std::size_t m = idx.size();
+        bool clipped = false;
+        std::size_t fallback = m;
+        for (std::size_t i = 0; i < m && !clipped; ++i) {
+            const int ip = idx[(i + m - 1) % m], ic = idx[i], in = idx[(i + 1) % m];
+            const Vec2 a = pts[ip], c = pts[ic], n = pts[in];
+            const double area = cross(a, c, n);
+            if (std::abs(area) <= eps) { // collinear or a spike: the vertex adds no area
+                idx.erase(idx.begin() + std::ptrdiff_t(i));
+                clipped = true;
+                break;
+            }
+            if (area < 0) continue; // reflex
+            if (fallback == m) fallback = i;
+            bool empty = true;
+            for (int j : idx) {
+                if (j == ip || j == ic || j == in) continue;
+                const Vec2 q = pts[j];
+                if (q == a || q == c || q == n) continue;
+                if (inside(q, a, c, n)) {
+                    empty = false;
+                    break;
+                }
+            }
+            if (empty) {
+                out.push_back({a, c, n});
+                idx.erase(idx.begin() + std::ptrdiff_t(i));
+                clipped = true;
+            }
+        }
+        if (!clipped) {
+            // Self-intersecting input has no ear; cut the first convex corner anyway so the
+            // result still covers roughly the right area.
+            if (fallback == m) break;
+            const int ip = idx[(fallback + m - 1) % m], in = idx[(fallback + 1) % m];
+            out.push_back({pts[ip], pts[idx[fallback]], pts[in]});
+            idx.erase(idx.begin() + std::ptrdiff_t(fallback));
+        }
+    }
+    if (idx.size() == 3 && cross(pts[idx[0]], pts[idx[1]], pts[idx[2]]) > eps)
+        out.push_back({pts[idx[0]], pts[idx[1]], pts[idx[2]]});
+    return out;
+}
+
+struct NavMap::Impl {
+    struct Area {
+        std::vector<Tri> tris;
+        Bounds bounds;
+    };
+    struct Obstacle {
+        std::vector<std::vector<Vec2>> pieces; // convex parts
+        Bounds bounds;
+        bool enabled = true;
+        bool hasShape() const { return !pieces.empty(); }
+    };
+    struct Request {
+        PathRequestId id;
+        Vec2 from, to;
+        std::function<void(const PathResult&)> callback;
+        std::uint64_t frame;
+    };
+
+    NavMapConfig cfg;
+    int walkableRadiusCells = 0;
+    int borderCells = 0;
+    float tileSize = 0;
+    float borderWorld = 0;
+    int maxPolysPerTile = 0;
+
+    std::unique_ptr<dtNavMesh, NavMeshDeleter> nav;
+    // Separate queries: the path search keeps its node pool across frames, and wall
+    // distance queries in between would clobber it.
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> pathQuery;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> pointQuery;
+    dtQueryFilter filter;
+    rcContext ctx{false};
+
+    std::map<WalkableAreaId, Area> areas;
+    std::map<ObstacleId, Obstacle> obstacles;
+    WalkableAreaId nextAreaId = 1;
+    ObstacleId nextObstacleId = 1;
+    std::set<TileKey> covered; // tiles some walkable area reaches
+    std::set<TileKey> dirty;
+    std::set<TileKey> built; // tiles holding mesh
+    std::uint64_t meshVersion = 0;
+
+    std::deque<Request> queue;
+    PathRequestId nextRequestId = 1;
+    std::uint64_t frame = 0; // processRequests() calls so far
+    bool searching = false;
+    std::uint64_t searchVersion = 0;
+    std::array<float, 3> searchStart{}, searchEnd{};
+    dtPolyRef searchEndRef = 0;
+    double searchMicros = 0; // spent on the front request so far
+    std::chrono::steady_clock::time_point sliceStart;
+    double totalMicros = 0;
+    std::vector<dtPolyRef> pathBuf;
+    std::vector<float> straightBuf;
+
+    NavStats stats;
+
+    explicit Impl(NavMapConfig c) : cfg(c) {
+        cfg.cellSize = std::max(cfg.cellSize, 0.01f);
+        cfg.tileCells = std::clamp(cfg.tileCells, 8, 256);
+        cfg.agentRadius = std::max(cfg.agentRadius, 0.0f);
+        cfg.maxTiles = std::clamp(cfg.maxTiles, 1, 1 << 14);
+        walkableRadiusCells = int(std::ceil(cfg.agentRadius / cfg.cellSize - 1e-4f));
+        borderCells = walkableRadiusCells + 3;
+        tileSize = float(cfg.tileCells) * cfg.cellSize;
+        borderWorld = float(borderCells) * cfg.cellSize;
+
+        // 32-bit polygon refs: tile and polygon bits share 22 bits, the rest is the salt.
+        const int tileBits = nextPow2Bits(cfg.maxTiles);
+        dtNavMeshParams params{};
+        params.orig[0] = params.orig[1] = params.orig[2] = 0.0f;
+        params.tileWidth = params.tileHeight = tileSize;
+        params.maxTiles = 1 << tileBits;
+        params.maxPolys = maxPolysPerTile = 1 << (22 - tileBits);
+        nav.reset(dtAllocNavMesh());
+        if (!nav || dtStatusFailed(nav->init(&params))) {
+            log::error("navigation mesh could not be set up ({} tiles)", params.maxTiles);
+            nav.reset();
+            return;
+        }
+        pathQuery.reset(dtAllocNavMeshQuery());
+        pointQuery.reset(dtAllocNavMeshQuery());
+        const int nodes = std::max(cfg.maxSearchNodes, 64);
+        if (dtStatusFailed(pathQuery->init(nav.get(), nodes)) ||
+            dtStatusFailed(pointQuery->init(nav.get(), 512))) {
+            log::error("navigation queries could not be set up");
+            nav.reset();
+            return;
+        }
+        filter.setIncludeFlags(kWalkableFlag);
+        filter.setExcludeFlags(0);
+        pathBuf.resize(std::size_t(std::max(cfg.maxPathPolys, 8)));
+        straightBuf.resize(pathBuf.size() * 3);
+    }
+
+    // Tiles whose height field, border included, overlaps the bounds.
+    template <typename F> void forTiles(const Bounds& b, F&& f) const {
+        const int x0 = int(std::floor((b.minX - borderWorld) / tileSize));
+        const int x1 = int(std::ceil((b.maxX + borderWorld) / tileSize)) - 1;
+        const int y0 = int(std::floor((b.minY - borderWorld) / tileSize));
+        const int y1 = int(std::ceil((b.maxY + borderWorld) / tileSize)) - 1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                f(TileKey{x, y});
+    }
+
+    void recomputeCoverage() {
+        covered.clear();
+        for (const auto& [id, a] : areas)
+            forTiles(a.bounds, [&](TileKey k) { covered.insert(k); });
+    }
+
+    void markObstacle(const Obstacle& o) {
+        if (!o.enabled || !o.hasShape()) return;
+        forTiles(o.bounds, [&](TileKey k) {
+            if (covered.count(k)) dirty.insert(k);
+        });
+    }
+
+    static Obstacle makeObstacle(const NavPolygon& polygon, bool enabled) {
+        Obstacle o;
+        o.enabled = enabled;
+        std::vector<Vec2> pts = cleanPolygon(polygon);
+        if (pts.size() < 3 || std::abs(signedArea(pts)) < 1e-8) {
+            log::warn("navigation obstacle with a degenerate polygon ({} points) cuts nothing",
+                      polygon.size());
+            return o;
+        }
+        o.bounds = boundsOf(pts);
+        if (isConvex(pts)) {
+            o.pieces.push_back(std::move(pts));
+        } else {
+            for (const Tri& t : triangulatePolygon(pts))
+                o.pieces.push_back({t[0], t[1], t[2]});
+        }
+        return o;
+    }
+
+    Bounds tileFieldBounds(TileKey k) const {
+        Bounds b;
+        b.minX = float(k.first) * tileSize - borderWorld;
+        b.minY = float(k.second) * tileSize - borderWorld;
+        b.maxX = b.minX + float(cfg.tileCells + 2 * borderCells) * cfg.cellSize;
+        b.maxY = b.minY + float(cfg.tileCells + 2 * borderCells) * cfg.cellSize;
+        return b;
+    }
+
+    // Runs the Recast pipeline for one tile; returns Detour tile data or null when the tile
+    // holds no walkable ground.
+    unsigned char* buildTileData(TileKey key, int& dataSize) {
+        dataSize = 0;
+        const Bounds fb = tileFieldBounds(key);
+
+        std::vector<float> verts;
+        std::vector<int> tris;
+        for (const auto& [id, area] : areas) {
+            if (!area.bounds.overlaps(fb)) continue;
+            for (const Tri& t : area.tris) {
+                Bounds tb;
+                for (Vec2 p : t)
+                    tb.add(p);
+                if (!tb.overlaps(fb)) continue;
+                for (Vec2 p : t) {
+                    tris.push_back(int(verts.size() / 3));
+                    verts.insert(verts.end(), {p.x, 0.0f, p.y});
+                }
+            }
+        }
+        if (tris.empty()) return nullptr;
+
+        rcConfig rc{};
+        rc.cs = cfg.cellSize;
+        rc.ch = kCellHeight;
+        rc.tileSize = cfg.tileCells;
+        rc.borderSize = borderCells;
+        rc.width = rc.height = cfg.tileCells + 2 * borderCells;
+        rc.walkableSlopeAngle = 45.0f;
+        rc.walkableHeight = 3;
+        rc.walkableClimb = 1;
+        rc.walkableRadius = walkableRadiusCells;
+        rc.maxEdgeLen = cfg.tileCells * 4;
+        rc.maxSimplificationError = 1.0f;
+        rc.minRegionArea = 4;
+        rc.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+        rc.bmin[0] = fb.minX;
+        rc.bmin[1] = kSlabBottom;
+        rc.bmin[2] = fb.minY;
+        rc.bmax[0] = fb.maxX;
+        rc.bmax[1] = kSlabTop;
+        rc.bmax[2] = fb.maxY;
+
+        std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+        if (!solid ||
+            !rcCreateHeightfield(&ctx, *solid, rc.width, rc.height, rc.bmin, rc.bmax, rc.cs, rc.ch))
+            return fail(key, "height field");
+        const std::vector<unsigned char> triAreas(tris.size() / 3, RC_WALKABLE_AREA);
+        if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(),
+                                  triAreas.data(), int(triAreas.size()), *solid, rc.walkableClimb))
+            return fail(key, "rasterisation");
+
+        std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+        if (!chf ||
+            !rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *solid, *chf))
+            return fail(key, "compact height field");
+        solid.reset();
+
+        // Obstacles become holes before erosion, so erosion grows them by the agent radius
+        // just as it pulls the outline edges in.
+        std::vector<float> pv;
+        for (const auto& [id, o] : obstacles) {
+            if (!o.enabled || !o.hasShape() || !o.bounds.overlaps(fb)) continue;
+            for (const auto& piece : o.pieces) {
+                pv.clear();
+                for (Vec2 p : piece)
+                    pv.insert(pv.end(), {p.x, 0.0f, p.y});
+                rcMarkConvexPolyArea(&ctx, pv.data(), int(piece.size()), kSlabBottom, kSlabTop,
+                                     RC_NULL_AREA, *chf);
+            }
+        }
+        if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return fail(key, "erosion");
+        if (!rcBuildLayerRegions(&ctx, *chf, rc.borderSize, rc.minRegionArea))
+            return fail(key, "regions");
+
+        std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+        if (!cset || !rcBuildContours(&ctx, *chf, rc.maxSimplificationError, rc.maxEdgeLen, *cset,
+                                      RC_CONTOUR_TESS_WALL_EDGES))
+            return fail(key, "contours");
+        if (cset->nconts == 0) return nullptr;
+
+        std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+        if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, rc.maxVertsPerPoly, *pmesh))
+            return fail(key, "polygon mesh");
+        if (pmesh->npolys == 0) return nullptr;
+        if (pmesh->npolys > maxPolysPerTile) return fail(key, "polygon budget of the tile");
+        for (int i = 0; i < pmesh->npolys; ++i)
+            pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+
+        dtNavMeshCreateParams params{};
+        params.verts = pmesh->verts;
+        params.vertCount = pmesh->nverts;
+        params.polys = pmesh->polys;
+        params.polyAreas = pmesh->areas;
+        params.polyFlags = pmesh->flags;
+        params.polyCount = pmesh->npolys;
+        params.nvp = pmesh->nvp;
+        // No height detail: the ground is flat, so Detour's own triangulation of the
+        // polygons is the whole surface.
+        params.walkableHeight = float(rc.walkableHeight) * rc.ch;
+        params.walkableRadius = cfg.agentRadius;
+        params.walkableClimb = float(rc.walkableClimb) * rc.ch;
+        params.tileX = key.first;
+        params.tileY = key.second;
+        params.tileLayer = 0;
+        rcVcopy(params.bmin, pmesh->bmin);
+        rcVcopy(params.bmax, pmesh->bmax);
+        params.cs = rc.cs;
+        params.ch = rc.ch;
+        params.buildBvTree = true;
+        unsigned char* data = nullptr;
+        if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail(key, "tile data");
+        return data;
+    }
+
+    unsigned char* fail(TileKey key, const char* stage) {
+        log::error("navigation tile ({}, {}): {} failed", key.first, key.second, stage);
+        return nullptr;
+    }
+
+    void rebuildTile(TileKey key) {
+        if (dtTileRef old = nav->getTileRefAt(key.first, key.second, 0)) {
+            nav->removeTile(old, nullptr, nullptr);
+            built.erase(key);
+        }
+        int size = 0;
+        unsigned char* data = buildTileData(key, size);
+        if (data) {
+            if (dtStatusFailed(nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(data);
+                log::error("navigation tile ({}, {}) could not be added: more than {} tiles?",
+                           key.first, key.second, nav->getMaxTiles());
+            } else {
+                built.insert(key);
+            }
+        }
+        ++meshVersion;
+        ++stats.tilesRebuilt;
+    }
+
+    // --- point queries ---
+
+    bool pointInPoly(dtPolyRef ref, Vec2 p) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly))) return false;
+        if (poly->getType() != DT_POLYTYPE_GROUND) return false;
+        float v[DT_VERTS_PER_POLYGON * 3];
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&v[i * 3], &tile->verts[poly->verts[i] * 3]);
+        const auto pt = toMesh(p);
+        return dtPointInPolygon(pt.data(), v, poly->vertCount);
+    }
+
+    // The hinted polygon or one of its neighbours, when it holds p.
+    dtPolyRef fromHint(const NavPolyHint& hint, Vec2 p) const {
+        const auto ref = dtPolyRef(hint.ref);
+        if (ref == 0 || !nav->isValidPolyRef(ref)) return 0;
+        if (pointInPoly(ref, p)) return ref;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+        for (unsigned int i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+            const dtPolyRef n = tile->links[i].ref;
+            if (n && pointInPoly(n, p)) return n;
+        }
+        return 0;
+    }
+
+    // The nearest polygon to p within a square of the given half size.
+    dtPolyRef nearest(Vec2 p, float halfSize, std::array<float, 3>& at) const {
+        const auto c = toMesh(p);
+        const float ext[3] = {halfSize, kQueryHalfHeight, halfSize};
+        dtPolyRef ref = 0;
+        if (dtStatusFailed(pointQuery->findNearestPoly(c.data(), ext, &filter, &ref, at.data())))
+            return 0;
+        return ref;
+    }
+
+    bool valid(Vec2 p, float tolerance, NavPolyHint* hint) const {
+        if (!nav) return false;
+        if (hint) {
+            if (dtPolyRef r = fromHint(*hint, p)) {
+                hint->ref = r;
+                return true;
+            }
+        }
+        tolerance = std::max(tolerance, 0.0f);
+        std::array<float, 3> at{};
+        const dtPolyRef ref = nearest(p, tolerance + 0.01f, at);
+        if (!ref || dist2d(at.data(), p) > tolerance + 1e-4f) return false;
+        if (hint) hint->ref = ref;
+        return true;
+    }
+
+    // Point a little onto the polygon from its boundary point `at`.
+    Vec2 inset(dtPolyRef ref, Vec2 at) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+        Vec2 centre;
+        for (int i = 0; i < poly->vertCount; ++i)
+            centre += fromMesh(&tile->verts[poly->verts[i] * 3]);
+        centre = centre / float(poly->vertCount);
+        const Vec2 d = centre - at;
+        const float len = d.magnitude();
+        return len > kEdgeInset ? at + d * (kEdgeInset / len) : centre;
+    }
+
+    std::optional<Vec2> edgePoint(Vec2 p) const {
+        if (!nav || built.empty()) return std::nullopt;
+        std::array<float, 3> at{};
+        dtPolyRef ref = nearest(p, 0.01f, at);
+        if (ref && dist2d(at.data(), p) < 1e-4f) {
+            // On the mesh: the nearest wall.
+            const auto c = toMesh(p);
+            for (float r = 2.0f;; r *= 4.0f) {
+                r = std::min(r, cfg.maxEdgeSearchDistance);
+                float hitDist = r, hit[3] = {c[0], c[1], c[2]}, normal[3];
+                pointQuery->findDistanceToWall(ref, c.data(), r, &filter, &hitDist, hit, normal);
+                if (hitDist < r) {
+                    const Vec2 h = fromMesh(hit);
+                    const Vec2 d = p - h;
+                    const float len = d.magnitude();
+                    return len > kEdgeInset ? h + d * (kEdgeInset / len) : p;
+                }
+                if (r >= cfg.maxEdgeSearchDistance) return std::nullopt;
+            }
+        }
+        // Off the mesh: the nearest mesh point is on its edge. A square search of half size
+        // r finds the true nearest point once that point is within r.
+        std::optional<Vec2> best;
+        dtPolyRef bestRef = 0;
+        for (float r = 1.0f;; r *= 4.0f) {
+            r = std::min(r, cfg.maxEdgeSearchDistance);
+            ref = nearest(p, r, at);
+            if (ref) {
+                best = fromMesh(at.data());
+                bestRef = ref;
+                if (dist2d(at.data(), p) <= r) break;
+            }
+            if (r >= cfg.maxEdgeSearchDistance) break;
+        }
+        if (!best) return std::nullopt;
+        return inset(bestRef, *best);
+    }
+
+    // Whether a ray from `from` (on polygon ref) reaches `to`; a hit within half a cell of
+    // the end still counts, since path corners lie on the mesh edge.
+    bool rayReaches(dtPolyRef ref, Vec2 from, Vec2 to) const {
+        const auto f = toMesh(from), t = toMesh(to);
+        dtRaycastHit hit{};
+        hit.path = nullptr;
+        hit.maxPath = 0;
+        if (dtStatusFailed(pointQuery->raycast(ref, f.data(), t.data(), &filter, 0, &hit)))
+            return false;
+        return hit.t == FLT_MAX || (1.0f - hit.t) * Vec2::distance(from, to) <= cfg.cellSize * 0.5f;
+    }
+
+    bool sight(Vec2 a, Vec2 b, NavPolyHint* hint) const {
+        if (!nav) return false;
+        dtPolyRef start = hint ? fromHint(*hint, a) : 0;
+        Vec2 from = a;
+        if (!start) {
+            std::array<float, 3> at{};
+            start = nearest(a, cfg.sightStartTolerance + 0.01f, at);
+            if (!start || dist2d(at.data(), a) > cfg.sightStartTolerance) return false;
+            from = fromMesh(at.data());
+        }
+        if (hint) hint->ref = start;
+        if (rayReaches(start, from, b)) return true;
+        // A segment that runs along a wall (as path legs round a corner do) grazes it in
+        // floating point. Try it shifted a hair to either side: one side is open ground
+        // unless something really is in the way.
+        const Vec2 d = (b - from).normalized();
+        if (d == Vec2{}) return false;
+        const Vec2 shift = Vec2{-d.y, d.x} * 0.005f;
+        for (float side : {1.0f, -1.0f}) {
+            const Vec2 f = from + shift * side;
+            std::array<float, 3> at{};
+            const dtPolyRef ref = nearest(f, 0.01f, at);
+            if (ref && dist2d(at.data(), f) < 1e-4f && rayReaches(ref, f, b + shift * side))
+                return true;
+        }
+        return false;
+    }
+
+    // --- path requests ---
+
+    void chargeTime() {
+        const auto now = std::chrono::steady_clock::now();
+        searchMicros += std::chrono::duration<double, std::micro>(now - sliceStart).count();
+        sliceStart = now;
+    }
+
+    // Answers the front request; its search time is charged before the callback runs.
+    void answer(PathStatus status, std::vector<Vec2> corners) {
+        Request req = std::move(queue.front());
+        queue.pop_front();
+        searching = false;
+        PathResult result;
+        result.id = req.id;
+        result.status = status;
+        result.success = status == PathStatus::Ok;
+        result.corners = std::move(corners);
+        ++stats.answered;
+        if (status == PathStatus::Failed) ++stats.failed;
+        if (status == PathStatus::Partial) ++stats.partial;
+        chargeTime();
+        totalMicros += searchMicros;
+        searchMicros = 0;
+        stats.queryMicrosMean = totalMicros / double(stats.answered);
+        if (req.callback) req.callback(result);
+    }
+
+    // Starts the search for the front request; false when it failed at once.
+    bool startSearch() {
+        const Request& req = queue.front();
+        searching = true;
+        searchVersion = meshVersion;
+        std::array<float, 3> s{}, e{};
+        const float snap = cfg.pathSnapDistance;
+        const dtPolyRef sRef = nearest(req.from, snap, s);
+        const dtPolyRef eRef = nearest(req.to, snap, e);
+        if (!sRef || !eRef || dist2d(s.data(), req.from) > snap || dist2d(e.data(), req.to) > snap)
+            return false;
+        searchStart = s;
+        searchEnd = e;
+        searchEndRef = eRef;
+        return !dtStatusFailed(
+            pathQuery->initSlicedFindPath(sRef, eRef, s.data(), e.data(), &filter, 0));
+    }
+
+    void finishSearch(dtStatus searchStatus) {
+        int n = 0;
+        const dtStatus st =
+            pathQuery->finalizeSlicedFindPath(pathBuf.data(), &n, int(pathBuf.size()));
+        if (dtStatusFailed(searchStatus) || dtStatusFailed(st) || n == 0) {
+            answer(PathStatus::Failed, {});
+            return;
+        }
+        const bool partial =
+            pathBuf[std::size_t(n - 1)] != searchEndRef || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+        std::array<float, 3> end = searchEnd;
+        if (partial) {
+            // Head for the point of the last polygon nearest to the goal.
+            bool over = false;
+            pathQuery->closestPointOnPoly(pathBuf[std::size_t(n - 1)], searchEnd.data(), end.data(),
+                                          &over);
+        }
+        const int maxCorners = int(straightBuf.size() / 3);
+        int count = 0;
+        const dtStatus ss =
+            pathQuery->findStraightPath(searchStart.data(), end.data(), pathBuf.data(), n,
+                                        straightBuf.data(), nullptr, nullptr, &count, maxCorners);
+        if (dtStatusFailed(ss) || count == 0) {
+            answer(PathStatus::Failed, {});
+            return;
+        }
+        std::vector<Vec2> corners;
+        corners.reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i)
+            corners.push_back(fromMesh(&straightBuf[std::size_t(i) * 3]));
+        answer(partial ? PathStatus::Partial : PathStatus::Ok, std::move(corners));
+    }
+
+    void process() {
+        processDue(frame);
+        // Requests made from now on, callbacks included, wait for the next call.
+        ++frame;
+    }
+
+    void processDue(std::uint64_t now) {
+        if (!nav) {
+            // No mesh at all: everything due fails, still in order and a frame late.
+            while (!queue.empty() && queue.front().frame < now) {
+                sliceStart = std::chrono::steady_clock::now();
+                answer(PathStatus::Failed, {});
+            }
+            return;
+        }
+        int answeredNow = 0;
+        int iterations = std::max(cfg.maxIterationsPerFrame, 1);
+        while (!queue.empty() && queue.front().frame < now &&
+               answeredNow < std::max(cfg.maxRequestsPerFrame, 1) && iterations > 0) {
+            sliceStart = std::chrono::steady_clock::now();
+            if (searching && searchVersion != meshVersion) searching = false; // tiles changed
+            if (!searching && !startSearch()) {
+                answer(PathStatus::Failed, {});
+                ++answeredNow;
+                continue;
+            }
+            int done = 0;
+            const dtStatus status = pathQuery->updateSlicedFindPath(iterations, &done);
+            iterations -= std::max(done, 1);
+            if (dtStatusInProgress(status)) { // out of iterations; go on next frame
+                chargeTime();
+                break;
+            }
+            finishSearch(status);
+            ++answeredNow;
+        }
+    }
+};
+
+NavMap::NavMap(NavMapConfig config, const std::vector<NavPolygon>& outlines)
+    : impl_(std::make_unique<Impl>(config)) {
+    for (const NavPolygon& o : outlines)
+        addWalkableArea(o);
+}
+NavMap::~NavMap() = default;
+NavMap::NavMap(NavMap&&) noexcept = default;
+NavMap& NavMap::operator=(NavMap&&) noexcept = default;
+
+const NavMapConfig& NavMap::config() const {
+    return impl_->cfg;
+}
+float NavMap::tileWorldSize() const {
+    return impl_->tileSize;
+}
+
+WalkableAreaId NavMap::addWalkableArea(const NavPolygon& outline) {
+    Impl& m = *impl_;
+    Impl::Area area;
+    area.tris = triangulatePolygon(outline);
+    if (area.tris.empty()) log::warn("walkable area with a degenerate outline adds nothing");
+    for (const Tri& t : area.tris)
+        for (Vec2 p : t)
+            area.bounds.add(p);
+    const WalkableAreaId id = m.nextAreaId++;
+    if (!area.tris.empty()) m.forTiles(area.bounds, [&](TileKey k) { m.dirty.insert(k); });
+    m.areas.emplace(id, std::move(area));
+    m.recomputeCoverage();
+    return id;
+}
+
+void NavMap::removeWalkableArea(WalkableAreaId id) {
+    Impl& m = *impl_;
+    auto it = m.areas.find(id);
+    if (it == m.areas.end()) return;
+    if (!it->second.tris.empty())
+        m.forTiles(it->second.bounds, [&](TileKey k) { m.dirty.insert(k); });
+    m.areas.erase(it);
+    m.recomputeCoverage();
+}
+
+ObstacleId NavMap::addObstacle(const NavPolygon& polygon) {
+    Impl& m = *impl_;
+    const ObstacleId id = m.nextObstacleId++;
+    auto [it, inserted] = m.obstacles.emplace(id, Impl::makeObstacle(polygon, true));
+    m.markObstacle(it->second);
+    return id;
+}
+
+void NavMap::updateObstacle(ObstacleId id, const NavPolygon& polygon) {
+    Impl& m = *impl_;
+    auto it = m.obstacles.find(id);
+    if (it == m.obstacles.end()) return;
+    m.markObstacle(it->second);
+    it->second = Impl::makeObstacle(polygon, it->second.enabled);
+    m.markObstacle(it->second);
+}
+
+void NavMap::setObstacleEnabled(ObstacleId id, bool enabled) {
+    Impl& m = *impl_;
+    auto it = m.obstacles.find(id);
+    if (it == m.obstacles.end() || it->second.enabled == enabled) return;
+    m.markObstacle(it->second); // marks only while enabled
+    it->second.enabled = enabled;
+    m.markObstacle(it->second);
+}
+
+void NavMap::removeObstacle(ObstacleId id) {
+    Impl& m = *impl_;
+    auto it = m.obstacles.find(id);
+    if (it == m.obstacles.end()) return;
+    m.markObstacle(it->second);
+    m.obstacles.erase(it);
+}
+
+std::size_t NavMap::obstacleCount() const {
+    return impl_->obstacles.size();
+}
+
+int NavMap::rebuildDirtyTiles() {
+    Impl& m = *impl_;
+    if (!m.nav) {
+        m.dirty.clear();
+        return 0;
+    }
+    int count = 0;
+    const int limit = m.cfg.maxTileRebuildsPerFrame;
+    while (!m.dirty.empty() && (limit <= 0 || count < limit)) {
+        const TileKey key = *m.dirty.begin();
+        m.dirty.erase(m.dirty.begin());
+        m.rebuildTile(key);
+        ++count;
+    }
+    return count;
+}
+
+int NavMap::dirtyTileCount() const {
+    return int(impl_->dirty.size());
+}
+std::uint64_t NavMap::tilesRebuilt() const {
+    return impl_->stats.tilesRebuilt;
+}
+int NavMap::tileCount() const {
+    return int(impl_->built.size());
+}
+
+bool NavMap::isValidPoint(Vec2 p, float tolerance) const {
+    return impl_->valid(p, tolerance, nullptr);
+}
+bool NavMap::isValidPoint(Vec2 p, float tolerance, NavPolyHint& hint) const {
+    return impl_->valid(p, tolerance, &hint);
+}
+
+std::optional<Vec2> NavMap::nearestPoint(Vec2 p, float searchRadius) const {
+    const Impl& m = *impl_;
+    if (!m.nav || searchRadius < 0) return std::nullopt;
+    std::array<float, 3> at{};
+    if (!m.nearest(p, searchRadius, at) || dist2d(at.data(), p) > searchRadius) return std::nullopt;
+    return fromMesh(at.data());
+}
+
+std::optional<Vec2> NavMap::nearestEdgePoint(Vec2 p) const {
+    return impl_->edgePoint(p);
+}
+
+bool NavMap::lineOfSight(Vec2 a, Vec2 b) const {
+    return impl_->sight(a, b, nullptr);
+}
+bool NavMap::lineOfSight(Vec2 a, Vec2 b, NavPolyHint& hint) const {
+    return impl_->sight(a, b, &hint);
+}
+
+PathRequestId NavMap::requestPath(Vec2 from, Vec2 to,
+                                  std::function<void(const PathResult&)> callback) {
+    Impl& m = *impl_;
+    const PathRequestId id = m.nextRequestId++;
+    m.queue.push_back({id, from, to, std::move(callback), m.frame});
+    ++m.stats.requests;
+    m.stats.pendingMax = std::max(m.stats.pendingMax, m.queue.size());
+    return id;
+}
+
+bool NavMap::cancel(PathRequestId id) {
+    Impl& m = *impl_;
+    auto it = std::find_if(m.queue.begin(), m.queue.end(),
+                           [id](const Impl::Request& r) { return r.id == id; });
+    if (it == m.queue.end()) return false;
+    if (it == m.queue.begin()) {
+        m.searching = false;
+        m.searchMicros = 0;
+    }
+    m.queue.erase(it);
+    ++m.stats.cancelled;
+    return true;
+}
+
+void NavMap::processRequests() {
+    impl_->process();
+}
+std::size_t NavMap::pendingRequests() const {
+    return impl_->queue.size();
+}
+NavStats NavMap::stats() const {
+    return impl_->stats;
+}
+
+std::vector<std::array<Vec2, 3>> NavMap::debugTriangles() const {
+    const Impl& m = *impl_;
+    std::vector<Tri> out;
+    if (!m.nav) return out;
+    for (const TileKey& key : m.built) {
+        const dtMeshTile* tile = m.nav->getTileAt(key.first, key.second, 0);
+        if (!tile || !tile->header) continue;
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+            const Vec2 v0 = fromMesh(&tile->verts[poly.verts[0] * 3]);
+            for (int j = 2; j < poly.vertCount; ++j)
+                out.push_back({v0, fromMesh(&tile->verts[poly.verts[j] * 3]),
+                               fromMesh(&tile->verts[poly.verts[j - 1] * 3])});
+        }
+    }
+    return out;
+}
+
+} // namespace sg
