@@ -444,7 +444,7 @@ void Scene::loadScene(const std::string& name) {
 std::shared_ptr<AsyncLoad> Scene::loadSceneAsync(const std::string& name) {
     pendingScene_ = name;
     pendingAsync_ = std::make_shared<AsyncLoad>();
-    asyncFrame_ = Time::frameCount() + 1; // completes at the end of the next frame
+    asyncFrame_ = Time::frameCount() + 2; // completes at the end of the next frame
     return pendingAsync_;
 }
 

@@ -1,0 +1,190 @@
+#include "EngineFixture.h"
+
+#include "platform/Routine.h"
+#include "platform/Scheduler.h"
+
+#include <algorithm>
+
+namespace sg::test {
+namespace {
+
+using Lifecycle = EngineTest;
+
+TEST_F(Lifecycle, MomentsRunInFrameOrder) {
+    Entity e = Scene::current().createEntity("A");
+    probe(e, "a");
+    frames(2);
+    std::vector<std::string> want = {"a.created", "a.enabled", "a.start", "a.frame",
+                                     "a.late",    "a.frame",   "a.late"};
+    // Labels are assigned after creation, so the first two entries carry the default label.
+    ASSERT_EQ(journal().size(), want.size());
+    for (size_t i = 2; i < want.size(); ++i) EXPECT_EQ(journal()[i], want[i]) << i;
+}
+
+TEST_F(Lifecycle, InactiveEntityGetsNoFrameWorkButKeepsItsRepeatingCalls) {
+    Entity e = Scene::current().createEntity("A");
+    Probe* p = probe(e, "a");
+    p->invokeRepeating("Tick", 0.1f, 0.1f);
+    e.setActive(false);
+    journal().clear();
+    frames(60); // one second
+    for (auto& j : journal()) EXPECT_TRUE(j != "a.frame" && j != "a.late") << j;
+    EXPECT_EQ(p->ticks, 10);
+    e.setActive(true);
+    frames(1);
+    EXPECT_EQ(journal().back(), "a.late");
+}
+
+TEST_F(Lifecycle, TimeScaleZeroFreezesDelayedCallsButNotFrameWork) {
+    Entity e = Scene::current().createEntity("A");
+    Probe* p = probe(e, "a");
+    p->invoke("Tick", 0.5f);
+    p->invokeRepeating("Ping", 0.25f, 0.25f);
+    Time::setTimeScale(0);
+    journal().clear();
+    frames(120);
+    EXPECT_EQ(p->ticks, 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.frame"), 120);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.Ping"), 0);
+    EXPECT_EQ(Engine::physicsStepsLastFrame(), 0);
+    Time::setTimeScale(1);
+    frames(31);
+    EXPECT_EQ(p->ticks, 1);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.Ping"), 2); // 0.25, 0.5
+}
+
+TEST_F(Lifecycle, DestroyedEntityReadsAsNoneAtOnceAndGoesAtEndOfFrame) {
+    Scene& s = Scene::current();
+    Entity e = s.createEntity("A");
+    Entity child = s.createEntity("B", e);
+    Probe* p = probe(child, "b");
+    Ref<Probe> ref = p;
+    p->invokeRepeating("Tick", 0, 0.1f);
+    e.destroy();
+    EXPECT_FALSE(e.valid());
+    EXPECT_FALSE(child.valid());
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(s.find("A"));
+    EXPECT_EQ(journal().back(), "p.enabled"); // nothing ran yet
+    frames(1);
+    EXPECT_EQ(journal().back(), "b.destroyed");
+    EXPECT_EQ(e.data(), nullptr);
+    // The slot is reused by a new entity; the old handle must not see it.
+    Entity fresh = s.createEntity("C");
+    EXPECT_TRUE(fresh.valid());
+    EXPECT_FALSE(e.valid());
+    EXPECT_FALSE(child.valid());
+    frames(30);
+    EXPECT_EQ(Scheduler::instance().pendingCalls(), 0u);
+}
+
+TEST_F(Lifecycle, DelayedDestructionAndComponentCreatedDuringFrameStartsNextFrame) {
+    Scene& s = Scene::current();
+    Entity e = s.createEntity("A");
+    e.destroy(0.5f);
+    frames(29);
+    EXPECT_TRUE(e.valid());
+    frames(2);
+    EXPECT_FALSE(e.valid());
+
+    struct Spawner final : public Component {
+        void onFrame() override {
+            if (!done) {
+                done = true;
+                auto* p = entity().add<Probe>();
+                p->label = "late";
+            }
+        }
+        bool done = false;
+    };
+    if (!TypeRegistry::instance().find("Spawner")) TypeRegistry::instance().add<Spawner>("Spawner");
+    Entity f = s.createEntity("F");
+    f.add<Spawner>();
+    journal().clear();
+    frames(1);
+    // Created in the frame pass: no start or frame work in the same pass.
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "p.start"), 0);
+    frames(1);
+    EXPECT_GE(std::count(journal().begin(), journal().end(), "late.start"), 1);
+}
+
+TEST_F(Lifecycle, RoutinesWaitOnGameTimeAndEndWithTheirComponent) {
+    struct Waiter final : public Component {
+        int step = 0;
+        Routine run() {
+            step = 1;
+            co_await WaitSeconds{1.01f};
+            step = 2;
+            co_await NextFrame{};
+            step = 3;
+        }
+    };
+    if (!TypeRegistry::instance().find("Waiter")) TypeRegistry::instance().add<Waiter>("Waiter");
+    Scene& s = Scene::current();
+    Entity e = s.createEntity("W");
+    auto* w = e.add<Waiter>();
+    w->startRoutine(w->run());
+    EXPECT_EQ(w->step, 1);
+    frames(60);
+    EXPECT_EQ(w->step, 1);
+    frames(1);
+    EXPECT_EQ(w->step, 2);
+    frames(1);
+    EXPECT_EQ(w->step, 3);
+
+    Entity e2 = s.createEntity("W2");
+    auto* w2 = e2.add<Waiter>();
+    w2->startRoutine(w2->run());
+    e2.destroy();
+    frames(120); // the routine's frame is destroyed with the component, never resumed
+    EXPECT_FALSE(e2.valid());
+}
+
+TEST_F(Lifecycle, SceneSwitchKeepsEntitiesMarkedToSurvive) {
+    write("scenes/One.json", R"({"entities":[{"name":"Keep","components":[{"type":"Probe","label":"k"}]},
+                                              {"name":"Drop","components":[{"type":"Probe","label":"d"}]}]})");
+    write("scenes/Two.json", R"({"entities":[{"name":"New"}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("One");
+    s.find("Keep").setDontDestroyOnLoad(true);
+    s.loadScene("Two");
+    EXPECT_EQ(s.name(), "One"); // switches after the current frame
+    frames(1);
+    EXPECT_EQ(s.name(), "Two");
+    EXPECT_TRUE(s.find("Keep"));
+    EXPECT_FALSE(s.find("Drop"));
+    EXPECT_TRUE(s.find("New"));
+
+    auto op = s.loadSceneAsync("One");
+    EXPECT_FALSE(op->isDone());
+    frames(1);
+    EXPECT_FALSE(op->isDone()); // completes in a later frame
+    frames(1);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(s.find("Drop"));
+}
+
+TEST_F(Lifecycle, TransformsComposeThroughParents) {
+    Scene& s = Scene::current();
+    Entity p = s.createEntity("P");
+    p.setLocalPosition({10, 0, 0});
+    p.setLocalRotation(90);
+    p.setLocalScale({2, 2, 1});
+    Entity c = s.createEntity("C", p);
+    c.setLocalPosition({1, 0, 0});
+    EXPECT_NEAR(c.position().x, 10, 1e-4);
+    EXPECT_NEAR(c.position().y, 2, 1e-4);
+    c.setPosition({0, 0, 0});
+    EXPECT_NEAR(c.position().x, 0, 1e-4);
+    EXPECT_NEAR(c.position().y, 0, 1e-4);
+    // Reparenting keeps the world position.
+    c.setParent(Entity{});
+    EXPECT_NEAR(c.position().x, 0, 1e-4);
+    EXPECT_EQ(p.childCount(), 0);
+    c.setParent(p);
+    EXPECT_EQ(p.childCount(), 1);
+    EXPECT_NEAR(c.position().y, 0, 1e-4);
+}
+
+} // namespace
+} // namespace sg::test

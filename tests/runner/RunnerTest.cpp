@@ -1,0 +1,128 @@
+// The headless runner as a player or a script uses it: the real binary on the real content.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+    nlohmann::json report;
+};
+
+class Runner : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("sg_runner_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Outcome run(const std::string& args, bool wantReport = true) {
+        fs::path report = dir / "report.json";
+        fs::remove(report);
+        std::string cmd = std::string(SG_BINARY_DIR) + "/stragglers --headless --data-dir '" +
+                          (dir / "data").string() + "' " + args;
+        if (wantReport) cmd += " --report '" + report.string() + "'";
+        cmd += " 2>&1";
+        Outcome r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+        int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        if (wantReport && fs::exists(report)) {
+            std::ifstream in(report);
+            r.report = nlohmann::json::parse(in);
+        }
+        return r;
+    }
+    void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+};
+
+TEST_F(Runner, FoodRunsOutOnScheduleAndDaysAndWeeksCount) {
+    const std::string food10 = "--level 0 --seed 1 --set \"SurvivorGroup:SurvivorGroup.Food=10\"";
+    Outcome a = run(food10 + " --seconds 60");
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(a.report["survivors"], 3);
+    EXPECT_EQ(a.report["food"], 1);
+    EXPECT_EQ(a.report["food_shown"], 1);
+    EXPECT_EQ(a.report["frames"], 3600);
+    Outcome b = run(food10 + " --seconds 73");
+    EXPECT_EQ(b.report["food"], 0);
+    Outcome c = run("--level 0 --seed 1 --seconds 850");
+    EXPECT_EQ(c.report["day"], 8);
+    EXPECT_EQ(c.report["week"], 2);
+}
+
+TEST_F(Runner, SameSeedSameReport) {
+    Outcome a = run("--level 0 --seed 5 --seconds 30");
+    Outcome b = run("--level 0 --seed 5 --seconds 30");
+    ASSERT_EQ(a.status, 0) << a.output;
+    a.report.erase("timing");
+    b.report.erase("timing");
+    EXPECT_EQ(a.report, b.report);
+    EXPECT_EQ(a.report["seed"], 5);
+}
+
+TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string named;
+    };
+    writeFile(dir / "bad.txt", "0.5 hold 1 2\n# fine\n\n1 jump 3 4\n");
+    const Case cases[] = {
+        {"--level 0 --frames 1 --bogus", 2, "--bogus"},
+        {"--level 9 --frames 1", 2, "--level"},
+        {"--level 0 --frames x", 2, "--frames"},
+        {"--level 0 --frames 1 --set nonsense", 2, "nonsense"},
+        {"--level 0 --frames 1 --input '" + (dir / "bad.txt").string() + "'", 2, "line 4"},
+        {"--level 0 --frames 1 --set \"Ghost:SurvivorGroup.Food=1\"", 3, "Ghost"},
+        {"--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Fodo=1\"", 3, "Fodo"},
+        {"--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Food=lots\"", 3, "Food"},
+        {"--scene NoSuchScene --frames 1", 3, "NoSuchScene"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(c.args, false);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.named), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+TEST_F(Runner, MainMenuReadsTheSavedLevel) {
+    writeFile(dir / "data" / "GameControl.json", "%%% not base64 %%%");
+    Outcome a = run("--scene MainScene --frames 10");
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(a.report["level"], 0);
+    EXPECT_TRUE(a.report["is_peaceful"]);
+    writeFile(dir / "data" / "GameControl.json", "eyJMZXZlbCI6M30="); // {"Level":3}
+    Outcome b = run("--scene MainScene --frames 10");
+    EXPECT_EQ(b.report["level"], 3);
+}
+
+TEST_F(Runner, InputScriptTogglesWeaponAndPausesWithEscape) {
+    writeFile(dir / "in.txt", "1 rclick\n2 key Escape\n");
+    Outcome r = run("--level 0 --seed 1 --seconds 3 --input '" + (dir / "in.txt").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.report["is_remote"]);
+    EXPECT_TRUE(r.report["is_pause"]);
+    EXPECT_LT(r.report["game_time"].get<double>(), 2.1); // frozen from the Escape on
+}
+
+} // namespace
