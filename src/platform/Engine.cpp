@@ -1,6 +1,8 @@
 #include "platform/Engine.h"
 
 #include "platform/Input.h"
+#include "platform/Navigation.h"
+#include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "platform/Scheduler.h"
 #include "platform/Time.h"
@@ -58,6 +60,8 @@ void Engine::frame(float unscaledDt) {
 void Engine::reset() {
     Scene::current().clear();
     Scheduler::instance().clear();
+    Physics2D::reset();
+    Navigation::destroy();
     Time::reset();
     Input::reset();
     accumulator_ = 0;

@@ -3,6 +3,8 @@
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Navigation.h"
+#include "platform/Physics2D.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -197,6 +199,8 @@ void Engine::registerTypes() {
     r.add<AudioSource>("AudioSource");
     r.add<Animator>("Animator");
     hooks().animate.push_back([] { Animator::advanceAll(); });
+    Physics2D::registerTypes();
+    Navigation::registerTypes();
 }
 
 } // namespace sg

@@ -1,0 +1,62 @@
+#include "platform/Navigation.h"
+
+#include "platform/Engine.h"
+#include "platform/base/Log.h"
+
+#include <memory>
+
+namespace sg {
+
+namespace {
+std::unique_ptr<NavMap>& map() {
+    static std::unique_ptr<NavMap> m;
+    return m;
+}
+} // namespace
+
+NavMap* Navigation::current() {
+    return map().get();
+}
+
+void Navigation::create(const NavMapConfig& config, const std::vector<NavPolygon>& outlines) {
+    map() = std::make_unique<NavMap>(config, outlines);
+}
+void Navigation::destroy() {
+    map().reset();
+}
+
+void Navigation::frame() {
+    if (NavMap* m = current()) {
+        m->rebuildDirtyTiles();
+        m->processRequests();
+    }
+}
+
+void Navigation::registerTypes() {
+    TypeRegistry::instance().add<NavSurface>("NavSurface");
+    Engine::hooks().afterLate.push_back(frame);
+}
+
+void NavSurface::describe(TypeBuilder<NavSurface>& t) {
+    t.field("outlines", &NavSurface::outlines).field("agentRadius", &NavSurface::agentRadius);
+}
+
+void NavSurface::onCreated() {
+    if (current_ && current_ != this) log::warn("a scene with two NavSurface components");
+    current_ = this;
+    NavMapConfig c;
+    c.agentRadius = agentRadius;
+    std::vector<NavPolygon> polys;
+    for (auto& o : outlines)
+        polys.push_back(o.points);
+    Navigation::create(c, polys);
+}
+
+void NavSurface::onDestroyed() {
+    if (current_ == this) {
+        current_ = nullptr;
+        Navigation::destroy();
+    }
+}
+
+} // namespace sg
