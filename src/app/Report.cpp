@@ -1,5 +1,7 @@
 #include "app/Report.h"
 
+#include "app/ReportSections.h"
+
 #include "flow/GameControl.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -65,6 +67,9 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     r["boss_kills"] = SurvivorGroup::KillBossCount;
     r["max_level_count"] = SurvivorGroup::MaxLvCount;
     r["entities"] = s.entityCount();
+    addMovementReport(r);
+    addTownReport(r);
+    addCombatReport(r);
     if (!watches.empty()) {
         nlohmann::ordered_json w;
         for (auto& x : watches)

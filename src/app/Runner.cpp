@@ -166,7 +166,7 @@ void startLevel(int n) {
 }
 } // namespace
 
-int runHeadless(const RunOptions& o) {
+int runFrames(const RunOptions& o, const FrameDriver& driver) {
     registerGameTypes();
     Content::setRoot(o.contentDir.empty() ? std::string(SG_CONTENT_DIR) : o.contentDir);
     AudioClips::loadIndex(SG_ASSET_DIR);
@@ -198,12 +198,8 @@ int runHeadless(const RunOptions& o) {
         overrides.push_back(*FieldOverride::parse(s, why));
     }
 
-    const float dt = 1.0f / 60.0f;
-    long long frames = o.frames
-                           ? *o.frames
-                           : (long long)std::llround((o.seconds ? *o.seconds : 60.0) / double(dt));
     RunTiming timing;
-    timing.frameMs.reserve(size_t(frames));
+    timing.frameMs.reserve(driver.expectedFrames);
     long long done = 0;
     try {
         Scene& scene = Scene::current();
@@ -216,20 +212,27 @@ int runHeadless(const RunOptions& o) {
         }
         scene.loadSceneNow(first);
         scene.setOverrides({}); // overrides are for the first scene only
-        for (; done < frames; ++done) {
+        for (;; ++done) {
             auto t0 = std::chrono::steady_clock::now();
             Input::beginFrame();
-            if (script) script->apply(double(done) * double(dt));
-            Engine::frame(dt);
+            std::optional<FrameStep> step = driver.next(done);
+            if (!step) break;
+            if (script) script->apply(step->inputTime);
+            Engine::frame(step->dt);
             auto t1 = std::chrono::steady_clock::now();
             timing.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (driver.after) driver.after(done);
         }
     } catch (const ContentError& e) {
         std::cerr << e.what() << "\n";
         return ExitContentError;
     }
+    nlohmann::ordered_json extra = nlohmann::ordered_json::object();
+    if (driver.finish) driver.finish(timing, extra);
     if (!o.reportFile.empty()) {
         auto r = buildReport(done, timing, o.watches);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            r[it.key()] = it.value();
         std::ofstream out(o.reportFile);
         if (!out) {
             std::cerr << "error: --report " << o.reportFile << ": cannot write the file\n";
@@ -238,6 +241,20 @@ int runHeadless(const RunOptions& o) {
         out << r.dump(2) << "\n";
     }
     return ExitOk;
+}
+
+int runHeadless(const RunOptions& o) {
+    const float dt = 1.0f / 60.0f;
+    long long frames = o.frames
+                           ? *o.frames
+                           : (long long)std::llround((o.seconds ? *o.seconds : 60.0) / double(dt));
+    FrameDriver d;
+    d.expectedFrames = size_t(frames);
+    d.next = [&](long long i) -> std::optional<FrameStep> {
+        if (i >= frames) return std::nullopt;
+        return FrameStep{dt, double(i) * double(dt)};
+    };
+    return runFrames(o, d);
 }
 
 } // namespace sg

@@ -1,5 +1,8 @@
 #pragma once
-// The command line and the headless runner.
+// The command line, the shared frame loop and the headless runner.
+#include "app/Report.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +32,27 @@ enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitBadArguments = 2, ExitContentEr
 // Parses the arguments; on failure fills error with a message naming the argument.
 std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, std::string& error);
 std::string usage();
+
+// One frame as the driver of a run hands it to the loop.
+struct FrameStep {
+    float dt = 0;          // unscaled frame time
+    double inputTime = 0;  // the time the input script sees for this frame
+};
+
+// What differs between a headless and a windowed run; the loop around it is shared.
+struct FrameDriver {
+    // Before each frame, after Input::beginFrame: the frame to run, or none to stop.
+    std::function<std::optional<FrameStep>(long long index)> next;
+    // After each engine frame (presenting, screenshots). May be empty.
+    std::function<void(long long index)> after;
+    // Once the frames are done, before the report: extra figures and report keys. May be empty.
+    std::function<void(RunTiming& timing, nlohmann::ordered_json& extraKeys)> finish;
+    size_t expectedFrames = 0; // reserve hint for the timing list
+};
+
+// Sets the run up from the options (content, sounds, data folder, seed, input script,
+// overrides), loads the first scene, runs the driver's frames and writes the report.
+int runFrames(const RunOptions& o, const FrameDriver& driver);
 
 // Runs without a window or sound at a fixed frame time of 1/60 s.
 int runHeadless(const RunOptions& o);

@@ -1,0 +1,11 @@
+#pragma once
+// Report sections of the subsystems, each added by its own file.
+#include <nlohmann/json.hpp>
+
+namespace sg {
+
+void addMovementReport(nlohmann::ordered_json& r); // group, camera, navigation
+void addTownReport(nlohmann::ordered_json& r);     // buildings and landmarks
+void addCombatReport(nlohmann::ordered_json& r);   // fighting, zombies
+
+} // namespace sg
