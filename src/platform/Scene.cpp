@@ -118,9 +118,15 @@ void Scene::freeComponent(Component* c) {
     if (c->created_) c->onDestroyed();
     if (onComponentRemoved) onComponentRemoved(c);
     Scheduler::instance().componentGone(c->id());
-    CSlot& s = cslots_[c->id().index];
-    s.comp.reset();
-    freeCSlots_.push_back(c->id().index);
+    // Off the entity's list first, so lookups from other components' destroyed moments
+    // never reach freed memory.
+    if (EntityData* d = data(c->entity_.id())) {
+        auto& v = d->comps;
+        v.erase(std::remove(v.begin(), v.end(), c), v.end());
+    }
+    uint32_t index = c->id().index;
+    cslots_[index].comp.reset(); // c is gone from here on
+    freeCSlots_.push_back(index);
     orderDirty_ = true;
 }
 
@@ -405,12 +411,7 @@ void Scene::endOfFrame() {
             if (id.index >= cslots_.size()) continue;
             CSlot& s = cslots_[id.index];
             if (s.gen != id.gen || !s.comp) continue;
-            Component* c = s.comp.get();
-            if (EntityData* d = c->entity_.data()) {
-                auto& v = d->comps;
-                v.erase(std::remove(v.begin(), v.end(), c), v.end());
-            }
-            freeComponent(c);
+            freeComponent(s.comp.get());
         }
     }
     if (orderDirty_) {

@@ -1,0 +1,86 @@
+#include "EngineFixture.h"
+
+#include "platform/Physics2D.h"
+
+namespace sg::test {
+namespace {
+
+struct Contacts final : public Component {
+    int enter = 0, stay = 0, exit = 0, hit = 0;
+    Entity lastOther;
+    void onTriggerEnter(const TriggerInfo& t) override {
+        ++enter;
+        lastOther = t.other;
+    }
+    void onTriggerStay(const TriggerInfo&) override { ++stay; }
+    void onTriggerExit(const TriggerInfo&) override { ++exit; }
+    void onCollisionEnter(const TriggerInfo&) override { ++hit; }
+};
+
+class PhysicsGlue : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!TypeRegistry::instance().find("Contacts"))
+            TypeRegistry::instance().add<Contacts>("Contacts");
+        write("physics.json", R"({"layers":["Default","Scene","Role","Sensor"],
+            "collide":[["Role","Sensor"],["Role","Scene"],["Role","Role"]]})");
+    }
+};
+
+TEST_F(PhysicsGlue, TriggersReachComponentsOnBothSidesAsABodyCrossesThem) {
+    write("scenes/S.json", R"({"entities":[
+      {"name":"Zone","layer":"Sensor","position":[5,0],"components":[{"type":"BoxCollider2D","size":[2,2],"isTrigger":true},{"type":"Contacts"}]},
+      {"name":"Mover","layer":"Role","components":[{"type":"Rigidbody2D","bodyType":"Kinematic"},{"type":"CircleCollider2D","radius":0.25},{"type":"Contacts"}],
+       "children":[{"name":"Dynamic","layer":"Role","position":[0,-20],"components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25}]}]}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    Entity mover = s.find("Mover");
+    auto* zone = s.find("Zone").get<Contacts>();
+    auto* self = mover.get<Contacts>();
+    auto* rb = mover.get<Rigidbody2D>();
+    for (int i = 0; i < 50; ++i) {
+        rb->movePosition({0.2f * float(i + 1), 0});
+        Engine::frame(0.02f);
+    }
+    EXPECT_EQ(zone->enter, 1);
+    EXPECT_EQ(self->enter, 1);
+    EXPECT_EQ(zone->lastOther, mover);
+    EXPECT_EQ(zone->exit, 1);
+    EXPECT_EQ(self->exit, 1);
+    // About (2 + 0.5) / 0.2 steps inside, each with a stay.
+    EXPECT_GE(zone->stay, 9);
+    EXPECT_LE(zone->stay, 14);
+    EXPECT_NEAR(mover.position().x, 10, 1e-3); // the body's motion is written back
+}
+
+TEST_F(PhysicsGlue, RayCastsSkipMaskedLayersAndMovedEntitiesMoveTheirBodies) {
+    write("scenes/S.json", R"({"entities":[
+      {"name":"Near","layer":"Role","position":[2,0],"components":[{"type":"CircleCollider2D","radius":0.5}]},
+      {"name":"Wall","layer":"Scene","position":[6,0],"components":[{"type":"BoxCollider2D","size":[1,4]}]}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    frames(1);
+    auto all = Physics2D::raycast({0, 0}, {10, 0}, Physics2D::AllLayers);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->entity, s.find("Near"));
+    EXPECT_NEAR(all->point.x, 1.5f, 1e-3);
+    auto scene = Physics2D::raycast({0, 0}, {10, 0}, Physics2D::layerMask({"Scene"}));
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->entity, s.find("Wall"));
+    EXPECT_NEAR(scene->distance, 5.5f, 1e-3);
+    EXPECT_FALSE(Physics2D::raycast({0, 0}, {0, 10}, Physics2D::AllLayers));
+    // Code moves the wall: its static body follows before the next step.
+    s.find("Wall").setPosition({0, 6, 0});
+    frames(2);
+    auto up = Physics2D::raycast({0, 0}, {0, 10}, Physics2D::layerMask({"Scene"}));
+    ASSERT_TRUE(up);
+    EXPECT_NEAR(up->distance, 4.0f, 1e-3);
+    // A disabled collider is out of every query.
+    s.find("Near").setActive(false);
+    auto again = Physics2D::raycast({0, 0}, {10, 0}, Physics2D::AllLayers);
+    EXPECT_FALSE(again);
+}
+
+} // namespace
+} // namespace sg::test
