@@ -12,10 +12,12 @@ namespace {
 using AnimatorTest = EngineTest;
 
 TEST_F(AnimatorTest, EventsFireAtTheirTimesAndNormalisedTimeCountsCycles) {
-    write("animations/Clock.json", R"({"states":{"Run":{"clip":"Run"}},"clips":{"Run":{"length":2,"loop":true,
+    write("animations/Clock.json",
+          R"({"states":{"Run":{"clip":"Run"}},"clips":{"Run":{"length":2,"loop":true,
         "tracks":[{"path":"Hand","property":"rotation","keys":[[0,0],[2,-360]]}],
         "events":[{"time":0.5,"call":"Ping"},{"time":2,"call":"Tick"}]}}})");
-    write("scenes/S.json", R"({"entities":[{"name":"C","components":[{"type":"Animator","controller":"Clock"},
+    write("scenes/S.json",
+          R"({"entities":[{"name":"C","components":[{"type":"Animator","controller":"Clock"},
         {"type":"Probe","label":"c"}],"children":[{"name":"Hand"}]}]})");
     Scene& s = Scene::current();
     s.loadSceneNow("S");
@@ -47,7 +49,9 @@ TEST_F(AnimatorTest, TransitionsFollowBoolsAndTriggers) {
                  "BeHit":{"length":0.5,"loop":false}},
         "transitions":[{"from":"Stay","to":"Walk","when":{"Walk":true}},{"from":"Walk","to":"Stay","when":{"Walk":false}},
                        {"from":"Any","to":"BeHit","when":{"Hit":true}},{"from":"BeHit","to":"Stay","exitTime":1}]})");
-    write("scenes/S.json", R"({"entities":[{"name":"R","components":[{"type":"SpriteRenderer"},{"type":"Animator","controller":"Role"}]}]})");
+    write(
+        "scenes/S.json",
+        R"({"entities":[{"name":"R","components":[{"type":"SpriteRenderer"},{"type":"Animator","controller":"Role"}]}]})");
     Scene::current().loadSceneNow("S");
     Entity r = Scene::current().find("R");
     auto* a = r.get<Animator>();
@@ -93,9 +97,11 @@ TEST(RandomTest, RangesAndReproducibility) {
     EXPECT_EQ(Random::range(1.5f, 1.5f), 1.5f);
     Random::seed(7);
     std::vector<uint32_t> a, b;
-    for (int i = 0; i < 10; ++i) a.push_back(Random::next32());
+    for (int i = 0; i < 10; ++i)
+        a.push_back(Random::next32());
     Random::seed(7);
-    for (int i = 0; i < 10; ++i) b.push_back(Random::next32());
+    for (int i = 0; i < 10; ++i)
+        b.push_back(Random::next32());
     EXPECT_EQ(a, b);
     Random::seed(8);
     EXPECT_NE(Random::next32(), a[0]);

@@ -21,7 +21,7 @@ inline std::vector<std::string>& journal() {
 }
 
 class Probe final : public Component {
-public:
+  public:
     std::string label = "p";
     int ticks = 0;
     Entity other;
@@ -47,7 +47,7 @@ public:
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path dir;
     void SetUp() override {
         Engine::registerTypes();
@@ -72,7 +72,8 @@ protected:
         Content::clearCache();
     }
     void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) Engine::frame(dt);
+        for (int i = 0; i < n; ++i)
+            Engine::frame(dt);
     }
     Probe* probe(Entity e, const std::string& label) {
         auto* p = e.add<Probe>();

@@ -18,7 +18,8 @@ TEST_F(Lifecycle, MomentsRunInFrameOrder) {
                                      "a.late",    "a.frame",   "a.late"};
     // Labels are assigned after creation, so the first two entries carry the default label.
     ASSERT_EQ(journal().size(), want.size());
-    for (size_t i = 2; i < want.size(); ++i) EXPECT_EQ(journal()[i], want[i]) << i;
+    for (size_t i = 2; i < want.size(); ++i)
+        EXPECT_EQ(journal()[i], want[i]) << i;
 }
 
 TEST_F(Lifecycle, InactiveEntityGetsNoFrameWorkButKeepsItsRepeatingCalls) {
@@ -28,7 +29,8 @@ TEST_F(Lifecycle, InactiveEntityGetsNoFrameWorkButKeepsItsRepeatingCalls) {
     e.setActive(false);
     journal().clear();
     frames(60); // one second
-    for (auto& j : journal()) EXPECT_TRUE(j != "a.frame" && j != "a.late") << j;
+    for (auto& j : journal())
+        EXPECT_TRUE(j != "a.frame" && j != "a.late") << j;
     EXPECT_EQ(p->ticks, 10);
     e.setActive(true);
     frames(1);
@@ -141,7 +143,8 @@ TEST_F(Lifecycle, RoutinesWaitOnGameTimeAndEndWithTheirComponent) {
 }
 
 TEST_F(Lifecycle, SceneSwitchKeepsEntitiesMarkedToSurvive) {
-    write("scenes/One.json", R"({"entities":[{"name":"Keep","components":[{"type":"Probe","label":"k"}]},
+    write("scenes/One.json",
+          R"({"entities":[{"name":"Keep","components":[{"type":"Probe","label":"k"}]},
                                               {"name":"Drop","components":[{"type":"Probe","label":"d"}]}]})");
     write("scenes/Two.json", R"({"entities":[{"name":"New"}]})");
     Scene& s = Scene::current();

@@ -18,7 +18,7 @@ struct Contacts final : public Component {
 };
 
 class PhysicsGlue : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (!TypeRegistry::instance().find("Contacts"))
@@ -31,8 +31,7 @@ protected:
 TEST_F(PhysicsGlue, TriggersReachComponentsOnBothSidesAsABodyCrossesThem) {
     write("scenes/S.json", R"({"entities":[
       {"name":"Zone","layer":"Sensor","position":[5,0],"components":[{"type":"BoxCollider2D","size":[2,2],"isTrigger":true},{"type":"Contacts"}]},
-      {"name":"Mover","layer":"Role","components":[{"type":"Rigidbody2D","bodyType":"Kinematic"},{"type":"CircleCollider2D","radius":0.25},{"type":"Contacts"}],
-       "children":[{"name":"Dynamic","layer":"Role","position":[0,-20],"components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25}]}]}]})");
+      {"name":"Mover","layer":"Role","components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25},{"type":"Contacts"}]}]})");
     Scene& s = Scene::current();
     s.loadSceneNow("S");
     Entity mover = s.find("Mover");

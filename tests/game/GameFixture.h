@@ -30,7 +30,8 @@ inline std::string levelScene(const std::string& members, int food, int ammo,
       {"name":"GameControl","components":[{"type":"GameControl","GameMenu":"UI/GameMenu","UI_Book":"UI/UI_Book"}]},
       {"name":"Cam","tag":"MainCamera","components":[{"type":"Camera"},{"type":"DateFromGame"}]},
       {"name":"SurvivorGroup","components":[{"type":"SurvivorGroup","Food":)" +
-           std::to_string(food) + R"(,"Ammo":)" + std::to_string(ammo) + R"(}],"children":[)" + members +
+           std::to_string(food) + R"(,"Ammo":)" + std::to_string(ammo) + R"(}],"children":[)" +
+           members +
            R"(]},
       {"name":"UI","children":[
         {"name":"PopulationText","components":[{"type":"TextMesh"}]},
@@ -44,7 +45,7 @@ inline std::string levelScene(const std::string& members, int food, int ammo,
 }
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path dir;
     void SetUp() override {
         registerGameTypes();
@@ -79,7 +80,8 @@ protected:
     }
     // Runs until game time passes t.
     void until(float t) {
-        while (Time::time() < t) frames(1);
+        while (Time::time() < t)
+            frames(1);
     }
 };
 

@@ -40,7 +40,9 @@ TEST_F(RunControl, EscapeOpensAndClosesTheGameMenu) {
 }
 
 TEST_F(RunControl, EscapeDoesNothingInAPeacefulSceneOrAfterGameOver) {
-    load("M", R"({"entities":[{"name":"GameControl","components":[{"type":"GameControl","_IsPeaceful":true,"GameMenu":"Menu"}]},
+    load(
+        "M",
+        R"({"entities":[{"name":"GameControl","components":[{"type":"GameControl","_IsPeaceful":true,"GameMenu":"Menu"}]},
                                {"name":"Menu","active":false}]})");
     escape();
     EXPECT_FALSE(Scene::current().find("Menu", true).activeSelf());
@@ -60,7 +62,9 @@ TEST_F(RunControl, PeacefulSceneReadsTheSavedLevel) {
     Save_GameControl rec;
     rec.Level = 3;
     SaveStore::Save(&rec, "GameControl");
-    load("M", R"({"entities":[{"name":"GameControl","components":[{"type":"GameControl","_IsPeaceful":true}]}]})");
+    load(
+        "M",
+        R"({"entities":[{"name":"GameControl","components":[{"type":"GameControl","_IsPeaceful":true}]}]})");
     EXPECT_EQ(GameControl::Level, 3);
     EXPECT_TRUE(GameControl::IsPeaceful);
 }
@@ -98,7 +102,8 @@ TEST_F(RunControl, DawnCountsOneDayPerSecondAndWeeksFollowDays) {
         DateFromGame::Day = w.day;
         frames(1);
         EXPECT_EQ(DateFromGame::Week, w.week) << w.day;
-        EXPECT_EQ(Scene::current().find("DayText").get<TextMesh>()->text, "Day " + std::to_string(w.day));
+        EXPECT_EQ(Scene::current().find("DayText").get<TextMesh>()->text,
+                  "Day " + std::to_string(w.day));
     }
     // The guard runs on game time: frozen at time scale 0.
     Time::setTimeScale(0);
@@ -111,8 +116,11 @@ TEST_F(RunControl, DawnCountsOneDayPerSecondAndWeeksFollowDays) {
 
 TEST_F(RunControl, NightCuesAndNightSprites) {
     std::ofstream(dir / "templates" / "Cue.json") << R"({"name":"Cue"})";
-    load("L", levelScene(R"({"name":"A","components":[{"type":"Health"}]})", 100, 5,
-                         R"(,{"name":"Head","components":[{"type":"SpriteRenderer","sprite":"day"},{"type":"NightChange","NightSprite":"night"}]},
+    load(
+        "L",
+        levelScene(
+            R"({"name":"A","components":[{"type":"Health"}]})", 100, 5,
+            R"(,{"name":"Head","components":[{"type":"SpriteRenderer","sprite":"day"},{"type":"NightChange","NightSprite":"night"}]},
                             {"name":"Clock","components":[{"type":"DateFromGame","DayAudio":"Cue","NightAudio":"Cue"}]})"));
     DateFromGame::IsNight = true; // the level begins at night: no cue in the first frame
     frames(1);

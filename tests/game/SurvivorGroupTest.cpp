@@ -11,7 +11,9 @@ namespace {
 
 using Group = GameTest;
 
-TextMesh* text(const std::string& name) { return Scene::current().find(name).get<TextMesh>(); }
+TextMesh* text(const std::string& name) {
+    return Scene::current().find(name).get<TextMesh>();
+}
 
 TEST_F(Group, ThreeSurvivorsEatTenFoodThenStarve) {
     load("L", levelScene(member("A", 0) + "," + member("B", 1) + "," + member("C", 2), 10, 5));
@@ -83,7 +85,8 @@ TEST_F(Group, CounterColours) {
 }
 
 TEST_F(Group, AnimalsCountInHeightButNotInPopulationOrMeals) {
-    load("L", levelScene(member("A", 0) + "," + member("B", 3) + "," + member("Dog", 6, true), 10, 5));
+    load("L",
+         levelScene(member("A", 0) + "," + member("B", 3) + "," + member("Dog", 6, true), 10, 5));
     frames(1);
     EXPECT_EQ(SurvivorGroup::SurvivorCount, 2);
     EXPECT_EQ(text("PopulationText")->text, "2");
