@@ -78,6 +78,7 @@ class Component {
     bool started_ = false;
     bool destroyed_ = false;
     bool enabledCalled_ = false; // whether onEnabled ran without a matching onDisabled
+    size_t orderIndex_ = 0;      // position in the scene's run order
 };
 
 // A safe reference to a component: reads as none once the component is destroyed.

@@ -125,6 +125,8 @@ void Scene::freeComponent(Component* c) {
         v.erase(std::remove(v.begin(), v.end(), c), v.end());
     }
     uint32_t index = c->id().index;
+    if (c->orderIndex_ < order_.size() && order_[c->orderIndex_] == c)
+        order_[c->orderIndex_] = nullptr;
     cslots_[index].comp.reset(); // c is gone from here on
     freeCSlots_.push_back(index);
     orderDirty_ = true;
@@ -249,6 +251,7 @@ Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNo
     c->destroyed_ = d->destroyed;
     s.comp = std::move(comp);
     d->comps.push_back(c);
+    c->orderIndex_ = order_.size();
     order_.push_back(c);
     if (onComponentAdded) onComponentAdded(c);
     if (runCreatedNow) runCreated({c});
@@ -335,7 +338,7 @@ void Scene::refreshEnabled(Entity e) {
 
 namespace {
 bool runs(Component* c) {
-    return !c->alive() ? false : (c->enabled() && c->entity().activeInHierarchy());
+    return c && c->alive() && c->enabled() && c->entity().activeInHierarchy();
 }
 } // namespace
 
@@ -343,7 +346,7 @@ void Scene::physicsStepPass() {
     size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = order_[i];
-        if (c->started_ && runs(c)) c->onPhysicsStep();
+        if (runs(c) && c->started_) c->onPhysicsStep();
     }
 }
 
@@ -353,7 +356,7 @@ void Scene::startAndFramePass() {
     size_t n = order_.size();
     for (size_t i = 0; i < order_.size(); ++i) {
         Component* c = order_[i];
-        if (!c->started_ && c->created_ && runs(c)) {
+        if (runs(c) && !c->started_ && c->created_) {
             c->started_ = true;
             c->onStart();
         }
@@ -375,7 +378,7 @@ void Scene::latePass() {
     size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = order_[i];
-        if (c->started_ && runs(c)) c->onLateFrame();
+        if (runs(c) && c->started_) c->onLateFrame();
     }
 }
 
@@ -414,15 +417,7 @@ void Scene::endOfFrame() {
             freeComponent(s.comp.get());
         }
     }
-    if (orderDirty_) {
-        order_.erase(std::remove_if(order_.begin(), order_.end(),
-                                    [&](Component* c) {
-                                        const CSlot& s = cslots_[c->id().index];
-                                        return s.comp.get() != c;
-                                    }),
-                     order_.end());
-        orderDirty_ = false;
-    }
+    if (orderDirty_) compactOrder();
     if (pendingAsync_ && Time::frameCount() >= asyncFrame_) {
         auto op = pendingAsync_;
         pendingAsync_.reset();
@@ -434,6 +429,17 @@ void Scene::endOfFrame() {
         pendingScene_.clear();
         switchScene(n);
     }
+}
+
+void Scene::compactOrder() {
+    size_t w = 0;
+    for (size_t i = 0; i < order_.size(); ++i)
+        if (Component* c = order_[i]) {
+            c->orderIndex_ = w;
+            order_[w++] = c;
+        }
+    order_.resize(w);
+    orderDirty_ = false;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -468,11 +474,7 @@ void Scene::switchScene(const std::string& sceneName) {
         if (d && d->destroyed) freeEntity(id);
     }
     pendingDestroy_.clear();
-    order_.erase(
-        std::remove_if(order_.begin(), order_.end(),
-                       [&](Component* c) { return cslots_[c->id().index].comp.get() != c; }),
-        order_.end());
-    orderDirty_ = false;
+    compactOrder();
     delayed_.clear();
     delayedComps_.clear();
     name_ = sceneName;

@@ -147,6 +147,7 @@ class Scene {
     bool orderDirty_ = false;
 
     void markDestroyed(EntityId id);
+    void compactOrder();
     void freeEntity(EntityId id);
     void freeComponent(Component* c);
     void switchScene(const std::string& name);
