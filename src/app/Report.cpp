@@ -70,6 +70,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     addMovementReport(r);
     addTownReport(r);
     addCombatReport(r);
+    addZombieReport(r);
     if (!watches.empty()) {
         nlohmann::ordered_json w;
         for (auto& x : watches)

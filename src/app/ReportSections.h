@@ -6,6 +6,7 @@ namespace sg {
 
 void addMovementReport(nlohmann::ordered_json& r); // group, camera, navigation
 void addTownReport(nlohmann::ordered_json& r);     // buildings and landmarks
-void addCombatReport(nlohmann::ordered_json& r);   // fighting, zombies
+void addCombatReport(nlohmann::ordered_json& r);   // survivors fighting
+void addZombieReport(nlohmann::ordered_json& r);   // zombies, packs, bosses
 
 } // namespace sg

@@ -1,0 +1,7 @@
+#include "app/ReportSections.h"
+
+namespace sg {
+
+void addZombieReport(nlohmann::ordered_json&) {}
+
+} // namespace sg
