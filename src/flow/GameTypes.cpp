@@ -1,6 +1,11 @@
 #include "flow/GameTypes.h"
 
 #include "combat/Health.h"
+#include "combat/NavObstacle.h"
+#include "combat/Obstacle.h"
+#include "combat/RangeTest.h"
+#include "combat/Range_GetSurvivors.h"
+#include "combat/Range_GetZombies.h"
 #include "flow/Const.h"
 #include "flow/GameControl.h"
 #include "flow/Steamworks_Kx.h"
@@ -9,6 +14,10 @@
 #include "survivors/Mouse.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
+#include "world/Blueprint.h"
+#include "world/BuildArea.h"
+#include "world/BuildLibrary.h"
+#include "world/BuildPrefab.h"
 
 namespace sg {
 
@@ -30,6 +39,15 @@ void registerGameTypes() {
     r.add<Mouse>("Mouse");
     r.add<DateFromGame>("DateFromGame");
     r.add<NightChange>("NightChange");
+    r.add<Range_GetSurvivors>("Range_GetSurvivors");
+    r.add<Range_GetZombies>("Range_GetZombies");
+    r.add<Obstacle>("Obstacle");
+    r.add<NavObstacle>("NavObstacle");
+    r.add<RangeTest>("RangeTest");
+    r.add<Blueprint>("Blueprint");
+    r.add<BuildPrefab>("BuildPrefab");
+    r.add<BuildArea>("BuildArea");
+    r.add<BuildLibrary>("BuildLibrary");
 }
 
 void resetRunState() {
@@ -39,6 +57,9 @@ void resetRunState() {
     DateFromGame::resetRunState();
     Mouse::_MouseType = MouseType::Game;
     Steamworks_Kx::clearReported();
+    Range_GetSurvivors::resetRunState();
+    Range_GetZombies::resetRunState();
+    BuildPrefab::placedCount = 0;
 }
 
 } // namespace sg
