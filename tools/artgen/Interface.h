@@ -1,4 +1,6 @@
 #pragma once
+// Cursors, counters, the day and night dial, health bars, badges, minimap, banners, controls,
+// the title and the story pictures.
 #include "SpriteSet.h"
 
 namespace sg::art {
