@@ -1,6 +1,7 @@
 #include "flow/GameTypes.h"
 
 #include "combat/Health.h"
+#include "combat/NavAgent.h"
 #include "combat/NavObstacle.h"
 #include "combat/Obstacle.h"
 #include "combat/RangeTest.h"
@@ -10,7 +11,10 @@
 #include "flow/GameControl.h"
 #include "flow/Steamworks_Kx.h"
 #include "platform/Engine.h"
+#include "presentation/Camera2DFollow.h"
 #include "presentation/DateFromGame.h"
+#include "survivors/CameraTarget.h"
+#include "survivors/ClickToMove.h"
 #include "survivors/Mouse.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
@@ -48,6 +52,10 @@ void registerGameTypes() {
     r.add<BuildPrefab>("BuildPrefab");
     r.add<BuildArea>("BuildArea");
     r.add<BuildLibrary>("BuildLibrary");
+    r.add<NavAgent>("NavAgent");
+    r.add<ClickToMove>("ClickToMove");
+    r.add<CameraTarget>("CameraTarget");
+    r.add<Camera2DFollow>("Camera2DFollow");
 }
 
 void resetRunState() {
@@ -56,6 +64,8 @@ void resetRunState() {
     SurvivorGroup::resetRunState();
     DateFromGame::resetRunState();
     Mouse::_MouseType = MouseType::Game;
+    CameraTarget::survivorGroup_indoor.clear();
+    Camera2DFollow::resetRunState();
     Steamworks_Kx::clearReported();
     Range_GetSurvivors::resetRunState();
     Range_GetZombies::resetRunState();
