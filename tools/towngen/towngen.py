@@ -244,7 +244,10 @@ def town(libraries):
     # own search radii decide what they go for.
     def sensor(name, comp):
         return {"name": name, "layer": "Sensor", "position": [r(cx), r(cy)],
+                # A dynamic body, held in place by its damping: the physics keeps no contacts
+                # between a static volume and kinematic roles (a biting zombie is one).
                 "components": [{"type": comp},
+                               {"type": "Rigidbody2D", "mass": 1000, "linearDamping": 1000},
                                {"type": "BoxCollider2D", "isTrigger": True,
                                 "size": [SPAN + 20, SPAN + 20]}]}
 
