@@ -9,6 +9,13 @@
 #include "survivors/Mouse.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
+#include "zombies/BossAbility.h"
+#include "zombies/RandomMove.h"
+#include "zombies/Z_ProfessionAppearance.h"
+#include "zombies/ZombieAI.h"
+#include "zombies/ZombieCreator.h"
+#include "zombies/ZombieGroup.h"
+#include "zombies/Zombie_Corpse.h"
 
 namespace sg {
 
@@ -30,6 +37,13 @@ void registerGameTypes() {
     r.add<Mouse>("Mouse");
     r.add<DateFromGame>("DateFromGame");
     r.add<NightChange>("NightChange");
+    r.add<ZombieAI>("ZombieAI");
+    r.add<RandomMove>("RandomMove");
+    r.add<ZombieGroup>("ZombieGroup");
+    r.add<ZombieCreator>("ZombieCreator");
+    r.add<BossAbility>("BossAbility");
+    r.add<Z_ProfessionAppearance>("Z_ProfessionAppearance");
+    r.add<Zombie_Corpse>("Zombie_Corpse");
 }
 
 void resetRunState() {
@@ -39,6 +53,8 @@ void resetRunState() {
     DateFromGame::resetRunState();
     Mouse::_MouseType = MouseType::Game;
     Steamworks_Kx::clearReported();
+    ZombieCreator::resetRunState();
+    ZombieAI::resetRunState();
 }
 
 } // namespace sg
