@@ -8,6 +8,11 @@
 #include "combat/ReduceHint.h"
 #include "combat/RoleAnimController.h"
 #include "combat/Shell.h"
+#include "combat/NavObstacle.h"
+#include "combat/Obstacle.h"
+#include "combat/RangeTest.h"
+#include "combat/Range_GetSurvivors.h"
+#include "combat/Range_GetZombies.h"
 #include "flow/Const.h"
 #include "flow/GameControl.h"
 #include "flow/Steamworks_Kx.h"
@@ -39,6 +44,10 @@
 #include "zombies/ZombieCreator.h"
 #include "zombies/ZombieGroup.h"
 #include "zombies/Zombie_Corpse.h"
+#include "world/Blueprint.h"
+#include "world/BuildArea.h"
+#include "world/BuildLibrary.h"
+#include "world/BuildPrefab.h"
 
 namespace sg {
 
@@ -91,6 +100,15 @@ void registerGameTypes() {
     r.add<AudioControl>("AudioControl");
     r.add<GainProp>("GainProp");
     r.add<Pickup>("Pickup");
+    r.add<Range_GetSurvivors>("Range_GetSurvivors");
+    r.add<Range_GetZombies>("Range_GetZombies");
+    r.add<Obstacle>("Obstacle");
+    r.add<NavObstacle>("NavObstacle");
+    r.add<RangeTest>("RangeTest");
+    r.add<Blueprint>("Blueprint");
+    r.add<BuildPrefab>("BuildPrefab");
+    r.add<BuildArea>("BuildArea");
+    r.add<BuildLibrary>("BuildLibrary");
 }
 
 void resetRunState() {
@@ -105,6 +123,9 @@ void resetRunState() {
     Health::resetRunState();
     BulletEmitter::resetRunState();
     AudioControl::VoicesCreated = 0;
+    Range_GetSurvivors::resetRunState();
+    Range_GetZombies::resetRunState();
+    BuildPrefab::placedCount = 0;
 }
 
 } // namespace sg

@@ -1,0 +1,49 @@
+#pragma once
+// Scenery the path finder cuts out of the walkable area: the shape of the entity's collider
+// becomes a hole in the navigation map while the component is enabled, and follows the
+// entity when it moves, turns or is scaled. The entity is scenery for the rest of the game
+// too: tag and physics layer "Scene" (shots stop at it), the stop cursor while the pointer is
+// over it, and zombies or wild survivors created overlapping it are removed.
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+#include "platform/navigation/NavMap.h"
+
+#include <functional>
+
+namespace sg {
+
+class NavObstacle final : public Component {
+  public:
+    // Grows the shape by this much beyond the agent radius the map keeps around every hole.
+    float ExtraOffset = 0;
+    static void describe(TypeBuilder<NavObstacle>& t);
+
+    // Whether a role's first moments are over (the zombie's and wild survivor's X_CreatOver);
+    // the role behaviours answer it. Without an answer every role counts as settled, so
+    // nothing is removed by mistake.
+    static inline std::function<bool(Entity)> CreatOver;
+
+    void onCreated() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onLateFrame() override;
+    void onDestroyed() override;
+    void onPointerOver() override;
+    void onPointerExit() override;
+    void onTriggerEnter(const TriggerInfo& info) override;
+    void onCollisionEnter(const TriggerInfo& info) override;
+
+    // The polygon handed to the map: the collider's world outline grown by ExtraOffset.
+    NavPolygon shape() const;
+    ObstacleId obstacleId() const { return id_; }
+
+  private:
+    void sync();
+    bool registered() const;
+    void removeNewRole(Entity other);
+    NavMap* map_ = nullptr;
+    ObstacleId id_ = kNoObstacle;
+    NavPolygon last_;
+};
+
+} // namespace sg

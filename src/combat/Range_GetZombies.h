@@ -1,0 +1,29 @@
+#pragma once
+// Lists the zombies inside this sensor's trigger volume. Every sensor of this kind feeds the
+// one process-wide list, so only roles inside some sensor's volume are candidates; a role
+// with several volumes is listed once per volume inside.
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sg {
+
+class Range_GetZombies final : public Component {
+  public:
+    int32_t Count = 0; // not used
+    static inline std::vector<Entity> TargetList;
+    static void describe(TypeBuilder<Range_GetZombies>& t);
+
+    void onCreated() override;
+    void onPhysicsStep() override;
+    void onTriggerEnter(const TriggerInfo& info) override;
+    void onTriggerExit(const TriggerInfo& info) override;
+
+    // Takes one entry of the entity off the list (death, removal by scenery).
+    static void remove(Entity e);
+    static void resetRunState();
+};
+
+} // namespace sg

@@ -1,0 +1,11 @@
+#include "world/Blueprint.h"
+
+#include "flow/EnumNames.h"
+
+namespace sg {
+
+void Blueprint::describe(TypeBuilder<Blueprint>& t) {
+    t.field("Size", &Blueprint::Size).field("NotEnter", &Blueprint::NotEnter);
+}
+
+} // namespace sg
