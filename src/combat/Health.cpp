@@ -1,6 +1,8 @@
 #include "combat/Health.h"
 
 #include "combat/ATK.h"
+#include "combat/Range_GetSurvivors.h"
+#include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
 #include "flow/GameControl.h"
 #include "flow/Steamworks_Kx.h"
@@ -21,11 +23,6 @@
 #include "zombies/Z_ProfessionAppearance.h"
 #include "zombies/ZombieAI.h"
 #include "zombies/ZombieCreator.h"
-#if __has_include("combat/Range_GetSurvivors.h")
-#include "combat/Range_GetSurvivors.h"
-#include "combat/Range_GetZombies.h"
-#define SG_HAVE_SENSORS 1
-#endif
 #if __has_include("presentation/Camera2DFollow.h")
 #include "presentation/Camera2DFollow.h"
 #define SG_HAVE_FOLLOW_CAMERA 1
@@ -205,9 +202,7 @@ void Health::death() {
         return;
     }
     if (e.compareTag("Survivor")) {
-#ifdef SG_HAVE_SENSORS
         Range_GetSurvivors::remove(e);
-#endif
         if (RoleAnimController* a = anim.get()) {
             a->Attack(false);
             a->Death();
@@ -245,9 +240,7 @@ void Health::countKill() {
 
 void Health::DestroyZombie() {
     ZombieCreator::ZombieCount -= 1;
-#ifdef SG_HAVE_SENSORS
     Range_GetZombies::remove(entity());
-#endif
     entity().destroy();
 }
 

@@ -1,6 +1,7 @@
 #include "survivors/SurvivorAI.h"
 
 #include "combat/Health.h"
+#include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
 #include "platform/Input.h"
 #include "platform/Physics2D.h"
@@ -13,7 +14,6 @@
 #include "survivors/SurvivorGroup.h"
 #if __has_include("combat/NavAgent.h")
 #include "combat/NavAgent.h"
-#include "combat/Range_GetZombies.h"
 #include "survivors/ClickToMove.h"
 #define SG_HAVE_MOVERS 1
 #endif
@@ -182,7 +182,6 @@ void SurvivorAI::SlowUpdate() {
         // distance; no wild survivor is placed without it.
         return;
     }
-#ifdef SG_HAVE_MOVERS
     float radius = IsRemote ? A_ShotRange : MeleeSearchRadius;
     Vec2 here = entity().position().xy();
     for (Entity z : Range_GetZombies::TargetList) {
@@ -193,7 +192,6 @@ void SurvivorAI::SlowUpdate() {
             distanceB = distanceA;
         }
     }
-#endif
 }
 
 void SurvivorAI::AttackEvent() {
