@@ -1,5 +1,7 @@
 #include "props/GainProp.h"
 
+#include "flow/EnumNames.h"
+
 #include "platform/Content.h"
 
 namespace sg {

@@ -1,5 +1,7 @@
 #include "props/Pickup.h"
 
+#include "flow/EnumNames.h"
+
 #include "platform/Physics2D.h"
 
 namespace sg {

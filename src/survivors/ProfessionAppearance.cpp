@@ -1,5 +1,7 @@
 #include "survivors/ProfessionAppearance.h"
 
+#include "flow/EnumNames.h"
+
 #include "combat/Health.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
