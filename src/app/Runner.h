@@ -35,8 +35,8 @@ std::string usage();
 
 // One frame as the driver of a run hands it to the loop.
 struct FrameStep {
-    float dt = 0;          // unscaled frame time
-    double inputTime = 0;  // the time the input script sees for this frame
+    float dt = 0;         // unscaled frame time
+    double inputTime = 0; // the time the input script sees for this frame
 };
 
 // What differs between a headless and a windowed run; the loop around it is shared.

@@ -1,3 +1,4 @@
+#include "app/Desktop.h"
 #include "app/Runner.h"
 
 #include <iostream>
@@ -14,10 +15,6 @@ int main(int argc, char** argv) {
         std::cout << sg::usage();
         return sg::ExitOk;
     }
-    if (!o->headless) {
-        // The window comes with the desktop front end; until then play headless.
-        std::cerr << "stragglers: no desktop front end yet; running the headless runner"
-                  << (o->level || !o->scene.empty() ? "" : " on level 0") << "\n";
-    }
+    if (!o->headless) return sg::runWindowed(*o);
     return sg::runHeadless(*o);
 }

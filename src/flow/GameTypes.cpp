@@ -5,14 +5,15 @@
 #include "combat/BulletEmitter.h"
 #include "combat/Health.h"
 #include "combat/HealthBar.h"
-#include "combat/ReduceHint.h"
-#include "combat/RoleAnimController.h"
-#include "combat/Shell.h"
+#include "combat/NavAgent.h"
 #include "combat/NavObstacle.h"
 #include "combat/Obstacle.h"
 #include "combat/RangeTest.h"
 #include "combat/Range_GetSurvivors.h"
 #include "combat/Range_GetZombies.h"
+#include "combat/ReduceHint.h"
+#include "combat/RoleAnimController.h"
+#include "combat/Shell.h"
 #include "flow/Const.h"
 #include "flow/GameControl.h"
 #include "flow/Steamworks_Kx.h"
@@ -20,6 +21,7 @@
 #include "presentation/AudioControl.h"
 #include "presentation/AutoFlip.h"
 #include "presentation/AutoLayering.h"
+#include "presentation/Camera2DFollow.h"
 #include "presentation/DateFromGame.h"
 #include "presentation/FlipConstraint.h"
 #include "presentation/Original.h"
@@ -27,6 +29,8 @@
 #include "props/GainProp.h"
 #include "props/Pickup.h"
 #include "survivors/AttackEffect.h"
+#include "survivors/CameraTarget.h"
+#include "survivors/ClickToMove.h"
 #include "survivors/MeleeImgList.h"
 #include "survivors/Mouse.h"
 #include "survivors/ProfessionAppearance.h"
@@ -37,6 +41,10 @@
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
 #include "survivors/SurvivorLevelUI.h"
+#include "world/Blueprint.h"
+#include "world/BuildArea.h"
+#include "world/BuildLibrary.h"
+#include "world/BuildPrefab.h"
 #include "zombies/BossAbility.h"
 #include "zombies/RandomMove.h"
 #include "zombies/Z_ProfessionAppearance.h"
@@ -44,10 +52,6 @@
 #include "zombies/ZombieCreator.h"
 #include "zombies/ZombieGroup.h"
 #include "zombies/Zombie_Corpse.h"
-#include "world/Blueprint.h"
-#include "world/BuildArea.h"
-#include "world/BuildLibrary.h"
-#include "world/BuildPrefab.h"
 
 namespace sg {
 
@@ -109,6 +113,10 @@ void registerGameTypes() {
     r.add<BuildPrefab>("BuildPrefab");
     r.add<BuildArea>("BuildArea");
     r.add<BuildLibrary>("BuildLibrary");
+    r.add<NavAgent>("NavAgent");
+    r.add<ClickToMove>("ClickToMove");
+    r.add<CameraTarget>("CameraTarget");
+    r.add<Camera2DFollow>("Camera2DFollow");
 }
 
 void resetRunState() {
@@ -117,6 +125,8 @@ void resetRunState() {
     SurvivorGroup::resetRunState();
     DateFromGame::resetRunState();
     Mouse::_MouseType = MouseType::Game;
+    CameraTarget::survivorGroup_indoor.clear();
+    Camera2DFollow::resetRunState();
     Steamworks_Kx::clearReported();
     ZombieCreator::resetRunState();
     ZombieAI::resetRunState();

@@ -200,13 +200,20 @@ def town(libraries):
     # Grass reaches past the town's edge so that the view never ends at the last street.
     ground = [rect_sprite("Grass", "ground/grass_0", x0 - 20, y0 - 20, x1 + 20, y1 + 20,
                           "Background")]
+    # Plain asphalt with one dashed centre line per street; east-west streets lie over the
+    # north-south ones at the crossings.
+    mid = (STREET - 1.0) / 2
     for i in range(N + 1):
         sx = x0 + i * (BLOCK + STREET)
-        ground.append(rect_sprite("Street_NS_{}".format(i), "ground/street_v", sx, y0, sx + STREET,
+        ground.append(rect_sprite("Street_NS_{}".format(i), "ground/asphalt_0", sx, y0, sx + STREET,
                                   y1, "Ground", 1))
+        ground.append(rect_sprite("Line_NS_{}".format(i), "ground/street_v", sx + mid, y0,
+                                  sx + mid + 1.0, y1, "Ground", 2))
         sy = y0 + i * (BLOCK + STREET)
-        ground.append(rect_sprite("Street_EW_{}".format(i), "ground/street_h", x0, sy, x1,
-                                  sy + STREET, "Ground", 2))
+        ground.append(rect_sprite("Street_EW_{}".format(i), "ground/asphalt_0", x0, sy, x1,
+                                  sy + STREET, "Ground", 3))
+        ground.append(rect_sprite("Line_EW_{}".format(i), "ground/street_h", x0, sy + mid, x1,
+                                  sy + mid + 1.0, "Ground", 4))
 
     areas = []
     for row, cols in enumerate(PLAN):

@@ -1,0 +1,117 @@
+#include "app/Desktop.h"
+
+#include "platform/Audio.h"
+#include "platform/base/Log.h"
+#include "platform/sdl/Display.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/MixerAudio.h"
+#include "platform/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#ifndef SG_ASSET_DIR
+#define SG_ASSET_DIR "assets"
+#endif
+
+namespace sg {
+
+namespace {
+// Long stalls (loading, a dragged window) must not turn into one huge simulation step.
+constexpr double kMaxFrameTime = 1.0 / 3.0;
+using Clock = std::chrono::steady_clock;
+double secondsBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+} // namespace
+
+int runWindowed(const RunOptions& o) {
+    FontFile font = Fonts::chinese();
+    if (!font.found()) {
+        std::cerr << "stragglers: no font for the game's Chinese texts was found; install the "
+                     "package "
+                  << Fonts::packageHint() << " (apt-get install " << Fonts::packageHint() << ")\n";
+        return ExitFailure;
+    }
+    std::string error;
+    if (!Display::open(DisplayOptions{}, error)) {
+        std::cerr << "stragglers: " << error << "\n";
+        return ExitFailure;
+    }
+    if (!SceneRenderer::open(SG_ASSET_DIR, font, error)) {
+        std::cerr << "stragglers: " << error << "\n";
+        Display::close();
+        return ExitFailure;
+    }
+    if (auto audio = MixerAudio::open(SG_ASSET_DIR, error))
+        AudioBackend::set(std::move(audio));
+    else
+        log::warn("audio: {}; playing without sound", error);
+    SceneRenderer::install();
+
+    const double refresh = 1.0 / double(std::max(1, Display::refreshRate()));
+    Clock::time_point first, last;
+    bool started = false;
+    double elapsed = 0; // unscaled seconds of play
+    bool shot = false;
+    int status = ExitOk;
+
+    auto takeScreenshot = [&] {
+        std::string why;
+        if (Display::saveScreenshot(o.screenshot, why)) {
+            shot = true;
+        } else {
+            std::cerr << "stragglers: --screenshot " << o.screenshot << ": " << why << "\n";
+            status = ExitFailure;
+        }
+    };
+
+    FrameDriver d;
+    d.expectedFrames = o.frames ? size_t(*o.frames) : 0;
+    d.next = [&](long long i) -> std::optional<FrameStep> {
+        if (o.frames && i >= *o.frames) return std::nullopt;
+        if (o.seconds && elapsed >= *o.seconds) return std::nullopt;
+        Display::pumpEvents();
+        if (Display::quitRequested()) return std::nullopt;
+        Clock::time_point now = Clock::now();
+        // The first frame follows the scene load: it counts as one display refresh.
+        double dt = started ? secondsBetween(last, now) : refresh;
+        if (!started) first = now;
+        started = true;
+        last = now;
+        FrameStep step{float(std::min(dt, kMaxFrameTime)), elapsed};
+        elapsed += double(step.dt);
+        return step;
+    };
+    d.after = [&](long long i) {
+        AudioBackend::current().update();
+        // Read back before presenting: the back buffer is undefined afterwards.
+        if (!o.screenshot.empty() && o.frames && i + 1 == *o.frames) takeScreenshot();
+        Display::present();
+        // Without vsync (a virtual display) keep to the refresh rate instead of spinning.
+        double spent = secondsBetween(last, Clock::now());
+        if (spent < refresh - 0.002)
+            std::this_thread::sleep_for(std::chrono::duration<double>(refresh - spent));
+    };
+    d.finish = [&](RunTiming& timing, nlohmann::ordered_json& extra) {
+        double wall = started ? secondsBetween(first, Clock::now()) : 0.0;
+        if (wall > 0 && !timing.frameMs.empty())
+            timing.fpsMean = double(timing.frameMs.size()) / wall;
+        // Closed early or run without a frame limit: draw the final state once more.
+        if (!o.screenshot.empty() && !shot) {
+            SceneRenderer::draw();
+            takeScreenshot();
+        }
+        extra["renderer"] = Display::rendererName();
+    };
+
+    int rc = runFrames(o, d);
+    AudioBackend::set(nullptr);
+    SceneRenderer::close();
+    Display::close();
+    return rc != ExitOk ? rc : status;
+}
+
+} // namespace sg

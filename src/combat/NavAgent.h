@@ -1,0 +1,107 @@
+#pragma once
+// Moves a role along a path from the scene's navigation map with seek-and-arrive steering.
+// Steering runs late in the frame and only computes a target position; the body is moved to
+// it in the physics step, so contacts and triggers see the motion.
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+#include "platform/base/Math.h"
+#include "platform/navigation/NavMap.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace sg {
+
+class Rigidbody2D;
+
+class NavAgent final : public Component {
+  public:
+    // While true the target position is not updated: the body holds still, steering goes on.
+    bool IsStop = false;
+    float maxSpeed = 3.2f; // overwritten every frame with the day or night speed
+    float maxSpeedInNight = 3.5f;
+    float mass = 20;
+    float stoppingDistance = 0.1f; // compared with a squared distance
+    float slowingDistance = 1;
+    float accelerationRate = 4;
+    float decelerationRate = 4;
+    float avoidRadius = 0; // 0: no mutual avoidance for this agent
+    float lookAheadDistance = 0.41f;
+    bool repath = false;
+    bool restrict = false;
+    bool closerPointOnInvalid = false;
+
+    std::function<void()> OnNavigationStarted;
+    std::function<void()> OnDestinationReached;
+    std::function<void()> OnDestinationInvalid;
+    std::function<void(Vec2)> OnNavigationPointReached;
+
+    static void describe(TypeBuilder<NavAgent>& t);
+
+    bool SetDestination(Vec2 goal);
+    bool SetDestination(Vec2 goal, std::function<void(bool)> callback);
+    void Stop();
+    void OnArrived();
+    void OnInvalid();
+    // The path finder's answer: start first, goal last.
+    void SetPath(const std::vector<Vec2>& points, bool success);
+    void Repath();
+
+    Vec2 position() const;
+    bool hasPath() const { return !activePath.empty(); }
+    Vec2 nextPoint() const { return hasPath() ? activePath[0] : position(); }
+    bool pathPending() const { return requests > 0; }
+    float remainingDistance() const;
+    Vec2 movingDirection() const { return hasPath() ? velocity.normalized() : Vec2{}; }
+    float currentSpeed() const { return velocity.magnitude(); }
+
+    // Working state, read by the movement report and tests.
+    Vec2 getVelocity() const { return velocity; }
+    Vec2 getTagPostion() const { return tagPostion; }
+    int32_t getRequests() const { return requests; }
+    const std::vector<Vec2>& getActivePath() const { return activePath; }
+    Vec2 getPrimeGoal() const { return primeGoal; }
+    float getAccelerationValue() const { return accelerationValue; }
+
+    // Every enabled agent, in the order they were enabled.
+    static const std::vector<NavAgent*>& allAgents() { return allAgents_; }
+
+    void onStart() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onDestroyed() override;
+    void onLateFrame() override;
+    void onPhysicsStep() override;
+
+  private:
+    Vec2 velocity{};
+    const float maxForce = 0.1f;
+    int32_t requests = 0;
+    std::vector<Vec2> activePath;
+    Vec2 primeGoal{};
+    float accelerationValue = 0;
+    Ref<Rigidbody2D> rb;
+    Vec2 tagPostion{}; // exactly (0, 0): no target
+    float originalSpeed = 3.2f;
+    float proximity = 0;
+    float dist = 0;
+    std::function<void(bool)> reachedCallback;
+
+    // Polygons last stood on, so walkability and sight queries rarely search the mesh.
+    NavPolyHint hereHint;
+    NavPolyHint probeHint;
+    NavPolyHint goalHint;
+
+    static inline std::vector<NavAgent*> allAgents_;
+
+    void sendRequest(NavMap& map, Vec2 to);
+    Vec2 Seek(Vec2 target) const;
+    Vec2 Arrive(Vec2 target);
+    static Vec2 Truncate(Vec2 v, float max);
+    void LookAhead(NavMap& map);
+    void Restrict(NavMap& map);
+    void leaveAgents();
+};
+
+} // namespace sg

@@ -1,0 +1,264 @@
+#include "platform/sdl/Display.h"
+
+#include "platform/Input.h"
+#include "platform/Rendering.h"
+#include "platform/base/Log.h"
+#include "platform/sdl/DisplayInternal.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+
+namespace sg {
+
+namespace {
+struct State {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool fullScreen = false;
+    int quality = 2;
+    bool quit = false;
+};
+State& st() {
+    static State s;
+    return s;
+}
+
+void syncScreenSize() {
+    if (!st().window) return;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(st().renderer, &w, &h);
+    if (w > 0 && h > 0) Screen::setSize(w, h);
+}
+} // namespace
+
+SDL_Renderer* sdl::renderer() {
+    return st().renderer;
+}
+SDL_Window* sdl::window() {
+    return st().window;
+}
+
+bool Display::open(const DisplayOptions& o, std::string& error) {
+    if (st().window) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    // Sprites are scaled by the camera zoom; linear filtering keeps them smooth.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (o.fullScreen ? SDL_WINDOW_FULLSCREEN : 0);
+    st().window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   o.width, o.height, flags);
+    if (!st().window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    st().renderer = SDL_CreateRenderer(st().window, -1, rflags);
+    if (!st().renderer) {
+        log::info("no accelerated renderer ({}); drawing in software", SDL_GetError());
+        st().renderer = SDL_CreateRenderer(st().window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!st().renderer) {
+        error = std::string("cannot create a renderer: ") + SDL_GetError();
+        SDL_DestroyWindow(st().window);
+        st().window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(st().renderer, SDL_BLENDMODE_BLEND);
+    // The game draws its own cursor.
+    SDL_ShowCursor(SDL_DISABLE);
+    st().fullScreen = o.fullScreen;
+    st().quit = false;
+    syncScreenSize();
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    Input::setPointer({float(mx), float(my)});
+    return true;
+}
+
+void Display::close() {
+    if (st().renderer) SDL_DestroyRenderer(st().renderer);
+    if (st().window) SDL_DestroyWindow(st().window);
+    if (st().window) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    st().renderer = nullptr;
+    st().window = nullptr;
+}
+
+bool Display::isOpen() {
+    return st().window != nullptr;
+}
+
+void Display::pumpEvents() {
+    if (!st().window) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            st().quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                syncScreenSize();
+                break;
+            case SDL_WINDOWEVENT_ENTER:
+                Input::setPointerInside(true);
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                Input::setPointerInside(false);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A button let go outside the window never reports its release.
+                Input::release(Input::Primary);
+                Input::release(Input::Secondary);
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            Input::setPointer({float(ev.motion.x), float(ev.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            Input::setPointer({float(ev.button.x), float(ev.button.y)});
+            bool down = ev.type == SDL_MOUSEBUTTONDOWN;
+            Input::Button b;
+            if (ev.button.button == SDL_BUTTON_LEFT)
+                b = Input::Primary;
+            else if (ev.button.button == SDL_BUTTON_RIGHT)
+                b = Input::Secondary;
+            else
+                break;
+            if (down)
+                Input::press(b);
+            else
+                Input::release(b);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) Input::pressEscape();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Display::present() {
+    if (st().renderer) SDL_RenderPresent(st().renderer);
+}
+
+std::string Display::rendererName() {
+    SDL_RendererInfo info;
+    if (!st().renderer || SDL_GetRendererInfo(st().renderer, &info) != 0) return "none";
+    return info.name;
+}
+
+bool Display::saveScreenshot(const std::string& path, std::string& error) {
+    if (!st().renderer) {
+        error = "no window";
+        return false;
+    }
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(st().renderer, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(st().renderer, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels,
+                                   s->pitch) == 0 &&
+              IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) error = SDL_GetError();
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+std::vector<Resolution> Display::resolutions() {
+    std::vector<Resolution> out;
+    if (st().window) {
+        int d = SDL_GetWindowDisplayIndex(st().window);
+        int n = SDL_GetNumDisplayModes(d < 0 ? 0 : d);
+        for (int i = 0; i < n; ++i) {
+            SDL_DisplayMode m;
+            if (SDL_GetDisplayMode(d < 0 ? 0 : d, i, &m) == 0)
+                out.push_back({m.w, m.h, m.refresh_rate});
+        }
+    }
+    if (out.empty())
+        out = {{800, 600, 60}, {1024, 768, 60}, {1280, 720, 60}, {1600, 900, 60}, {1920, 1080, 60}};
+    std::sort(out.begin(), out.end(), [](const Resolution& a, const Resolution& b) {
+        if (a.width != b.width) return a.width < b.width;
+        if (a.height != b.height) return a.height < b.height;
+        return a.refreshRate < b.refreshRate;
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+Resolution Display::currentResolution() {
+    return {Screen::width(), Screen::height(), refreshRate()};
+}
+
+void Display::setResolution(int width, int height, bool fullScreen) {
+    if (width <= 0 || height <= 0) return;
+    st().fullScreen = fullScreen;
+    if (!st().window) {
+        Screen::setSize(width, height);
+        return;
+    }
+    if (fullScreen) {
+        SDL_DisplayMode want{0, width, height, 0, nullptr}, got;
+        int d = SDL_GetWindowDisplayIndex(st().window);
+        if (SDL_GetClosestDisplayMode(d < 0 ? 0 : d, &want, &got))
+            SDL_SetWindowDisplayMode(st().window, &got);
+        SDL_SetWindowSize(st().window, width, height);
+        if (SDL_SetWindowFullscreen(st().window, SDL_WINDOW_FULLSCREEN) != 0)
+            log::warn("cannot switch to full screen: {}", SDL_GetError());
+    } else {
+        SDL_SetWindowFullscreen(st().window, 0);
+        SDL_SetWindowSize(st().window, width, height);
+    }
+    syncScreenSize();
+}
+
+bool Display::fullScreen() {
+    return st().fullScreen;
+}
+
+void Display::setFullScreen(bool on) {
+    setResolution(Screen::width(), Screen::height(), on);
+}
+
+int Display::quality() {
+    return st().quality;
+}
+void Display::setQuality(int level) {
+    st().quality = level;
+}
+
+void Display::quit() {
+    st().quit = true;
+}
+bool Display::quitRequested() {
+    return st().quit;
+}
+void Display::clearQuit() {
+    st().quit = false;
+}
+
+int Display::refreshRate() {
+    if (st().window) {
+        SDL_DisplayMode m;
+        if (SDL_GetWindowDisplayMode(st().window, &m) == 0 && m.refresh_rate > 0)
+            return m.refresh_rate;
+    }
+    return 60;
+}
+
+} // namespace sg

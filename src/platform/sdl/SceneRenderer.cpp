@@ -1,0 +1,558 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include "platform/Engine.h"
+#include "platform/Rendering.h"
+#include "platform/Scene.h"
+#include "platform/base/Log.h"
+#include "platform/sdl/DisplayInternal.h"
+#include "platform/sdl/Mesh.h"
+#include "platform/sdl/SortingLayers.h"
+#include "platform/sdl/SpriteAtlas.h"
+#include "platform/sdl/TextRenderer.h"
+
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <typeinfo>
+#include <vector>
+
+namespace sg {
+
+namespace {
+
+// A renderer's placement in world space: its entity's transform as origin and axes.
+struct Frame2 {
+    Vec2 o, ax, ay;
+    Vec2 apply(float x, float y) const { return o + ax * x + ay * y; }
+};
+Frame2 frameOf(Entity e) {
+    Vec2 o = e.transformPoint({0, 0});
+    return {o, e.transformPoint({1, 0}) - o, e.transformPoint({0, 1}) - o};
+}
+
+// World to screen pixels for one camera.
+struct View {
+    Vec2 centre;
+    float ppu = 100; // screen pixels per world unit
+    float w = 0, h = 0;
+    Color tint{1, 1, 1, 1};
+    SDL_FPoint toScreen(Vec2 p) const {
+        return {(p.x - centre.x) * ppu + w * 0.5f, h * 0.5f - (p.y - centre.y) * ppu};
+    }
+};
+
+SDL_Color toSdl(Color c) {
+    auto b = [](float v) { return Uint8(std::lround(clampf(v, 0, 1) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+Color mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+enum class Kind { Sprite, Text, Mesh };
+struct Item {
+    DrawKey key;
+    Kind kind;
+    Component* comp = nullptr; // sprite renderer or text mesh
+    size_t mesh = 0;           // index into the frame's mesh draws
+};
+
+// Triangles collected while the texture stays the same, sent in one geometry call.
+class Batch {
+  public:
+    void begin(SDL_Renderer* r, int* counter) {
+        r_ = r;
+        counter_ = counter;
+        tex_ = nullptr;
+        v_.clear();
+        i_.clear();
+    }
+    void use(SDL_Texture* t) {
+        if (t != tex_) flush();
+        tex_ = t;
+    }
+    int base() const { return int(v_.size()); }
+    void vertex(SDL_FPoint p, SDL_Color c, float u, float v) { v_.push_back({p, c, {u, v}}); }
+    void index(int i) { i_.push_back(i); }
+    void quad(int b) {
+        for (int k : {0, 1, 2, 2, 3, 0})
+            i_.push_back(b + k);
+    }
+    void flush() {
+        if (!i_.empty()) {
+            SDL_RenderGeometry(r_, tex_, v_.data(), int(v_.size()), i_.data(), int(i_.size()));
+            ++*counter_;
+        }
+        v_.clear();
+        i_.clear();
+    }
+
+  private:
+    SDL_Renderer* r_ = nullptr;
+    SDL_Texture* tex_ = nullptr;
+    int* counter_ = nullptr;
+    std::vector<SDL_Vertex> v_;
+    std::vector<int> i_;
+};
+
+struct State {
+    bool open = false;
+    std::string assetDir;
+    SpriteAtlas atlas;
+    // Per atlas page: the texture holding it and where it sits in that texture. Pages share
+    // one texture when they fit, so a scene never breaks a batch to change page.
+    struct Page {
+        SDL_Texture* texture = nullptr;
+        int offsetY = 0;
+        float texW = 1, texH = 1;
+    };
+    std::vector<Page> pages;
+    std::vector<SDL_Texture*> textures; // owned
+    TextRenderer text;
+    SceneRenderer::Stats stats;
+    std::set<std::string> missing;
+    Batch batch;
+    // Reused every frame.
+    std::vector<Item> world, ui;
+    std::vector<MeshDraw> meshes;
+    std::vector<EntityId> stack;
+    long long frames = 0;
+};
+State& st() {
+    static State s;
+    return s;
+}
+
+bool offScreen(const SDL_FPoint* p, int n, const View& v) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+    }
+    return x1 < 0 || y1 < 0 || x0 > v.w || y0 > v.h;
+}
+
+TextAlign alignOf(const std::string& a) {
+    if (a == "Left") return TextAlign::Left;
+    if (a == "Right") return TextAlign::Right;
+    return TextAlign::Center;
+}
+
+// The inverse of a placement's axes; false when they are degenerate (a zero scale).
+bool toLocal(const Frame2& f, Vec2 world, Vec2& local) {
+    float det = f.ax.x * f.ay.y - f.ay.x * f.ax.y;
+    if (std::fabs(det) < 1e-12f) return false;
+    Vec2 d = world - f.o;
+    local = {(d.x * f.ay.y - f.ay.x * d.y) / det, (f.ax.x * d.y - d.x * f.ax.y) / det};
+    return true;
+}
+
+void drawSprite(const SpriteRenderer& sr, const View& v) {
+    State& s = st();
+    const SpriteRegion* reg = s.atlas.find(sr.sprite);
+    const State::Page* pg = reg ? &s.pages[size_t(reg->page)] : nullptr;
+    SDL_Texture* tex = pg ? pg->texture : nullptr;
+    float tw, th, px, py, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    if (tex) {
+        tw = float(reg->w) / s.atlas.pixelsPerUnit();
+        th = float(reg->h) / s.atlas.pixelsPerUnit();
+        px = reg->pivotX;
+        py = reg->pivotY;
+        u0 = float(reg->x) / pg->texW;
+        u1 = float(reg->x + reg->w) / pg->texW;
+        v0 = float(reg->y + pg->offsetY) / pg->texH;
+        v1 = float(reg->y + reg->h + pg->offsetY) / pg->texH;
+    } else {
+        // Missing from the atlas: a magenta square where the sprite should be.
+        if (s.missing.insert(sr.sprite).second)
+            log::warn("sprite \"{}\" is not in the atlas; drawn as a magenta square", sr.sprite);
+        ++s.stats.placeholders;
+        tw = th = 0.4f;
+        px = py = 0.5f;
+    }
+    float sw = sr.size.x > 0 ? sr.size.x : tw, sh = sr.size.y > 0 ? sr.size.y : th;
+    float l = -px * sw, r = l + sw, b = -py * sh, t = b + sh;
+    // Mirrored about the pivot: x goes to -x.
+    const float mx = sr.flipX ? -1.0f : 1.0f;
+    Frame2 f = frameOf(sr.entity());
+    SDL_FPoint whole[4] = {v.toScreen(f.apply(mx * l, t)), v.toScreen(f.apply(mx * r, t)),
+                           v.toScreen(f.apply(mx * r, b)), v.toScreen(f.apply(mx * l, b))};
+    if (offScreen(whole, 4, v)) {
+        ++s.stats.culled;
+        return;
+    }
+    Color c = tex ? sr.color : Color{1, 0, 1, 1};
+    if (sr.material == "Tint") c = mul(c, SceneRenderer::kTintMaterial);
+    SDL_Color col = toSdl(mul(c, v.tint));
+    s.batch.use(tex);
+    auto quad = [&](float x0, float y0, float x1, float y1, float ua, float va, float ub,
+                    float vb) {
+        int base = s.batch.base();
+        s.batch.vertex(v.toScreen(f.apply(mx * x0, y1)), col, ua, va);
+        s.batch.vertex(v.toScreen(f.apply(mx * x1, y1)), col, ub, va);
+        s.batch.vertex(v.toScreen(f.apply(mx * x1, y0)), col, ub, vb);
+        s.batch.vertex(v.toScreen(f.apply(mx * x0, y0)), col, ua, vb);
+        s.batch.quad(base);
+    };
+    bool tile = reg && reg->tiled && (sw > tw * 1.001f || sh > th * 1.001f);
+    if (!tile) {
+        quad(l, b, r, t, u0, v0, u1, v1);
+        ++s.stats.sprites;
+        return;
+    }
+    // A tiled sprite given a larger size repeats from its bottom-left corner; only the tiles in
+    // view are made, the last row and column cut to the size.
+    float vl = 1e30f, vr = -1e30f, vb = 1e30f, vt = -1e30f;
+    const Vec2 corners[4] = {{0, 0}, {v.w, 0}, {v.w, v.h}, {0, v.h}};
+    for (Vec2 sc : corners) {
+        Vec2 world{v.centre.x + (sc.x - v.w * 0.5f) / v.ppu,
+                   v.centre.y + (v.h * 0.5f - sc.y) / v.ppu};
+        Vec2 lp;
+        if (!toLocal(f, world, lp)) return;
+        lp.x *= mx;
+        vl = std::min(vl, lp.x);
+        vr = std::max(vr, lp.x);
+        vb = std::min(vb, lp.y);
+        vt = std::max(vt, lp.y);
+    }
+    int i0 = std::max(0, int(std::floor((vl - l) / tw)));
+    int i1 = std::min(int(std::ceil(sw / tw)) - 1, int(std::floor((vr - l) / tw)));
+    int j0 = std::max(0, int(std::floor((vb - b) / th)));
+    int j1 = std::min(int(std::ceil(sh / th)) - 1, int(std::floor((vt - b) / th)));
+    // A view can hold only so many tiles; more means a degenerate placement.
+    if (i1 < i0 || j1 < j0 || (long(i1 - i0) + 1) * (long(j1 - j0) + 1) > 40000) return;
+    for (int j = j0; j <= j1; ++j) {
+        float y0 = b + float(j) * th, y1 = std::min(t, y0 + th);
+        float vTop = v1 - (v1 - v0) * (y1 - y0) / th; // a cut tile keeps its lower part
+        for (int i = i0; i <= i1; ++i) {
+            float x0 = l + float(i) * tw, x1 = std::min(r, x0 + tw);
+            quad(x0, y0, x1, y1, u0, vTop, u0 + (u1 - u0) * (x1 - x0) / tw, v1);
+        }
+    }
+    ++s.stats.sprites;
+}
+
+void drawText(const TextMesh& tm, const View& v) {
+    State& s = st();
+    Frame2 f = frameOf(tm.entity());
+    // The text is made at the size it shows on screen, so it stays sharp at any zoom.
+    float em = float(tm.fontSize) * tm.characterSize; // local units
+    float pxf = em * f.ay.magnitude() * v.ppu;
+    int px = int(std::lround(pxf));
+    if (px < 2) return;
+    const TextImage* img = s.text.image(tm.text, tm.font, px, tm.bold, alignOf(tm.alignment));
+    if (!img) return;
+    float unit = em / float(px); // local units per picture pixel
+    float w = float(img->width) * unit, h = float(img->height) * unit;
+    const std::string& a = tm.anchor;
+    float left = a.find("Left") != std::string::npos    ? 0
+                 : a.find("Right") != std::string::npos ? -w
+                                                        : -w * 0.5f;
+    float top = a.find("Upper") != std::string::npos   ? 0
+                : a.find("Lower") != std::string::npos ? h
+                                                       : h * 0.5f;
+    SDL_FPoint p[4] = {v.toScreen(f.apply(left, top)), v.toScreen(f.apply(left + w, top)),
+                       v.toScreen(f.apply(left + w, top - h)), v.toScreen(f.apply(left, top - h))};
+    if (offScreen(p, 4, v)) {
+        ++s.stats.culled;
+        return;
+    }
+    SDL_Color col = toSdl(mul(tm.color, v.tint));
+    s.batch.use(img->texture);
+    int base = s.batch.base();
+    s.batch.vertex(p[0], col, 0, 0);
+    s.batch.vertex(p[1], col, 1, 0);
+    s.batch.vertex(p[2], col, 1, 1);
+    s.batch.vertex(p[3], col, 0, 1);
+    s.batch.quad(base);
+    ++s.stats.texts;
+}
+
+void drawMesh(const MeshDraw& md, const View& v) {
+    State& s = st();
+    const Mesh& m = *md.mesh;
+    if (m.vertices.empty()) return;
+    SDL_Texture* tex = nullptr;
+    // Page texture coordinates to the coordinates of the texture that holds the page.
+    float su = 1, sv = 1, ov = 0;
+    if (!md.sprite.empty()) {
+        const SpriteRegion* reg = s.atlas.find(md.sprite);
+        if (reg) {
+            const State::Page& pg = s.pages[size_t(reg->page)];
+            const AtlasPage& ap = s.atlas.pages()[size_t(reg->page)];
+            tex = pg.texture;
+            su = float(ap.width) / pg.texW;
+            sv = float(ap.height) / pg.texH;
+            ov = float(pg.offsetY) / pg.texH;
+        }
+        if (!tex && s.missing.insert(md.sprite).second)
+            log::warn("mesh sprite \"{}\" is not in the atlas; drawn untextured", md.sprite);
+    }
+    Frame2 f = frameOf(md.owner);
+    thread_local std::vector<SDL_FPoint> pts;
+    pts.resize(m.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i)
+        pts[i] = v.toScreen(f.apply(m.vertices[i].x, m.vertices[i].y));
+    if (offScreen(pts.data(), int(pts.size()), v)) {
+        ++s.stats.culled;
+        return;
+    }
+    s.batch.use(tex);
+    int base = s.batch.base();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        Color c = m.colors.empty() ? Color{1, 1, 1, 1} : m.colors[i];
+        s.batch.vertex(pts[i], toSdl(mul(c, v.tint)), m.uvs[i].x * su,
+                       ov + (1.0f - m.uvs[i].y) * sv);
+    }
+    for (int i : m.indices)
+        s.batch.index(base + i);
+    ++s.stats.meshes;
+}
+
+View viewOf(const Camera* cam, int w, int h, bool world) {
+    View v;
+    v.w = float(w);
+    v.h = float(h);
+    if (cam) {
+        Vec3 p = cam->entity().position();
+        v.centre = p.xy();
+        float ortho = cam->orthographicSize > 1e-4f ? cam->orthographicSize : 1e-4f;
+        v.ppu = float(h) / (2.0f * ortho);
+        if (world) v.tint = cam->tint;
+    }
+    return v;
+}
+
+void clearWith(SDL_Renderer* r, Color c) {
+    SDL_Color k = toSdl(c);
+    SDL_SetRenderDrawColor(r, k.r, k.g, k.b, 255);
+    SDL_RenderClear(r);
+}
+
+void drawList(const std::vector<Item>& items, const View& v) {
+    for (const Item& it : items) {
+        switch (it.kind) {
+        case Kind::Sprite:
+            drawSprite(*static_cast<const SpriteRenderer*>(it.comp), v);
+            break;
+        case Kind::Text:
+            drawText(*static_cast<const TextMesh*>(it.comp), v);
+            break;
+        case Kind::Mesh:
+            drawMesh(st().meshes[it.mesh], v);
+            break;
+        }
+    }
+    st().batch.flush();
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* surf) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, surf);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    st().textures.push_back(t);
+    return t;
+}
+
+void loadPages(SDL_Renderer* r, const std::string& dir) {
+    State& s = st();
+    const auto& pages = s.atlas.pages();
+    s.pages.assign(pages.size(), {});
+    std::vector<SDL_Surface*> surfs(pages.size(), nullptr);
+    int w = 0, h = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        std::string path = dir + "/" + pages[i].file;
+        SDL_Surface* raw = IMG_Load(path.c_str());
+        if (!raw) {
+            log::warn("atlas page {} not loaded: {}", path, IMG_GetError());
+            continue;
+        }
+        surfs[i] = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+        if (!surfs[i]) continue;
+        w = std::max(w, surfs[i]->w);
+        h += surfs[i]->h;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    bool stack = pages.size() > 1 && w > 0 &&
+                 (info.max_texture_width == 0 || w <= info.max_texture_width) &&
+                 (info.max_texture_height == 0 || h <= info.max_texture_height);
+    SDL_Surface* all =
+        stack ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32) : nullptr;
+    if (all) {
+        SDL_FillRect(all, nullptr, 0);
+        int y = 0;
+        for (size_t i = 0; i < surfs.size(); ++i) {
+            if (!surfs[i]) continue;
+            SDL_SetSurfaceBlendMode(surfs[i], SDL_BLENDMODE_NONE);
+            SDL_Rect dst{0, y, surfs[i]->w, surfs[i]->h};
+            SDL_BlitSurface(surfs[i], nullptr, all, &dst);
+            s.pages[i].offsetY = y;
+            y += surfs[i]->h;
+        }
+        SDL_Texture* t = makeTexture(r, all);
+        for (size_t i = 0; i < surfs.size(); ++i)
+            if (surfs[i]) s.pages[i] = {t, s.pages[i].offsetY, float(w), float(h)};
+        SDL_FreeSurface(all);
+        if (!t) log::warn("atlas texture not made: {}", SDL_GetError());
+    } else {
+        for (size_t i = 0; i < surfs.size(); ++i) {
+            if (!surfs[i]) continue;
+            SDL_Texture* t = makeTexture(r, surfs[i]);
+            if (!t) log::warn("atlas page {} not made: {}", pages[i].file, SDL_GetError());
+            s.pages[i] = {t, 0, float(surfs[i]->w), float(surfs[i]->h)};
+        }
+    }
+    for (SDL_Surface* x : surfs)
+        if (x) SDL_FreeSurface(x);
+}
+
+} // namespace
+
+bool SceneRenderer::open(const std::string& assetDir, const FontFile& font, std::string& error) {
+    State& s = st();
+    if (s.open) return true;
+    SDL_Renderer* r = sdl::renderer();
+    if (!r) {
+        error = "no window to draw in";
+        return false;
+    }
+    if (!s.text.open(r, font.path, font.index, assetDir, error)) return false;
+    s.assetDir = assetDir;
+    std::string why;
+    if (!s.atlas.load(assetDir, why))
+        log::warn("sprite atlas not loaded ({}); every sprite draws as a magenta square", why);
+    loadPages(r, assetDir);
+    s.missing.clear();
+    s.open = true;
+    return true;
+}
+
+void SceneRenderer::close() {
+    State& s = st();
+    for (SDL_Texture* t : s.textures)
+        SDL_DestroyTexture(t);
+    s.textures.clear();
+    s.pages.clear();
+    s.text.close();
+    s.open = false;
+}
+
+bool SceneRenderer::isOpen() {
+    return st().open;
+}
+
+void SceneRenderer::install() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Engine::hooks().draw.push_back([] { draw(); });
+}
+
+const SpriteAtlas& SceneRenderer::atlas() {
+    return st().atlas;
+}
+
+const SceneRenderer::Stats& SceneRenderer::lastFrame() {
+    return st().stats;
+}
+
+void SceneRenderer::draw() {
+    State& s = st();
+    SDL_Renderer* r = sdl::renderer();
+    if (!s.open || !r) return;
+    s.stats = {};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+
+    // Gather what is visible, split by the camera that draws it.
+    s.world.clear();
+    s.ui.clear();
+    s.meshes.clear();
+    Scene& scene = Scene::current();
+    unsigned seq = 0;
+    // Walk the entity tree (authoring order), skipping inactive subtrees: entity component
+    // lists only ever hold live components.
+    std::vector<EntityId>& stack = s.stack;
+    stack.assign(scene.roots().rbegin(), scene.roots().rend());
+    while (!stack.empty()) {
+        const EntityData* d = scene.data(stack.back());
+        stack.pop_back();
+        if (!d || d->destroyed || !d->activeSelf) continue;
+        for (Component* c : d->comps) {
+            const std::type_info& t = typeid(*c);
+            const std::string* layer;
+            int order;
+            Kind kind;
+            if (t == typeid(SpriteRenderer)) {
+                auto* sr = static_cast<SpriteRenderer*>(c);
+                if (sr->sprite.empty()) continue;
+                layer = &sr->sortingLayer;
+                order = sr->sortingOrder;
+                kind = Kind::Sprite;
+            } else if (t == typeid(TextMesh)) {
+                auto* tm = static_cast<TextMesh*>(c);
+                if (tm->text.empty() || tm->color.a <= 0) continue;
+                layer = &tm->sortingLayer;
+                order = tm->sortingOrder;
+                kind = Kind::Text;
+            } else {
+                continue;
+            }
+            if (!c->alive() || !c->enabled()) continue;
+            Item it{
+                {SortingLayers::order(*layer), order, c->entity().position().z, ++seq}, kind, c, 0};
+            (SortingLayers::isInterface(*layer) ? s.ui : s.world).push_back(it);
+        }
+        for (auto k = d->children.rbegin(); k != d->children.rend(); ++k)
+            stack.push_back(*k);
+    }
+    MeshDraws::collect(s.meshes);
+    for (size_t i = 0; i < s.meshes.size(); ++i) {
+        const MeshDraw& md = s.meshes[i];
+        if (!md.mesh || !md.mesh->valid() || !md.owner.activeInHierarchy()) continue;
+        Item it{
+            {SortingLayers::order(md.sortingLayer), md.sortingOrder, md.owner.position().z, ++seq},
+            Kind::Mesh,
+            nullptr,
+            i};
+        (SortingLayers::isInterface(md.sortingLayer) ? s.ui : s.world).push_back(it);
+    }
+    auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
+    std::sort(s.world.begin(), s.world.end(), byKey);
+    std::sort(s.ui.begin(), s.ui.end(), byKey);
+
+    Camera* mainCam = Camera::main();
+    Camera* uiCam = nullptr;
+    if (Entity e = scene.find("UICamera")) uiCam = e.get<Camera>();
+    if (uiCam && !uiCam->isActiveAndEnabled()) uiCam = nullptr;
+    if (mainCam && !mainCam->isActiveAndEnabled()) mainCam = nullptr;
+
+    s.batch.begin(r, &s.stats.batches);
+    if (mainCam) {
+        // The day-night tint darkens the background with the world.
+        if (mainCam->clear) clearWith(r, mul(mainCam->background, mainCam->tint));
+        drawList(s.world, viewOf(mainCam, w, h, true));
+    } else {
+        clearWith(r, {0, 0, 0, 1});
+    }
+    // Without an interface camera the interface is drawn through the main camera.
+    const Camera* uiView = uiCam ? uiCam : mainCam;
+    if (uiView) {
+        if (uiCam && uiCam->clear) clearWith(r, uiCam->background);
+        drawList(s.ui, viewOf(uiView, w, h, false));
+    }
+    s.text.endFrame();
+    s.stats.textPictures = s.text.madeCount();
+    if (++s.frames % 600 == 0)
+        log::debug("drawing: {} sprites, {} texts, {} meshes, {} culled, {} batches",
+                   s.stats.sprites, s.stats.texts, s.stats.meshes, s.stats.culled, s.stats.batches);
+}
+
+} // namespace sg

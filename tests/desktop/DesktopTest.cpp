@@ -1,0 +1,104 @@
+// The windowed game as a player sees it, and the rules that decide what is drawn over what.
+#include "platform/sdl/SortingLayers.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Level 0 after two seconds in a virtual 1280x720 display: a real picture, not a blank or a
+// single-colour screen.
+TEST(DesktopWindow, LevelZeroScreenshotShowsAPicture) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
+    fs::path dir = fs::temp_directory_path() / ("sg_desktop_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    fs::path png = dir / "shot.png", report = dir / "report.json";
+    // The dummy audio device runs the mixer without a sound card. Under the sanitizers the
+    // window's system libraries (D-Bus, the GL driver) keep allocations to the end of the
+    // process, which the leak checker would report as ours.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x720x24\" '" +
+                      std::string(SG_BINARY_DIR) +
+                      "/stragglers' --level 0 --seed 3 --frames 120 --screenshot '" + png.string() +
+                      "' --report '" + report.string() + "' --data-dir '" +
+                      (dir / "data").string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    std::string output((std::istreambuf_iterator<char>(outFile)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+
+    std::ifstream rin(report);
+    nlohmann::json r = nlohmann::json::parse(rin, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << output;
+    EXPECT_EQ(r["frames"], 120);
+    EXPECT_TRUE(r["renderer"].is_string());
+    EXPECT_GT(r["timing"].value("fps_mean", 0.0), 0.0);
+
+    SDL_Surface* raw = IMG_Load(png.string().c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError() << "\n" << output;
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(img, nullptr);
+    EXPECT_GE(img->w, 640);
+    EXPECT_GE(img->h, 360);
+    std::map<Uint32, long> colours;
+    for (int y = 0; y < img->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(img->pixels) +
+                                                    y * img->pitch);
+        for (int x = 0; x < img->w; ++x)
+            ++colours[row[x]];
+    }
+    long pixels = long(img->w) * img->h, most = 0;
+    for (auto& [c, n] : colours)
+        most = std::max(most, n);
+    SDL_FreeSurface(img);
+    EXPECT_GE(colours.size(), 64u);
+    EXPECT_LT(double(most), 0.6 * double(pixels))
+        << "one colour covers " << 100.0 * double(most) / double(pixels) << " % of the screen";
+    fs::remove_all(dir);
+}
+
+// Back to front: layer, then order within it, then depth (farther first), then the order in
+// which the scene lists the renderers. An unknown layer counts as Default.
+TEST(DesktopDrawOrder, LayerThenOrderThenDepthThenListing) {
+    auto key = [](const std::string& layer, int order, float z, unsigned seq) {
+        return sg::DrawKey{sg::SortingLayers::order(layer), order, z, seq};
+    };
+    struct Case {
+        const char* what;
+        sg::DrawKey back, front;
+    };
+    const Case cases[] = {
+        {"ground under roles whatever the order", key("Ground", 30000, 0, 9),
+         key("Role", -30000, 0, 1)},
+        {"unlayered sprites above the ground", key("Ground", 0, 0, 2), key("Default", 0, 0, 1)},
+        {"unlayered sprites below buildings", key("Default", 0, 0, 2), key("Building", 0, 0, 1)},
+        {"shadows under roles", key("Shadow", 5, 0, 2), key("Role", 0, 0, 1)},
+        {"interface over the top layer", key("Top", 32767, 0, 2), key("UI", -32768, 0, 1)},
+        {"a higher order in front", key("Role", 499, 0, 2), key("Role", 500, 0, 1)},
+        {"farther first at the same order", key("Role", 3, 1.0f, 1), key("Role", 3, -1.0f, 2)},
+        {"listing order last", key("Role", 3, 0, 1), key("Role", 3, 0, 2)},
+        {"an unknown layer is Default", key("Ground", 0, 0, 1), key("NoSuchLayer", 0, 0, 2)},
+        {"an unknown layer is Default", key("NoSuchLayer", 0, 0, 1), key("Building", 0, 0, 2)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.back < c.front) << c.what;
+        EXPECT_FALSE(c.front < c.back) << c.what;
+    }
+}
+
+} // namespace
