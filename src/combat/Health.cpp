@@ -1,6 +1,7 @@
 #include "combat/Health.h"
 
 #include "combat/ATK.h"
+#include "combat/NavAgent.h"
 #include "combat/Range_GetSurvivors.h"
 #include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
@@ -13,8 +14,10 @@
 #include "platform/Time.h"
 #include "platform/base/Log.h"
 #include "presentation/AutoFlip.h"
+#include "presentation/Camera2DFollow.h"
 #include "props/GainProp.h"
 #include "props/Pickup.h"
+#include "survivors/ClickToMove.h"
 #include "survivors/ProfessionAppearance.h"
 #include "survivors/RandomImgAttribute.h"
 #include "survivors/SurvivorAI.h"
@@ -23,10 +26,6 @@
 #include "zombies/Z_ProfessionAppearance.h"
 #include "zombies/ZombieAI.h"
 #include "zombies/ZombieCreator.h"
-#if __has_include("presentation/Camera2DFollow.h")
-#include "presentation/Camera2DFollow.h"
-#define SG_HAVE_FOLLOW_CAMERA 1
-#endif
 
 #include <algorithm>
 
@@ -35,18 +34,7 @@ namespace sg {
 namespace {
 
 Vec2 cameraPosition() {
-#ifdef SG_HAVE_FOLLOW_CAMERA
     return Camera2DFollow::CameraPostion;
-#else
-    if (Camera* c = Camera::main()) return c->entity().position().xy();
-    return {0, 0};
-#endif
-}
-
-// Components of other areas that death takes off a survivor, found by their registered name.
-void destroyByTypeName(Entity e, const char* type) {
-    for (Component* c : e.components())
-        if (c->alive() && c->type().name == type) Scene::current().destroy(c);
 }
 
 } // namespace
@@ -216,8 +204,8 @@ void Health::death() {
         if (audio) s.instantiate(audio, e.position(), e.rotation(), e);
         SurvivorGroup::DeathCount += 1;
         if (auto* c = get<CircleCollider2D>()) s.destroy(c);
-        destroyByTypeName(e, "ClickToMove");
-        destroyByTypeName(e, "NavAgent");
+        if (auto* m = get<ClickToMove>()) s.destroy(m);
+        if (auto* a = get<NavAgent>()) s.destroy(a);
         if (auto* rb = get<Rigidbody2D>()) s.destroy(rb);
     }
 }

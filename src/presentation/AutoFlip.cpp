@@ -26,7 +26,6 @@ int AutoFlip::targetFacing(float x, float tx) {
 
 void AutoFlip::onStart() {
     tempX = entity().position().x;
-    tempFlip = entity().localScale().x;
     // Each role ticks at its own pace so that a crowd does not turn in step.
     invokeRepeating("SlowUpdate", 0, Random::range(Sensitivity.x, Sensitivity.y));
 }

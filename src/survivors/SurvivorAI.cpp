@@ -1,6 +1,7 @@
 #include "survivors/SurvivorAI.h"
 
 #include "combat/Health.h"
+#include "combat/NavAgent.h"
 #include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
 #include "platform/Input.h"
@@ -8,15 +9,11 @@
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "presentation/AutoFlip.h"
+#include "survivors/ClickToMove.h"
 #include "survivors/MeleeImgList.h"
 #include "survivors/RandomImgAttribute.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
-#if __has_include("combat/NavAgent.h")
-#include "combat/NavAgent.h"
-#include "survivors/ClickToMove.h"
-#define SG_HAVE_MOVERS 1
-#endif
 
 #include <cmath>
 
@@ -54,10 +51,8 @@ void SurvivorAI::onCreated() {
 }
 
 void SurvivorAI::findMovers() {
-#ifdef SG_HAVE_MOVERS
     pna = get<NavAgent>();
     move = get<ClickToMove>();
-#endif
 }
 
 void SurvivorAI::onStart() {
@@ -86,10 +81,8 @@ void SurvivorAI::onStart() {
             help.setActive(true);
             if (auto* sr = help.child(0).get<SpriteRenderer>()) sr->setEnabled(true);
         }
-#ifdef SG_HAVE_MOVERS
         if (auto* m = move.get()) m->setEnabled(false);
         if (auto* a = pna.get()) a->setEnabled(false);
-#endif
     }
     invokeRepeating("SlowUpdate", 0.5f, 0.1f);
 }
@@ -108,12 +101,7 @@ void SurvivorAI::setFlipNum() {
 }
 
 void SurvivorAI::setMoveTarget(float x, float y) {
-#ifdef SG_HAVE_MOVERS
     if (auto* m = move.get()) m->Target = {x, y};
-#else
-    (void)x;
-    (void)y;
-#endif
 }
 
 void SurvivorAI::join() {
@@ -124,20 +112,16 @@ void SurvivorAI::join() {
     e.setTag("Survivor");
     if (auto* c = get<CircleCollider2D>()) c->setEnabled(true);
     if (Entity help = e.find("Help")) help.destroy();
-#ifdef SG_HAVE_MOVERS
     if (auto* m = move.get()) m->setEnabled(true);
     if (auto* a = pna.get()) a->setEnabled(true);
-#endif
 }
 
 void SurvivorAI::onFrame() {
-#ifdef SG_HAVE_MOVERS
     if (!pna) {
         // Gone with death, or while the survivor is carried into a room.
         findMovers();
         return;
     }
-#endif
     if (IsWild) {
         setFlipNum();
         return;

@@ -24,10 +24,12 @@ namespace {
 
 class HealthDeath : public CombatTest {
   protected:
-    // One group survivor with a melee weapon (variant 2) and a pistol (variant 0).
+    // One group survivor with a melee weapon (variant 2), a pistol (variant 0) and 100 hit
+    // points that grow by 15 % a level.
     void loadGroup(const std::string& extra = "") {
         load(groupScene(R"({"template":"Survivor_Normal","name":"S","position":[0,0],
-            "set":{"SurvivorAI.MeleeIndex":2,"SurvivorAI.RemoteIndex":0,"SurvivorAI.ATK":14}})",
+            "set":{"SurvivorAI.MeleeIndex":2,"SurvivorAI.RemoteIndex":0,"SurvivorAI.ATK":14,
+                   "SurvivorAttributes.Health":100,"SurvivorAttributes.HealthGrowPre":15}})",
                         30, 10, extra));
         frames(10); // looks and gender are decided by now
     }
