@@ -61,24 +61,56 @@ struct State {
 };
 State& S();
 
+uint16_t noticeBit(ContactKind kind) {
+    switch (kind) {
+    case ContactKind::TriggerEnter:
+        return kMomentTriggerEnter;
+    case ContactKind::TriggerStay:
+        return kMomentTriggerStay;
+    case ContactKind::TriggerExit:
+        return kMomentTriggerExit;
+    case ContactKind::CollisionEnter:
+        return kMomentCollisionEnter;
+    default:
+        return 0;
+    }
+}
+
 void deliver(Collider2D* self, Collider2D* other, ContactKind kind, const ContactEvent& ev) {
-    TriggerInfo info;
-    info.other = other ? other->entity() : Entity{};
-    info.collider = other;
-    info.own = self;
-    info.point = ev.point;
-    info.normal = ev.normal;
+    // Only components whose type has this notice hear it; most pairs (a crowd touching a
+    // sensor every step) have none, and then nothing is built.
+    const uint16_t bit = noticeBit(kind);
+    if (!bit) return;
     // The collider's entity and, if another, the entity of the rigid body that carries it.
     Entity targets[2] = {self->entity(), Entity{}};
-    if (Rigidbody2D* rb = self->attachedRigidbody())
-        if (rb->entity() != self->entity()) targets[1] = rb->entity();
+    if (!targets[0].get<Rigidbody2D>())
+        if (Rigidbody2D* rb = self->attachedRigidbody()) targets[1] = rb->entity();
+    TriggerInfo info;
+    bool made = false;
+    Scene& scene = Scene::current();
     for (Entity e : targets) {
         if (!e.valid() || !e.activeInHierarchy()) continue;
-        std::vector<ComponentId> ids;
-        for (Component* c : e.components())
-            ids.push_back(c->id());
-        for (ComponentId id : ids) {
-            Component* c = Scene::current().resolve(id);
+        ComponentId ids[16];
+        std::vector<ComponentId> more;
+        size_t n = 0;
+        for (Component* c : e.components()) {
+            if (!(c->type().moments & bit)) continue;
+            if (n < 16)
+                ids[n++] = c->id();
+            else
+                more.push_back(c->id());
+        }
+        if (n == 0) continue;
+        if (!made) {
+            info.other = other ? other->entity() : Entity{};
+            info.collider = other;
+            info.own = self;
+            info.point = ev.point;
+            info.normal = ev.normal;
+            made = true;
+        }
+        for (size_t i = 0; i < n + more.size(); ++i) {
+            Component* c = scene.resolve(i < n ? ids[i] : more[i - n]);
             if (!c || !c->enabled()) continue;
             switch (kind) {
             case ContactKind::TriggerEnter:
@@ -148,10 +180,19 @@ void configure(PhysicsWorld& w) {
     }
 }
 
+// Whether any component type listens for trigger stays; without one, none are made.
+bool anyTriggerStayListener() {
+    for (const auto& [name, t] : TypeRegistry::instance().all())
+        if (t->moments & kMomentTriggerStay) return true;
+    return false;
+}
+
 PhysicsWorld& W() {
     State& s = S();
     if (!s.world) {
-        s.world = std::make_unique<PhysicsWorld>();
+        PhysicsSettings settings;
+        settings.triggerStay = anyTriggerStayListener();
+        s.world = std::make_unique<PhysicsWorld>(settings);
         configure(*s.world);
         s.dispatcher = std::make_unique<Dispatcher>();
         s.world->setContactListener(s.dispatcher.get());
@@ -364,6 +405,11 @@ void Rigidbody2D::addTorque(float t) {
 }
 void Rigidbody2D::setSimulated(bool on) {
     if (body_) W().setEnabled(unpackB(body_), on);
+}
+void Rigidbody2D::setBodyType(const std::string& type) {
+    if (type == bodyType) return;
+    bodyType = type;
+    if (body_) W().setBodyType(unpackB(body_), typeOf(type, *this));
 }
 
 // ---------------------------------------------------------------- colliders

@@ -29,7 +29,11 @@ class RandomMove final : public Component {
     Ref<NavAgent> agent;
     Ref<Rigidbody2D> rb;
     Entity cameraTarget; // "CameraTarget_Outdoor": where a boss without a target heads
+    Entity packEntity_;  // the parent whose ZombieGroup pack_ caches
+    Ref<ZombieGroup> pack_;
+    bool warned_ = false;
     void sendTo(Vec2 p);
+    ZombieGroup* pack();
 };
 
 } // namespace sg

@@ -57,8 +57,10 @@ class ZombieAI final : public Component {
     Ref<BulletEmitter> _bulletEmitter;
     float distanceA = 0;
     float distanceB = std::numeric_limits<float>::max();
-    bool kinematic_ = false; // the body type last set, so it is only changed on a change
+    bool kinematic_ = false; // the body type last set: it is only changed on a change
+    bool attacking_ = false; // the attack animation as last asked for
     void setKinematic(bool k);
+    void setAttacking(bool on);
 };
 
 } // namespace sg

@@ -37,6 +37,10 @@ class ZombieGroup final : public Component {
 
     bool isStarted() const { return isStart; }
     int32_t eliteCountRolled() const { return eliteCount; }
+    int32_t released() const { return emitterCount; }
+    // Pack size from ZombieMaxCount and elite count from EliteRatio, drawn and truncated.
+    static int32_t rollSize(Vec2 maxCount);
+    static int32_t rollElites(Vec2 ratio, int32_t size);
 
   private:
     float nextTime = 0;

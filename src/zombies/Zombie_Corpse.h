@@ -18,6 +18,12 @@ class Zombie_Corpse final : public Component {
     static void describe(TypeBuilder<Zombie_Corpse>& t);
     void onStart() override;
     void Release();
+
+    // Whether a debris piece stays, for a draw in [0, 1] and a probability in percent.
+    static bool keepPiece(float draw, int32_t probability);
+
+  private:
+    Entity part(const char* name) const;
 };
 
 } // namespace sg
