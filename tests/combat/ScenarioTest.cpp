@@ -22,8 +22,9 @@ std::string target(float x, int hp) {
 }
 
 TEST_F(Fight, AMeleeSurvivorKillsTheZombieBesideIt) {
-    load(groupScene(R"({"template":"Survivor_Normal","name":"S","set":{"SurvivorAI.ATK":15,"SurvivorAI.MeleeIndex":0}})",
-                    30, 20, target(-0.5f, 30)));
+    load(groupScene(
+        R"({"template":"Survivor_Normal","name":"S","set":{"SurvivorAI.ATK":15,"SurvivorAI.MeleeIndex":0}})",
+        30, 20, target(-0.5f, 30)));
     until(4.0f);
     EXPECT_FALSE(Scene::current().find("Z").valid());
     EXPECT_EQ(SurvivorGroup::KillZombieCount, 1);
@@ -33,8 +34,9 @@ TEST_F(Fight, AMeleeSurvivorKillsTheZombieBesideIt) {
 }
 
 TEST_F(Fight, APistolKillsAtRangeAndSpendsAmmunition) {
-    load(groupScene(R"({"template":"Survivor_Normal","name":"S","set":{"SurvivorAI.RemoteIndex":0}})", 30, 20,
-                    target(-4.0f, 30)));
+    load(groupScene(
+        R"({"template":"Survivor_Normal","name":"S","set":{"SurvivorAI.RemoteIndex":0}})", 30, 20,
+        target(-4.0f, 30)));
     frames(2);
     Scene::current().find("SurvivorGroup").get<SurvivorGroup>()->Weapon(); // ranged mode
     Entity z = Scene::current().find("Z");
