@@ -239,6 +239,7 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
         s.subtreeChanged(d->id);
     }
     if (e.contains("dontDestroy")) d->dontDestroy = e["dontDestroy"].get<bool>();
+    if (e.contains("position") || e.contains("rotation") || e.contains("scale")) s.moved(*d);
     if (e.contains("position")) {
         ctx.field = "position";
         Codec<Vec3>::read(d->lpos, e["position"], ctx);

@@ -121,21 +121,30 @@ Vec3 Entity::localPosition() const {
     return d ? d->lpos : Vec3{};
 }
 void Entity::setLocalPosition(Vec3 p) {
-    if (auto* d = data()) d->lpos = p;
+    if (auto* d = data()) {
+        d->lpos = p;
+        S().moved(*d);
+    }
 }
 float Entity::localRotation() const {
     auto* d = data();
     return d ? d->lrot : 0;
 }
 void Entity::setLocalRotation(float degrees) {
-    if (auto* d = data()) d->lrot = degrees;
+    if (auto* d = data()) {
+        d->lrot = degrees;
+        S().moved(*d);
+    }
 }
 Vec3 Entity::localScale() const {
     auto* d = data();
     return d ? d->lscale : Vec3{1, 1, 1};
 }
 void Entity::setLocalScale(Vec3 s) {
-    if (auto* d = data()) d->lscale = s;
+    if (auto* d = data()) {
+        d->lscale = s;
+        S().moved(*d);
+    }
 }
 Vec3 Entity::position() const {
     const EntityData* d = data();
@@ -150,6 +159,7 @@ Vec3 Entity::position() const {
 void Entity::setPosition(Vec3 p) {
     EntityData* d = data();
     if (!d) return;
+    S().moved(*d);
     if (d->parent.isNull()) {
         d->lpos = p;
         return;
@@ -170,6 +180,7 @@ void Entity::setRotation(float degrees) {
     const EntityData* p = S().data(d->parent);
     float pr = p ? worldRotation(p) : 0;
     d->lrot = degrees - pr;
+    S().moved(*d);
 }
 Vec3 Entity::lossyScale() const {
     Vec3 s{1, 1, 1};
@@ -213,6 +224,7 @@ void Entity::setParent(Entity parent, bool worldPositionStays) {
         r.erase(std::remove(r.begin(), r.end(), id_), r.end());
     }
     s.subtreeChanged(d->parent);
+    s.moved(*d);
     d->parent = parent.id();
     s.hierarchyChanged();
     s.subtreeChanged(id_);

@@ -46,13 +46,16 @@ struct BodyRec {
     Vec2 lastPos;
     float lastAngle = 0;
     bool dynamic = false; // the solver moves it: write back after each step
+    uint64_t seen = 0;    // the entity's last move (Scene::lastMove) as of the last sync
 };
 
 class Dispatcher;
 
 struct State {
     std::unique_ptr<PhysicsWorld> world;
-    std::vector<BodyRec> bodies; // in creation order: deterministic syncing
+    std::vector<BodyRec> bodies; // in creation order: deterministic syncing; gaps for removed
+    std::vector<uint32_t> where; // a body's place in `bodies`, by the body's index
+    size_t gaps = 0;
     std::unique_ptr<Dispatcher> dispatcher;
     int stepsTotal = 0;
     // Pointer notices: the collider under the pointer last frame and whether it was pressed.
@@ -222,23 +225,48 @@ BodyId createBodyFor(Entity e, BodyType type, const Rigidbody2D* rb, uint64_t us
         d.bullet = rb->bullet;
     }
     BodyId b = W().createBody(d);
-    S().bodies.push_back({b, e.id(), d.position, d.angle, type != BodyType::Static});
+    State& s = S();
+    if (s.where.size() <= b.index) s.where.resize(size_t(b.index) + 1, UINT32_MAX);
+    s.where[b.index] = uint32_t(s.bodies.size());
+    uint64_t seen = 0;
+    if (EntityData* ed = e.data()) seen = Scene::current().lastMove(*ed);
+    s.bodies.push_back({b, e.id(), d.position, d.angle, type != BodyType::Static, seen});
     return b;
 }
 
 void forgetBody(BodyId b) {
-    auto& v = S().bodies;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const BodyRec& r) { return r.body == b; }),
-            v.end());
-    if (S().world) S().world->destroyBody(b);
+    State& s = S();
+    if (b.index < s.where.size() && s.where[b.index] < s.bodies.size() &&
+        s.bodies[s.where[b.index]].body == b) {
+        s.bodies[s.where[b.index]].body = BodyId{};
+        s.where[b.index] = UINT32_MAX;
+        // Closing the gaps walks every body; it waits until they are many.
+        if (++s.gaps > 64 + s.bodies.size() / 8) {
+            size_t w = 0;
+            for (size_t i = 0; i < s.bodies.size(); ++i)
+                if (s.bodies[i].body.valid()) {
+                    s.where[s.bodies[i].body.index] = uint32_t(w);
+                    s.bodies[w++] = s.bodies[i];
+                }
+            s.bodies.resize(w);
+            s.gaps = 0;
+        }
+    }
+    if (s.world) s.world->destroyBody(b);
 }
 
 // Code that moved an entity moves its body too; the solver's motion comes back afterwards.
 void syncBeforeStep() {
     auto& w = W();
+    Scene& scene = Scene::current();
     for (auto& r : S().bodies) {
-        EntityData* d = Scene::current().data(r.entity);
+        if (!r.body.valid()) continue;
+        EntityData* d = scene.data(r.entity);
         if (!d || !w.isAlive(r.body)) continue;
+        // Only an entity that something moved since the last sync can have left its body.
+        uint64_t m = scene.lastMove(*d);
+        if (m == r.seen) continue;
+        r.seen = m;
         Entity e(r.entity);
         Vec2 p = e.position().xy();
         float a = e.rotation();
@@ -251,22 +279,29 @@ void syncBeforeStep() {
 }
 void syncAfterStep() {
     auto& w = W();
+    Scene& scene = Scene::current();
     for (auto& r : S().bodies) {
-        if (!r.dynamic || !w.isAlive(r.body) || !w.isEnabled(r.body)) continue;
-        EntityData* d = Scene::current().data(r.entity);
+        if (!r.body.valid() || !r.dynamic || !w.isAlive(r.body) || !w.isEnabled(r.body)) continue;
+        EntityData* d = scene.data(r.entity);
         if (!d) continue;
         Entity e(r.entity);
+        const uint64_t before = scene.lastMove(*d);
         Vec2 p = w.position(r.body);
+        bool wrote = false;
         if (p != r.lastPos) {
             Vec3 old = e.position();
             e.setPosition({p.x, p.y, old.z});
             r.lastPos = p;
+            wrote = true;
         }
         float a = w.angle(r.body);
         if (a != r.lastAngle) {
             e.setRotation(a);
             r.lastAngle = a;
+            wrote = true;
         }
+        // The body's own motion is no reason to move it back next time.
+        if (wrote && before == r.seen) r.seen = scene.lastMove(*d);
     }
 }
 
@@ -601,6 +636,8 @@ Physics2D::Stats Physics2D::stats() {
 void Physics2D::reset() {
     State& s = S();
     s.bodies.clear();
+    s.where.clear();
+    s.gaps = 0;
     s.world.reset();
     s.dispatcher.reset();
     s.hover = {};

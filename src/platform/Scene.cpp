@@ -142,6 +142,7 @@ void Scene::freeComponent(Component* c) {
     cslots_[index].comp.reset(); // c is gone from here on
     freeCSlots_.push_back(index);
     orderDirty_ = true;
+    ++orderHoles_;
 }
 
 void Scene::freeEntity(EntityId id) {
@@ -325,6 +326,13 @@ void Scene::setComponentEnabled(Component* c, bool enabled) {
     }
 }
 
+uint64_t Scene::lastMove(const EntityData& d) const {
+    uint64_t m = d.moved;
+    for (const EntityData* p = data(d.parent); p; p = data(p->parent))
+        m = std::max(m, p->moved);
+    return m;
+}
+
 void Scene::subtreeChanged(EntityId id) {
     uint64_t g = ++subtreeGen_;
     for (EntityData* d = data(id); d; d = data(d->parent))
@@ -492,7 +500,9 @@ void Scene::endOfFrame() {
             freeComponent(s.comp.get());
         }
     }
-    if (orderDirty_) compactOrder();
+    // The run lists skip the holes freed components leave; closing them walks every component,
+    // so it waits until they are a fair share of the lists.
+    if (orderDirty_ && orderHoles_ > 256 + order_.size() / 8) compactOrder();
     if (pendingAsync_ && Time::frameCount() >= asyncFrame_) {
         auto op = pendingAsync_;
         pendingAsync_.reset();
@@ -527,6 +537,7 @@ void Scene::compactOrder() {
     compact(lateList_, &Component::lateIndex_);
     compact(physicsList_, &Component::physicsIndex_);
     orderDirty_ = false;
+    orderHoles_ = 0;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -616,6 +627,7 @@ void Scene::clear() {
     pendingAsync_.reset();
     name_.clear();
     orderDirty_ = false;
+    orderHoles_ = 0;
 }
 
 // ---------------------------------------------------------------- templates

@@ -30,6 +30,8 @@ struct EntityData {
     // Whether it and all its ancestors are active, as of the scene's hierarchy generation.
     mutable uint32_t hierGen = 0;
     mutable bool hierActive = false;
+    // When its own transform or parent last changed (a scene-wide count).
+    uint64_t moved = 0;
     // Changes whenever the subtree's entities, components or activity change; lists of the
     // subtree's components found by a test are kept until then.
     uint64_t subtreeGen = 0;
@@ -104,6 +106,11 @@ class Scene {
     // The entity's subtree changed (an entity, a component or an activity flag in it): what
     // was found below it and below its ancestors is stale.
     void subtreeChanged(EntityId id);
+    // The entity's own transform or parent changed.
+    void moved(EntityData& d) { d.moved = ++movedCount_; }
+    // The latest change along the entity's parent chain: its world transform is as it was
+    // when this was last the same.
+    uint64_t lastMove(const EntityData& d) const;
 
     // --- templates and scenes ---
     Entity instantiate(const TemplateRef& t, Vec3 position, float rotation = 0, Entity parent = {});
@@ -151,6 +158,7 @@ class Scene {
     std::vector<ComponentId> startList_;
     uint32_t hierGen_ = 1;
     uint64_t subtreeGen_ = 0;
+    uint64_t movedCount_ = 0;
     struct Delayed {
         double due;
         EntityId id;
@@ -170,6 +178,7 @@ class Scene {
     std::vector<FieldOverride> overrides_;
     size_t liveEntities_ = 0;
     bool orderDirty_ = false;
+    size_t orderHoles_ = 0;
 
     void markDestroyed(EntityId id);
     void compactOrder();
