@@ -1,18 +1,80 @@
 #pragma once
-// Hit points of a role. Attackers subtract from Value and healers add to it directly; the
-// component reacts in its next frame.
+// Hit points of a role (group survivor, wild survivor or zombie). Attackers subtract from Value
+// and healers add to it directly; the component reacts once in its next frame: effects, sounds,
+// the clamp to the maximum and, at 0, the death of the role by its kind.
+#include "flow/Enums.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace sg {
 
+class RoleAnimController;
+class SurvivorAI;
+class SurvivorAttributes;
+struct RandomImgAttribute;
+
 class Health final : public Component {
   public:
-    int32_t Value = 10;
-    int32_t MaxHealth = 10;
+    int32_t MaxHealth = 0;
+    int32_t Value = 0; // 0 in a template: start at full health
+    int32_t Exp = 0;
+    TemplateRef EvilDead;
+    Entity ZombieGroup; // the pack whose zombie bit this survivor last
+    TemplateRef DropMelee;
+    TemplateRef DropRemote;
+    TemplateRef CureEffect;
+    TemplateRef BloodEffect;
+    TemplateRef HitEffect;
+    TemplateRef HitAudioMale, HitAudioFemale;
+    TemplateRef Corpse;
+    TemplateRef DeadEffect;
+    TemplateRef DeadAudioMale, DeadAudioFemale;
+    TemplateRef ExpHint;
+    bool DontDestroy = false;
+    bool CloseToCreat = false;
+
     static void describe(TypeBuilder<Health>& t);
+    void onStart() override;
+    void onFrame() override;
+    void onTriggerEnter(const TriggerInfo& info) override;
+
+    void SlowUpdate();
+    void DropWeapon(int32_t Index, const TemplateRef& Weapon);
+    void DestroyZombie();
+    void EvilDeadEvent();
+
+    bool dead() const { return isDead; }
+    bool zombie() const { return isZombie; }
+    Entity risenZombie() const { return evilDeadZombie; }
+    Entity droppedWeapon() const { return weapon; }
+    // Survivors that rose as zombies since the process started (reports, tests).
+    static inline int32_t RisenCount = 0;
+    static void resetRunState();
+
+  private:
+    bool isDead = false;
+    bool isZombie = false;
+    Entity evilDeadZombie;
+    Entity weapon;
+    Ref<RoleAnimController> anim;
+    std::shared_ptr<RandomImgAttribute> randomImgAttribute;
+    Ref<SurvivorAI> survivorAI;
+    int32_t valueTemp = 0;
+    Entity effect;
+    Entity expHint;
+    Ref<SurvivorAttributes> survivorAttribute;
+    Entity _corpse;
+    float startUpdateTime = 0;
+    float destoryTime = 0;
+    Gender gender = Gender::Unknown;
+
+    bool isSurvivorTag() const;
+    void death();
+    void countKill();
+    Entity spawnMirrored(const TemplateRef& t);
 };
 
 } // namespace sg

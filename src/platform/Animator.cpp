@@ -1,6 +1,8 @@
 #include "platform/Animator.h"
 
+#include "platform/Audio.h"
 #include "platform/Content.h"
+#include "platform/Physics2D.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -20,9 +22,6 @@ std::vector<ComponentId>& liveAnimators() {
     return v;
 }
 
-float num(const nlohmann::json& j, size_t i) {
-    return j.is_array() ? j[i].get<float>() : 0.f;
-}
 } // namespace
 
 void Codec<ControllerRef>::read(ControllerRef& v, const nlohmann::json& j, LoadContext& c) {
@@ -142,6 +141,39 @@ const AnimController& AnimController::load(const std::string& name) {
                     }
                 c->transitions.push_back(std::move(t));
             }
+        // Read once what the frames need: key values, parameter places, the clip of each
+        // state and the transitions that may leave it.
+        for (auto& [cn, clip] : c->clips)
+            for (auto& tr : clip.tracks)
+                for (auto& k : tr.keys) {
+                    if (k.v.is_array()) {
+                        k.count = int(std::min<size_t>(4, k.v.size()));
+                        for (int i = 0; i < k.count; ++i)
+                            k.f[i] = k.v[size_t(i)].get<float>();
+                    } else if (k.v.is_number()) {
+                        k.count = 1;
+                        k.f[0] = k.v.get<float>();
+                    } else if (k.v.is_string()) {
+                        k.s = k.v.get<std::string>();
+                    } else if (k.v.is_boolean()) {
+                        k.b = k.v.get<bool>();
+                    }
+                }
+        for (auto& [pn, trig] : c->isTrigger) {
+            c->paramIndex[pn] = int(c->paramNames.size());
+            c->paramNames.push_back(pn);
+        }
+        for (auto& t : c->transitions)
+            for (auto& cond : t.conditions) {
+                cond.index = c->paramIndex.at(cond.param);
+                t.hasTrigger |= cond.mode == AnimCondition::Trigger;
+            }
+        for (auto& [sn, st] : c->states) {
+            st.clipData = &c->clips.at(st.clip);
+            for (size_t i = 0; i < c->transitions.size(); ++i)
+                if (c->transitions[i].from == "Any" || c->transitions[i].from == sn)
+                    st.transitions.push_back(int(i));
+        }
     } catch (const nlohmann::json::exception& e) {
         ctx.fail(std::string("malformed: ") + e.what());
     }
@@ -156,41 +188,95 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 
 void Animator::onCreated() {
     liveAnimators().push_back(id());
-    if (controller.data) enter(controller.data->defaultState, 0);
+    if (controller.data) {
+        params_.assign(controller.data->paramNames.size(), 0);
+        enter(controller.data->defaultState, 0);
+    }
 }
 void Animator::onEnabled() {
     if (!applied_ && controller.data) apply();
 }
 
 const AnimClip* Animator::clip() const {
-    if (!controller.data) return nullptr;
-    auto s = controller.data->states.find(state_);
-    if (s == controller.data->states.end()) return nullptr;
-    return &controller.data->clips.at(s->second.clip);
+    return st_ ? st_->clipData : nullptr;
 }
+
+namespace {
+// Whether nothing in the subtree but world pictures would notice a change of its transform
+// (the interface is drawn by its own camera and always shown).
+bool picturesOnly(Entity e) {
+    if (!e.valid()) return false;
+    for (Component* c : e.components()) {
+        const TypeInfo& t = c->type();
+        if (t.moments != 0) return false;
+        if (auto* sr = dynamic_cast<SpriteRenderer*>(c); sr && sr->sortingLayer == "UI")
+            return false;
+        if (auto* tm = dynamic_cast<TextMesh*>(c); tm && tm->sortingLayer == "UI") return false;
+        if (dynamic_cast<Collider2D*>(c) || dynamic_cast<Rigidbody2D*>(c) ||
+            dynamic_cast<Camera*>(c) || dynamic_cast<AudioSource*>(c) || dynamic_cast<Animator*>(c))
+            return false;
+    }
+    for (Entity ch : e.children())
+        if (!picturesOnly(ch)) return false;
+    return true;
+}
+} // namespace
 
 void Animator::enter(const std::string& state, double t) {
     state_ = state;
+    st_ = nullptr;
+    if (controller.data) {
+        auto it = controller.data->states.find(state);
+        if (it != controller.data->states.end()) st_ = &it->second;
+    }
     time_ = t;
     targets_.clear();
+    renderers_.clear();
+    visualOnly_.clear();
     if (const AnimClip* c = clip())
-        for (const auto& tr : c->tracks)
-            targets_.push_back(tr.path.empty() ? entity() : entity().find(tr.path));
+        for (const auto& tr : c->tracks) {
+            Entity e = tr.path.empty() ? entity() : entity().find(tr.path);
+            targets_.push_back(e);
+            Component* r = nullptr;
+            if (tr.prop == AnimTrack::Sprite || tr.prop == AnimTrack::ColorP) {
+                if (auto* sr = e.get<SpriteRenderer>())
+                    r = sr;
+                else if (auto* cam = e.get<Camera>())
+                    r = cam;
+                else if (auto* tm = e.get<TextMesh>())
+                    r = tm;
+            }
+            renderers_.push_back(r ? r->id() : ComponentId{});
+            bool moves = tr.prop == AnimTrack::Position || tr.prop == AnimTrack::Rotation ||
+                         tr.prop == AnimTrack::Scale;
+            visualOnly_.push_back(moves && !tr.path.empty() && picturesOnly(e));
+        }
     applied_ = false;
 }
 
 void Animator::setBool(const std::string& p, bool v) {
-    params_[p] = v;
+    if (controller.data) {
+        auto it = controller.data->paramIndex.find(p);
+        if (it != controller.data->paramIndex.end()) {
+            params_[size_t(it->second)] = v;
+            return;
+        }
+    }
+    extra_[p] = v;
 }
 bool Animator::getBool(const std::string& p) const {
-    auto it = params_.find(p);
-    return it != params_.end() && it->second;
+    if (controller.data) {
+        auto it = controller.data->paramIndex.find(p);
+        if (it != controller.data->paramIndex.end()) return params_[size_t(it->second)];
+    }
+    auto it = extra_.find(p);
+    return it != extra_.end() && it->second;
 }
 void Animator::setTrigger(const std::string& p) {
-    params_[p] = true;
+    setBool(p, true);
 }
 void Animator::resetTrigger(const std::string& p) {
-    params_[p] = false;
+    setBool(p, false);
 }
 
 void Animator::play(const std::string& state, int, float normalizedTime) {
@@ -235,37 +321,40 @@ void Animator::fireEvents(double from, double to) {
 }
 
 void Animator::advance(float dt) {
-    if (!controller.data) return;
+    advance(dt, true);
+}
+
+void Animator::advance(float dt, bool onScreen) {
+    if (!controller.data || !st_) return;
     const AnimController& ctl = *controller.data;
     // Transitions first.
-    for (const auto& tr : ctl.transitions) {
-        if (tr.from != "Any" && tr.from != state_) continue;
-        if (tr.from == "Any" && tr.to == state_ && tr.exitTime < 0) {
-            bool hasTrigger = false;
-            for (auto& c : tr.conditions)
-                hasTrigger |= c.mode == AnimCondition::Trigger;
-            if (!hasTrigger) continue; // "Any" into the state it is in only on a trigger
-        }
+    for (int ti : st_->transitions) {
+        const AnimTransition& tr = ctl.transitions[size_t(ti)];
+        // "Any" into the state it is in only on a trigger.
+        if (tr.from == "Any" && tr.to == state_ && tr.exitTime < 0 && !tr.hasTrigger) continue;
         if (tr.exitTime >= 0 && normalizedTime() < tr.exitTime) continue;
         bool ok = true;
         for (const auto& c : tr.conditions) {
-            bool v = getBool(c.param);
-            if ((c.mode == AnimCondition::IfFalse) ? v : !v) ok = false;
+            bool v = param(c.index);
+            if ((c.mode == AnimCondition::IfFalse) ? v : !v) {
+                ok = false;
+                break;
+            }
         }
         if (!ok) continue;
         for (const auto& c : tr.conditions)
-            if (c.mode == AnimCondition::Trigger) params_[c.param] = false;
+            if (c.mode == AnimCondition::Trigger) params_[size_t(c.index)] = 0;
         enter(tr.to, 0);
         break;
     }
     const AnimClip* c = clip();
     if (!c) return;
-    double speedNow = double(dt) * speed * ctl.states.at(state_).speed;
+    double speedNow = double(dt) * speed * st_->speed;
     double from = time_;
     time_ += speedNow;
     if (!c->loop && time_ > c->length) time_ = c->length;
     if (speedNow > 0) fireEvents(from, time_);
-    if (speedNow != 0 || !applied_) apply();
+    if (speedNow != 0 || !applied_) apply(onScreen);
 }
 
 namespace {
@@ -293,49 +382,61 @@ template <class F> float lerpKey(const AnimTrack& tr, double t, F&& get, size_t&
 }
 } // namespace
 
-void Animator::apply() {
+void Animator::apply(bool onScreen) {
     const AnimClip* c = clip();
     if (!c) return;
     applied_ = true;
+    Scene& scene = Scene::current();
     double t = c->loop ? std::fmod(time_, double(c->length)) : time_;
     for (size_t n = 0; n < c->tracks.size(); ++n) {
+        if (!onScreen && n < visualOnly_.size() && visualOnly_[n]) continue;
         const AnimTrack& tr = c->tracks[n];
         Entity e = n < targets_.size() ? targets_[n] : Entity{};
         if (!e.valid()) continue;
         size_t i0, i1;
         float f = lerpKey(tr, t, 0, i0, i1);
-        const auto& a = tr.keys[i0].v;
-        const auto& b = tr.keys[i1].v;
+        const AnimKey& a = tr.keys[i0];
+        const AnimKey& b = tr.keys[i1];
+        auto lerp = [&](int i) { return lerpf(a.f[i], b.f[i], f); };
         switch (tr.prop) {
-        case AnimTrack::Sprite:
-            if (auto* sr = e.get<SpriteRenderer>()) sr->sprite = a.get<std::string>();
+        case AnimTrack::Sprite: {
+            Component* r = n < renderers_.size() ? scene.resolve(renderers_[n]) : nullptr;
+            auto* sr = r ? dynamic_cast<SpriteRenderer*>(r) : e.get<SpriteRenderer>();
+            if (sr && sr->sprite != a.s) sr->sprite = a.s;
             break;
+        }
         case AnimTrack::ColorP: {
-            Color col{lerpf(num(a, 0), num(b, 0), f), lerpf(num(a, 1), num(b, 1), f),
-                      lerpf(num(a, 2), num(b, 2), f),
-                      a.size() > 3 ? lerpf(num(a, 3), num(b, 3), f) : 1.0f};
-            if (auto* sr = e.get<SpriteRenderer>())
+            Color col{lerp(0), lerp(1), lerp(2), a.count > 3 ? lerp(3) : 1.0f};
+            Component* r = n < renderers_.size() ? scene.resolve(renderers_[n]) : nullptr;
+            if (!r) {
+                if (auto* sr = e.get<SpriteRenderer>())
+                    r = sr;
+                else if (auto* cam = e.get<Camera>())
+                    r = cam;
+                else if (auto* tm = e.get<TextMesh>())
+                    r = tm;
+            }
+            if (auto* sr = dynamic_cast<SpriteRenderer*>(r))
                 sr->color = col;
-            else if (auto* cam = e.get<Camera>())
+            else if (auto* cam = dynamic_cast<Camera*>(r))
                 cam->tint = col;
-            else if (auto* tm = e.get<TextMesh>())
+            else if (auto* tm = dynamic_cast<TextMesh*>(r))
                 tm->color = col;
             break;
         }
         case AnimTrack::Position: {
             Vec3 p = e.localPosition();
-            e.setLocalPosition(
-                {lerpf(num(a, 0), num(b, 0), f), lerpf(num(a, 1), num(b, 1), f), p.z});
+            e.setLocalPosition({lerp(0), lerp(1), p.z});
             break;
         }
         case AnimTrack::Rotation:
-            e.setLocalRotation(lerpf(a.get<float>(), b.get<float>(), f));
+            e.setLocalRotation(lerp(0));
             break;
         case AnimTrack::Scale:
-            e.setLocalScale({lerpf(num(a, 0), num(b, 0), f), lerpf(num(a, 1), num(b, 1), f), 1});
+            e.setLocalScale({lerp(0), lerp(1), 1});
             break;
         case AnimTrack::Active:
-            if (e.activeSelf() != a.get<bool>()) e.setActive(a.get<bool>());
+            if (e.activeSelf() != a.b) e.setActive(a.b);
             break;
         }
     }
@@ -345,12 +446,30 @@ void Animator::advanceAll() {
     auto& v = liveAnimators();
     Scene& s = Scene::current();
     float dt = Time::deltaTime();
+    // What the main camera sees, with room for the largest figures: pictures outside it are
+    // not drawn, so their parts need not be posed until they come back into view.
+    bool cull = false;
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (Camera* cam = Camera::main()) {
+        const float margin = 4;
+        float h = cam->orthographicSize + margin;
+        float w = cam->orthographicSize * float(Screen::width()) / float(Screen::height()) + margin;
+        Vec3 p = cam->entity().position();
+        x0 = p.x - w, x1 = p.x + w, y0 = p.y - h, y1 = p.y + h;
+        cull = true;
+    }
     size_t w = 0;
     for (size_t i = 0; i < v.size(); ++i) {
         Component* c = s.resolve(v[i]);
         if (!c) continue;
         v[w++] = v[i];
-        if (c->isActiveAndEnabled()) static_cast<Animator*>(c)->advance(dt);
+        if (!c->isActiveAndEnabled()) continue;
+        bool onScreen = true;
+        if (cull) {
+            Vec3 p = c->entity().position();
+            onScreen = p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+        }
+        static_cast<Animator*>(c)->advance(dt, onScreen);
     }
     v.resize(w);
 }

@@ -28,6 +28,11 @@ template <> struct Codec<ControllerRef> {
 struct AnimKey {
     float t = 0;
     nlohmann::json v;
+    // The value read once at load: numbers (up to four), a sprite name or an active flag.
+    float f[4] = {0, 0, 0, 0};
+    int count = 0; // numbers given
+    std::string s;
+    bool b = false;
 };
 struct AnimTrack {
     std::string path; // "" is the animator's own entity
@@ -49,17 +54,21 @@ struct AnimClip {
 struct AnimCondition {
     std::string param;
     enum Mode { IfTrue, IfFalse, Trigger } mode = IfTrue;
+    int index = -1; // the parameter's place in the controller's list
 };
 struct AnimTransition {
     std::string from; // "Any" for any state
     std::string to;
     std::vector<AnimCondition> conditions;
     float exitTime = -1; // normalised time that must be reached; <0: none
+    bool hasTrigger = false;
 };
 struct AnimState {
     std::string name;
     std::string clip;
     float speed = 1;
+    const AnimClip* clipData = nullptr;
+    std::vector<int> transitions; // those that may leave this state, in authoring order
 };
 struct AnimController {
     std::string name;
@@ -68,6 +77,8 @@ struct AnimController {
     std::map<std::string, AnimClip> clips;
     std::vector<AnimTransition> transitions;
     std::string defaultState;
+    std::vector<std::string> paramNames; // declared parameters, in a fixed order
+    std::map<std::string, int> paramIndex;
     static const AnimController& load(const std::string& name); // ContentError when broken
 };
 
@@ -92,21 +103,29 @@ class Animator final : public Component {
 
     void onCreated() override;
     void onEnabled() override;
-    // Called by the animation pass of the frame.
+    // Called by the animation pass of the frame. Off screen, parts that only show pictures are
+    // not posed (they are again as soon as the animator is in view).
     void advance(float dt);
+    void advance(float dt, bool onScreen);
     static void advanceAll();
     static size_t liveCount();
 
   private:
     std::string state_;
-    double time_ = 0; // seconds in the current state
-    std::map<std::string, bool> params_;
-    std::vector<Entity> targets_; // per track of the current clip
+    const AnimState* st_ = nullptr;
+    double time_ = 0;                    // seconds in the current state
+    std::vector<uint8_t> params_;        // declared parameters, by index
+    std::map<std::string, bool> extra_;  // values set for names the controller does not declare
+    std::vector<Entity> targets_;        // per track of the current clip
+    std::vector<ComponentId> renderers_; // the target's renderer, for sprite and colour tracks
+    // Tracks that only move pictures: skipped while the animator is far outside the view.
+    std::vector<uint8_t> visualOnly_;
     bool applied_ = false;
     const AnimClip* clip() const;
     void enter(const std::string& state, double t);
-    void apply();
+    void apply(bool onScreen = true);
     void fireEvents(double from, double to);
+    bool param(int index) const { return index >= 0 && params_[size_t(index)]; }
 };
 
 } // namespace sg

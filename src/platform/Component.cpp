@@ -14,9 +14,6 @@ void Component::setEnabled(bool e) {
 bool Component::isActiveAndEnabled() const {
     return alive() && enabled_ && entity_.activeInHierarchy();
 }
-bool Component::alive() const {
-    return !destroyed_;
-}
 
 void Component::invoke(const std::string& op, float delay) {
     Scheduler::instance().invoke(id_, op, delay, 0, false);

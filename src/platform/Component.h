@@ -30,7 +30,7 @@ class Component {
     void setEnabled(bool e);
     bool isActiveAndEnabled() const;
     // False from the moment the component or its entity is destroyed.
-    bool alive() const;
+    bool alive() const { return !destroyed_; }
 
     // --- moments, called by the engine ---
     virtual void onCreated() {}
@@ -79,6 +79,8 @@ class Component {
     bool destroyed_ = false;
     bool enabledCalled_ = false; // whether onEnabled ran without a matching onDisabled
     size_t orderIndex_ = 0;      // position in the scene's run order
+    // Positions in the scene's per-moment lists (only used for the moments the type has).
+    size_t frameIndex_ = 0, lateIndex_ = 0, physicsIndex_ = 0;
 };
 
 // A safe reference to a component: reads as none once the component is destroyed.
@@ -107,10 +109,21 @@ template <class T> T* Ref<T>::get() const {
     return static_cast<T*>(resolveComponent(id_));
 }
 
+// The registered type of exactly this C++ class, or null (unregistered, or registered under
+// two names): lookups then compare type descriptors, which is far slower.
+const TypeInfo* exactTypeInfo(const std::type_info& t);
+template <class T> const TypeInfo* exactTypeOf() {
+    static const TypeInfo* known = nullptr;
+    if (!known) known = exactTypeInfo(typeid(T));
+    return known;
+}
+
 // --- Entity's component lookups ---
 template <class T> T* Entity::get() const {
+    const TypeInfo* ti = exactTypeOf<T>();
     for (Component* c : components()) {
-        if (c->alive() && typeid(*c) == typeid(T)) return static_cast<T*>(c);
+        if (c->alive() && (ti ? &c->type() == ti : typeid(*c) == typeid(T)))
+            return static_cast<T*>(c);
     }
     if constexpr (!std::is_final_v<T>) {
         for (Component* c : components())
@@ -119,33 +132,34 @@ template <class T> T* Entity::get() const {
     }
     return nullptr;
 }
+namespace detail {
+template <class T> bool isA(const Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        const TypeInfo* ti = exactTypeOf<T>();
+        return ti ? &c->type() == ti : typeid(*c) == typeid(T);
+    } else
+        return dynamic_cast<const T*>(c) != nullptr;
+}
+} // namespace detail
 template <class T> std::vector<T*> Entity::getAllInChildren(bool includeInactive) const {
-    std::vector<T*> out;
-    std::vector<Entity> stack{*this};
     // Depth first in child order, the entity itself first.
-    while (!stack.empty()) {
-        Entity e = stack.back();
-        stack.pop_back();
-        if (!e.valid() || (!includeInactive && !e.activeInHierarchy())) continue;
-        for (Component* c : e.components())
-            if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
-        for (int i = e.childCount() - 1; i >= 0; --i)
-            stack.push_back(e.child(i));
-    }
+    static thread_local std::vector<Component*> found;
+    found.clear();
+    collectInChildren(&detail::isA<T>, includeInactive, false, found);
+    std::vector<T*> out;
+    out.reserve(found.size());
+    for (Component* c : found)
+        out.push_back(static_cast<T*>(c));
     return out;
 }
 template <class T> T* Entity::getInChildren(bool includeInactive) const {
-    std::vector<Entity> stack{*this};
-    while (!stack.empty()) {
-        Entity e = stack.back();
-        stack.pop_back();
-        if (!e.valid() || (!includeInactive && !e.activeInHierarchy())) continue;
-        if (T* t = e.get<T>()) return t;
-        for (int i = e.childCount() - 1; i >= 0; --i)
-            stack.push_back(e.child(i));
-    }
-    return nullptr;
+    // The first on an entity found depth first; on that entity, as get<T> would choose.
+    if (T* t = get<T>()) return activeInHierarchy() || includeInactive ? t : nullptr;
+    static thread_local std::vector<Component*> found;
+    found.clear();
+    collectInChildren(&detail::isA<T>, includeInactive, true, found);
+    if (found.empty()) return nullptr;
+    return Entity(found[0]->entity()).get<T>();
 }
 
 } // namespace sg

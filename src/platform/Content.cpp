@@ -235,8 +235,11 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
     if (e.contains("active")) {
         if (!e["active"].is_boolean()) ctx.fail("\"active\" must be a bool");
         d->activeSelf = e["active"].get<bool>();
+        s.hierarchyChanged();
+        s.subtreeChanged(d->id);
     }
     if (e.contains("dontDestroy")) d->dontDestroy = e["dontDestroy"].get<bool>();
+    if (e.contains("position") || e.contains("rotation") || e.contains("scale")) s.moved(*d);
     if (e.contains("position")) {
         ctx.field = "position";
         Codec<Vec3>::read(d->lpos, e["position"], ctx);

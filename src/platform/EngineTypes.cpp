@@ -19,6 +19,9 @@ TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry r;
     return r;
 }
+const TypeInfo* exactTypeInfo(const std::type_info& t) {
+    return TypeRegistry::instance().of(t);
+}
 
 // ---------------------------------------------------------------- advertising
 namespace {

@@ -37,8 +37,12 @@ struct Affine {
     }
 };
 Affine localAffine(const EntityData& d) {
-    float r = d.lrot * kDeg2Rad;
-    float cs = std::cos(r), sn = std::sin(r);
+    float cs = 1, sn = 0;
+    if (d.lrot != 0) {
+        float r = d.lrot * kDeg2Rad;
+        cs = std::cos(r);
+        sn = std::sin(r);
+    }
     Affine m;
     m.a = cs * d.lscale.x;
     m.b = sn * d.lscale.x;
@@ -106,12 +110,7 @@ bool Entity::activeSelf() const {
 }
 bool Entity::activeInHierarchy() const {
     const EntityData* d = data();
-    if (!d) return false;
-    while (d) {
-        if (!d->activeSelf) return false;
-        d = S().data(d->parent);
-    }
-    return true;
+    return d && S().activeInHierarchy(*d);
 }
 void Entity::setActive(bool active) {
     S().setActive(*this, active);
@@ -122,21 +121,30 @@ Vec3 Entity::localPosition() const {
     return d ? d->lpos : Vec3{};
 }
 void Entity::setLocalPosition(Vec3 p) {
-    if (auto* d = data()) d->lpos = p;
+    if (auto* d = data()) {
+        d->lpos = p;
+        S().moved(*d);
+    }
 }
 float Entity::localRotation() const {
     auto* d = data();
     return d ? d->lrot : 0;
 }
 void Entity::setLocalRotation(float degrees) {
-    if (auto* d = data()) d->lrot = degrees;
+    if (auto* d = data()) {
+        d->lrot = degrees;
+        S().moved(*d);
+    }
 }
 Vec3 Entity::localScale() const {
     auto* d = data();
     return d ? d->lscale : Vec3{1, 1, 1};
 }
 void Entity::setLocalScale(Vec3 s) {
-    if (auto* d = data()) d->lscale = s;
+    if (auto* d = data()) {
+        d->lscale = s;
+        S().moved(*d);
+    }
 }
 Vec3 Entity::position() const {
     const EntityData* d = data();
@@ -151,6 +159,7 @@ Vec3 Entity::position() const {
 void Entity::setPosition(Vec3 p) {
     EntityData* d = data();
     if (!d) return;
+    S().moved(*d);
     if (d->parent.isNull()) {
         d->lpos = p;
         return;
@@ -171,6 +180,7 @@ void Entity::setRotation(float degrees) {
     const EntityData* p = S().data(d->parent);
     float pr = p ? worldRotation(p) : 0;
     d->lrot = degrees - pr;
+    S().moved(*d);
 }
 Vec3 Entity::lossyScale() const {
     Vec3 s{1, 1, 1};
@@ -213,7 +223,11 @@ void Entity::setParent(Entity parent, bool worldPositionStays) {
         auto& r = s.roots_;
         r.erase(std::remove(r.begin(), r.end(), id_), r.end());
     }
+    s.subtreeChanged(d->parent);
+    s.moved(*d);
     d->parent = parent.id();
+    s.hierarchyChanged();
+    s.subtreeChanged(id_);
     if (EntityData* np = parent.data())
         np->children.push_back(id_);
     else
@@ -298,6 +312,49 @@ void Entity::setDontDestroyOnLoad(bool keep) {
 Component* Entity::add(const TypeInfo& type) {
     return S().addComponent(*this, type);
 }
+void Entity::collectInChildren(ComponentTest test, bool includeInactive, bool firstOnly,
+                               std::vector<Component*>& out) const {
+    Scene& s = S();
+    EntityData* root = s.data(id_);
+    if (!root || root->destroyed || (!includeInactive && !s.activeInHierarchy(*root))) return;
+    // The subtree's answer stays good until something in it changes.
+    for (const EntityData::Found& f : root->found)
+        if (f.test == test && f.includeInactive == includeInactive && f.gen == root->subtreeGen) {
+            if (firstOnly) {
+                if (!f.list.empty()) out.push_back(f.list.front());
+            } else {
+                out.insert(out.end(), f.list.begin(), f.list.end());
+            }
+            return;
+        }
+    std::vector<Component*> list;
+    static thread_local std::vector<EntityId> stack;
+    size_t base = stack.size(); // the stack is shared by nested calls
+    stack.push_back(id_);
+    while (stack.size() > base) {
+        EntityId id = stack.back();
+        stack.pop_back();
+        const EntityData* d = s.data(id);
+        if (!d || d->destroyed || (!includeInactive && !s.activeInHierarchy(*d))) continue;
+        for (Component* c : d->comps)
+            if (c->alive() && test(c)) list.push_back(c);
+        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    if (firstOnly) {
+        if (!list.empty()) out.push_back(list.front());
+    } else {
+        out.insert(out.end(), list.begin(), list.end());
+    }
+    for (EntityData::Found& f : root->found)
+        if (f.test == test && f.includeInactive == includeInactive) {
+            f.gen = root->subtreeGen;
+            f.list = std::move(list);
+            return;
+        }
+    root->found.push_back({test, includeInactive, root->subtreeGen, std::move(list)});
+}
+
 const std::vector<Component*>& Entity::components() const {
     auto* d = data();
     return d ? d->comps : kNoComponents;

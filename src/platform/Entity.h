@@ -72,6 +72,11 @@ class Entity {
     template <class T> T* add();
     Component* add(const TypeInfo& type);
     const std::vector<Component*>& components() const;
+    // The live components below this entity (it first, depth first in child order) that pass
+    // the test; with firstOnly, at most one. Backs getInChildren and getAllInChildren.
+    using ComponentTest = bool (*)(const Component*);
+    void collectInChildren(ComponentTest test, bool includeInactive, bool firstOnly,
+                           std::vector<Component*>& out) const;
 
     // Destroyed at the end of the frame, or after the delay in game time.
     void destroy(float delay = 0) const;

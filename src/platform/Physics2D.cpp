@@ -46,13 +46,16 @@ struct BodyRec {
     Vec2 lastPos;
     float lastAngle = 0;
     bool dynamic = false; // the solver moves it: write back after each step
+    uint64_t seen = 0;    // the entity's last move (Scene::lastMove) as of the last sync
 };
 
 class Dispatcher;
 
 struct State {
     std::unique_ptr<PhysicsWorld> world;
-    std::vector<BodyRec> bodies; // in creation order: deterministic syncing
+    std::vector<BodyRec> bodies; // in creation order: deterministic syncing; gaps for removed
+    std::vector<uint32_t> where; // a body's place in `bodies`, by the body's index
+    size_t gaps = 0;
     std::unique_ptr<Dispatcher> dispatcher;
     int stepsTotal = 0;
     // Pointer notices: the collider under the pointer last frame and whether it was pressed.
@@ -61,24 +64,56 @@ struct State {
 };
 State& S();
 
+uint16_t noticeBit(ContactKind kind) {
+    switch (kind) {
+    case ContactKind::TriggerEnter:
+        return kMomentTriggerEnter;
+    case ContactKind::TriggerStay:
+        return kMomentTriggerStay;
+    case ContactKind::TriggerExit:
+        return kMomentTriggerExit;
+    case ContactKind::CollisionEnter:
+        return kMomentCollisionEnter;
+    default:
+        return 0;
+    }
+}
+
 void deliver(Collider2D* self, Collider2D* other, ContactKind kind, const ContactEvent& ev) {
-    TriggerInfo info;
-    info.other = other ? other->entity() : Entity{};
-    info.collider = other;
-    info.own = self;
-    info.point = ev.point;
-    info.normal = ev.normal;
+    // Only components whose type has this notice hear it; most pairs (a crowd touching a
+    // sensor every step) have none, and then nothing is built.
+    const uint16_t bit = noticeBit(kind);
+    if (!bit) return;
     // The collider's entity and, if another, the entity of the rigid body that carries it.
     Entity targets[2] = {self->entity(), Entity{}};
-    if (Rigidbody2D* rb = self->attachedRigidbody())
-        if (rb->entity() != self->entity()) targets[1] = rb->entity();
+    if (!targets[0].get<Rigidbody2D>())
+        if (Rigidbody2D* rb = self->attachedRigidbody()) targets[1] = rb->entity();
+    TriggerInfo info;
+    bool made = false;
+    Scene& scene = Scene::current();
     for (Entity e : targets) {
         if (!e.valid() || !e.activeInHierarchy()) continue;
-        std::vector<ComponentId> ids;
-        for (Component* c : e.components())
-            ids.push_back(c->id());
-        for (ComponentId id : ids) {
-            Component* c = Scene::current().resolve(id);
+        ComponentId ids[16];
+        std::vector<ComponentId> more;
+        size_t n = 0;
+        for (Component* c : e.components()) {
+            if (!(c->type().moments & bit)) continue;
+            if (n < 16)
+                ids[n++] = c->id();
+            else
+                more.push_back(c->id());
+        }
+        if (n == 0) continue;
+        if (!made) {
+            info.other = other ? other->entity() : Entity{};
+            info.collider = other;
+            info.own = self;
+            info.point = ev.point;
+            info.normal = ev.normal;
+            made = true;
+        }
+        for (size_t i = 0; i < n + more.size(); ++i) {
+            Component* c = scene.resolve(i < n ? ids[i] : more[i - n]);
             if (!c || !c->enabled()) continue;
             switch (kind) {
             case ContactKind::TriggerEnter:
@@ -148,10 +183,19 @@ void configure(PhysicsWorld& w) {
     }
 }
 
+// Whether any component type listens for trigger stays; without one, none are made.
+bool anyTriggerStayListener() {
+    for (const auto& [name, t] : TypeRegistry::instance().all())
+        if (t->moments & kMomentTriggerStay) return true;
+    return false;
+}
+
 PhysicsWorld& W() {
     State& s = S();
     if (!s.world) {
-        s.world = std::make_unique<PhysicsWorld>();
+        PhysicsSettings settings;
+        settings.triggerStay = anyTriggerStayListener();
+        s.world = std::make_unique<PhysicsWorld>(settings);
         configure(*s.world);
         s.dispatcher = std::make_unique<Dispatcher>();
         s.world->setContactListener(s.dispatcher.get());
@@ -181,23 +225,48 @@ BodyId createBodyFor(Entity e, BodyType type, const Rigidbody2D* rb, uint64_t us
         d.bullet = rb->bullet;
     }
     BodyId b = W().createBody(d);
-    S().bodies.push_back({b, e.id(), d.position, d.angle, type != BodyType::Static});
+    State& s = S();
+    if (s.where.size() <= b.index) s.where.resize(size_t(b.index) + 1, UINT32_MAX);
+    s.where[b.index] = uint32_t(s.bodies.size());
+    uint64_t seen = 0;
+    if (EntityData* ed = e.data()) seen = Scene::current().lastMove(*ed);
+    s.bodies.push_back({b, e.id(), d.position, d.angle, type != BodyType::Static, seen});
     return b;
 }
 
 void forgetBody(BodyId b) {
-    auto& v = S().bodies;
-    v.erase(std::remove_if(v.begin(), v.end(), [&](const BodyRec& r) { return r.body == b; }),
-            v.end());
-    if (S().world) S().world->destroyBody(b);
+    State& s = S();
+    if (b.index < s.where.size() && s.where[b.index] < s.bodies.size() &&
+        s.bodies[s.where[b.index]].body == b) {
+        s.bodies[s.where[b.index]].body = BodyId{};
+        s.where[b.index] = UINT32_MAX;
+        // Closing the gaps walks every body; it waits until they are many.
+        if (++s.gaps > 64 + s.bodies.size() / 8) {
+            size_t w = 0;
+            for (size_t i = 0; i < s.bodies.size(); ++i)
+                if (s.bodies[i].body.valid()) {
+                    s.where[s.bodies[i].body.index] = uint32_t(w);
+                    s.bodies[w++] = s.bodies[i];
+                }
+            s.bodies.resize(w);
+            s.gaps = 0;
+        }
+    }
+    if (s.world) s.world->destroyBody(b);
 }
 
 // Code that moved an entity moves its body too; the solver's motion comes back afterwards.
 void syncBeforeStep() {
     auto& w = W();
+    Scene& scene = Scene::current();
     for (auto& r : S().bodies) {
-        EntityData* d = Scene::current().data(r.entity);
+        if (!r.body.valid()) continue;
+        EntityData* d = scene.data(r.entity);
         if (!d || !w.isAlive(r.body)) continue;
+        // Only an entity that something moved since the last sync can have left its body.
+        uint64_t m = scene.lastMove(*d);
+        if (m == r.seen) continue;
+        r.seen = m;
         Entity e(r.entity);
         Vec2 p = e.position().xy();
         float a = e.rotation();
@@ -210,22 +279,29 @@ void syncBeforeStep() {
 }
 void syncAfterStep() {
     auto& w = W();
+    Scene& scene = Scene::current();
     for (auto& r : S().bodies) {
-        if (!r.dynamic || !w.isAlive(r.body) || !w.isEnabled(r.body)) continue;
-        EntityData* d = Scene::current().data(r.entity);
+        if (!r.body.valid() || !r.dynamic || !w.isAlive(r.body) || !w.isEnabled(r.body)) continue;
+        EntityData* d = scene.data(r.entity);
         if (!d) continue;
         Entity e(r.entity);
+        const uint64_t before = scene.lastMove(*d);
         Vec2 p = w.position(r.body);
+        bool wrote = false;
         if (p != r.lastPos) {
             Vec3 old = e.position();
             e.setPosition({p.x, p.y, old.z});
             r.lastPos = p;
+            wrote = true;
         }
         float a = w.angle(r.body);
         if (a != r.lastAngle) {
             e.setRotation(a);
             r.lastAngle = a;
+            wrote = true;
         }
+        // The body's own motion is no reason to move it back next time.
+        if (wrote && before == r.seen) r.seen = scene.lastMove(*d);
     }
 }
 
@@ -364,6 +440,11 @@ void Rigidbody2D::addTorque(float t) {
 }
 void Rigidbody2D::setSimulated(bool on) {
     if (body_) W().setEnabled(unpackB(body_), on);
+}
+void Rigidbody2D::setBodyType(const std::string& type) {
+    if (type == bodyType) return;
+    bodyType = type;
+    if (body_) W().setBodyType(unpackB(body_), typeOf(type, *this));
 }
 
 // ---------------------------------------------------------------- colliders
@@ -555,6 +636,8 @@ Physics2D::Stats Physics2D::stats() {
 void Physics2D::reset() {
     State& s = S();
     s.bodies.clear();
+    s.where.clear();
+    s.gaps = 0;
     s.world.reset();
     s.dispatcher.reset();
     s.hover = {};

@@ -46,6 +46,8 @@ class Rigidbody2D final : public Component {
     void addImpulse(Vec2 i); // changes the velocity at once
     void addTorque(float t);
     void setSimulated(bool on);
+    // Changes the body's type at once: "Dynamic", "Kinematic" or "Static".
+    void setBodyType(const std::string& type);
 
     void onCreated() override;
     void onEnabled() override;

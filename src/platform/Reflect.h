@@ -276,8 +276,36 @@ struct FieldInfo {
     std::function<nlohmann::json(const Component*)> write;
 };
 
+// Which moments a component type overrides, so the frame passes visit only those that work.
+enum MomentBits : uint16_t {
+    kMomentStart = 1,
+    kMomentFrame = 2,
+    kMomentLate = 4,
+    kMomentPhysics = 8,
+    kMomentTriggerEnter = 16,
+    kMomentTriggerStay = 32,
+    kMomentTriggerExit = 64,
+    kMomentCollisionEnter = 128,
+    kMomentAll = 255,
+};
+template <class T> constexpr uint16_t momentsOf() {
+    using Plain = void (Component::*)();
+    using Notice = void (Component::*)(const TriggerInfo&);
+    uint16_t m = 0;
+    if (!std::is_same_v<decltype(&T::onStart), Plain>) m |= kMomentStart;
+    if (!std::is_same_v<decltype(&T::onFrame), Plain>) m |= kMomentFrame;
+    if (!std::is_same_v<decltype(&T::onLateFrame), Plain>) m |= kMomentLate;
+    if (!std::is_same_v<decltype(&T::onPhysicsStep), Plain>) m |= kMomentPhysics;
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), Notice>) m |= kMomentTriggerEnter;
+    if (!std::is_same_v<decltype(&T::onTriggerStay), Notice>) m |= kMomentTriggerStay;
+    if (!std::is_same_v<decltype(&T::onTriggerExit), Notice>) m |= kMomentTriggerExit;
+    if (!std::is_same_v<decltype(&T::onCollisionEnter), Notice>) m |= kMomentCollisionEnter;
+    return m;
+}
+
 struct TypeInfo {
     std::string name;
+    uint16_t moments = kMomentAll;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component*)>> ops;
@@ -321,6 +349,7 @@ class TypeRegistry {
     template <class T> TypeInfo& add(const std::string& name) {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
+        t->moments = momentsOf<T>();
         t->make = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (HasDescribe<T>::value) {
             TypeBuilder<T> b(*t);
@@ -328,15 +357,18 @@ class TypeRegistry {
         }
         auto& ref = *t;
         types_[name] = std::move(t);
-        byRtti_[typeid(T).name()] = &ref;
+        // A class registered under two names has no one exact type.
+        auto [it, fresh] = byRtti_.emplace(typeid(T).name(), &ref);
+        if (!fresh) it->second = nullptr;
         return ref;
     }
     const TypeInfo* find(const std::string& name) const {
         auto it = types_.find(name);
         return it == types_.end() ? nullptr : it->second.get();
     }
-    template <class T> const TypeInfo* of() const {
-        auto it = byRtti_.find(typeid(T).name());
+    template <class T> const TypeInfo* of() const { return of(typeid(T)); }
+    const TypeInfo* of(const std::type_info& t) const {
+        auto it = byRtti_.find(t.name());
         return it == byRtti_.end() ? nullptr : it->second;
     }
     const std::map<std::string, std::unique_ptr<TypeInfo>>& all() const { return types_; }

@@ -40,6 +40,7 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
     if (parent.data()) {
         s.data->parent = parent.id();
         parent.data()->children.push_back(e.id());
+        subtreeChanged(parent.id());
     } else {
         roots_.push_back(e.id());
     }
@@ -79,12 +80,14 @@ void Scene::destroy(Component* c, float delay) {
         return;
     }
     c->destroyed_ = true;
+    subtreeChanged(c->entity().id());
     pendingCompDestroy_.push_back(c->id());
 }
 
 void Scene::markDestroyed(EntityId id) {
     EntityData* d = data(id);
     if (!d || d->destroyed) return;
+    subtreeChanged(id);
     pendingDestroy_.push_back(id);
     std::vector<EntityId> stack{id};
     while (!stack.empty()) {
@@ -100,6 +103,8 @@ void Scene::markDestroyed(EntityId id) {
 }
 
 void Scene::detachFromParent(EntityData& d) {
+    hierarchyChanged();
+    subtreeChanged(d.id);
     if (EntityData* p = data(d.parent)) {
         auto& ch = p->children;
         ch.erase(std::remove(ch.begin(), ch.end(), d.id), ch.end());
@@ -123,13 +128,21 @@ void Scene::freeComponent(Component* c) {
     if (EntityData* d = data(c->entity_.id())) {
         auto& v = d->comps;
         v.erase(std::remove(v.begin(), v.end(), c), v.end());
+        subtreeChanged(d->id);
     }
     uint32_t index = c->id().index;
     if (c->orderIndex_ < order_.size() && order_[c->orderIndex_] == c)
         order_[c->orderIndex_] = nullptr;
+    if (c->frameIndex_ < frameList_.size() && frameList_[c->frameIndex_] == c)
+        frameList_[c->frameIndex_] = nullptr;
+    if (c->lateIndex_ < lateList_.size() && lateList_[c->lateIndex_] == c)
+        lateList_[c->lateIndex_] = nullptr;
+    if (c->physicsIndex_ < physicsList_.size() && physicsList_[c->physicsIndex_] == c)
+        physicsList_[c->physicsIndex_] = nullptr;
     cslots_[index].comp.reset(); // c is gone from here on
     freeCSlots_.push_back(index);
     orderDirty_ = true;
+    ++orderHoles_;
 }
 
 void Scene::freeEntity(EntityId id) {
@@ -251,8 +264,23 @@ Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNo
     c->destroyed_ = d->destroyed;
     s.comp = std::move(comp);
     d->comps.push_back(c);
+    subtreeChanged(d->id);
     c->orderIndex_ = order_.size();
     order_.push_back(c);
+    if (type.moments & kMomentFrame) {
+        c->frameIndex_ = frameList_.size();
+        frameList_.push_back(c);
+    }
+    if (type.moments & kMomentLate) {
+        c->lateIndex_ = lateList_.size();
+        lateList_.push_back(c);
+    }
+    if (type.moments & kMomentPhysics) {
+        c->physicsIndex_ = physicsList_.size();
+        physicsList_.push_back(c);
+    }
+    // A type with no moments has nothing to start; its started flag gates nothing.
+    if (type.moments) startList_.push_back(c->id());
     if (onComponentAdded) onComponentAdded(c);
     if (runCreatedNow) runCreated({c});
     return c;
@@ -298,10 +326,35 @@ void Scene::setComponentEnabled(Component* c, bool enabled) {
     }
 }
 
+uint64_t Scene::lastMove(const EntityData& d) const {
+    uint64_t m = d.moved;
+    for (const EntityData* p = data(d.parent); p; p = data(p->parent))
+        m = std::max(m, p->moved);
+    return m;
+}
+
+void Scene::subtreeChanged(EntityId id) {
+    uint64_t g = ++subtreeGen_;
+    for (EntityData* d = data(id); d; d = data(d->parent))
+        d->subtreeGen = g;
+}
+
+bool Scene::activeInHierarchy(const EntityData& d) const {
+    if (d.hierGen == hierGen_) return d.hierActive;
+    bool a = d.activeSelf;
+    if (a)
+        if (const EntityData* p = data(d.parent)) a = activeInHierarchy(*p);
+    d.hierGen = hierGen_;
+    d.hierActive = a;
+    return a;
+}
+
 void Scene::setActive(Entity e, bool active) {
     EntityData* d = e.data();
     if (!d || d->activeSelf == active) return;
     d->activeSelf = active;
+    hierarchyChanged();
+    subtreeChanged(d->id);
     refreshEnabled(e);
 }
 
@@ -343,41 +396,71 @@ bool runs(Component* c) {
 } // namespace
 
 void Scene::physicsStepPass() {
-    size_t n = order_.size();
+    size_t n = physicsList_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = order_[i];
+        Component* c = physicsList_[i];
         if (runs(c) && c->started_) c->onPhysicsStep();
     }
 }
 
 void Scene::startAndFramePass() {
     // Starts first (including components created by another's start), then per-frame work of
-    // those that existed when the pass began.
+    // those that existed when the pass began. Only components with a start or per-frame moment
+    // are visited, in the run order, as if every component were.
+    auto start = [](Component* c) {
+        c->started_ = true;
+        if (c->type().moments & kMomentStart) c->onStart();
+    };
     size_t n = order_.size();
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Component* c = order_[i];
-        if (runs(c) && !c->started_ && c->created_) {
-            c->started_ = true;
-            c->onStart();
-        }
+    for (size_t i = 0; i < startList_.size(); ++i) {
+        Component* c = resolve(startList_[i]);
+        if (runs(c) && !c->started_ && c->created_) start(c);
     }
-    for (size_t i = 0; i < n && i < order_.size(); ++i) {
-        Component* c = order_[i];
-        if (!runs(c)) continue;
-        if (!c->started_) {
-            if (!c->created_) continue;
-            c->started_ = true;
-            c->onStart();
-            if (!runs(c)) continue;
+    // One walk over the per-frame list merged with the components still waiting to start, so
+    // that one activated during the starts above starts where it stands in the run order.
+    size_t nf = frameList_.size();
+    size_t si = 0, fi = 0;
+    for (;;) {
+        Component* sc = nullptr;
+        while (si < startList_.size()) {
+            sc = resolve(startList_[si]);
+            if (sc && !sc->started_ && sc->orderIndex_ < n && !(sc->type().moments & kMomentFrame))
+                break;
+            sc = nullptr;
+            ++si;
         }
-        c->onFrame();
+        Component* fc = nullptr;
+        while (fi < nf && !(fc = frameList_[fi]))
+            ++fi;
+        if (fc && fc->orderIndex_ >= n) fc = nullptr;
+        if (!sc && !fc) break;
+        if (sc && (!fc || sc->orderIndex_ < fc->orderIndex_)) {
+            ++si;
+            if (runs(sc) && !sc->started_ && sc->created_) start(sc);
+            continue;
+        }
+        ++fi;
+        if (!runs(fc)) continue;
+        if (!fc->started_) {
+            if (!fc->created_) continue;
+            start(fc);
+            if (!runs(fc)) continue;
+        }
+        fc->onFrame();
     }
+    // Keep only those still waiting to start.
+    size_t w = 0;
+    for (size_t i = 0; i < startList_.size(); ++i) {
+        Component* c = resolve(startList_[i]);
+        if (c && !c->started_) startList_[w++] = startList_[i];
+    }
+    startList_.resize(w);
 }
 
 void Scene::latePass() {
-    size_t n = order_.size();
+    size_t n = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = order_[i];
+        Component* c = lateList_[i];
         if (runs(c) && c->started_) c->onLateFrame();
     }
 }
@@ -417,7 +500,9 @@ void Scene::endOfFrame() {
             freeComponent(s.comp.get());
         }
     }
-    if (orderDirty_) compactOrder();
+    // The run lists skip the holes freed components leave; closing them walks every component,
+    // so it waits until they are a fair share of the lists.
+    if (orderDirty_ && orderHoles_ > 256 + order_.size() / 8) compactOrder();
     if (pendingAsync_ && Time::frameCount() >= asyncFrame_) {
         auto op = pendingAsync_;
         pendingAsync_.reset();
@@ -439,7 +524,20 @@ void Scene::compactOrder() {
             order_[w++] = c;
         }
     order_.resize(w);
+    auto compact = [](std::vector<Component*>& v, size_t Component::*index) {
+        size_t k = 0;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (Component* c = v[i]) {
+                c->*index = k;
+                v[k++] = c;
+            }
+        v.resize(k);
+    };
+    compact(frameList_, &Component::frameIndex_);
+    compact(lateList_, &Component::lateIndex_);
+    compact(physicsList_, &Component::physicsIndex_);
     orderDirty_ = false;
+    orderHoles_ = 0;
 }
 
 // ---------------------------------------------------------------- scenes
@@ -519,12 +617,17 @@ void Scene::clear() {
     pendingDestroy_.clear();
     pendingCompDestroy_.clear();
     order_.clear();
+    frameList_.clear();
+    lateList_.clear();
+    physicsList_.clear();
+    startList_.clear();
     delayed_.clear();
     delayedComps_.clear();
     pendingScene_.clear();
     pendingAsync_.reset();
     name_.clear();
     orderDirty_ = false;
+    orderHoles_ = 0;
 }
 
 // ---------------------------------------------------------------- templates

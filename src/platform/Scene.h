@@ -27,6 +27,21 @@ struct EntityData {
     float lrot = 0;
     Vec3 lscale{1, 1, 1};
     std::vector<Component*> comps;
+    // Whether it and all its ancestors are active, as of the scene's hierarchy generation.
+    mutable uint32_t hierGen = 0;
+    mutable bool hierActive = false;
+    // When its own transform or parent last changed (a scene-wide count).
+    uint64_t moved = 0;
+    // Changes whenever the subtree's entities, components or activity change; lists of the
+    // subtree's components found by a test are kept until then.
+    uint64_t subtreeGen = 0;
+    struct Found {
+        Entity::ComponentTest test;
+        bool includeInactive;
+        uint64_t gen;
+        std::vector<Component*> list;
+    };
+    std::vector<Found> found;
 };
 
 // One override of an authoring value: "ENTITY/PATH:Component.Field=VALUE".
@@ -84,6 +99,18 @@ class Scene {
     // Brings the enabled moments of a subtree in line with its active state.
     void refreshEnabled(Entity e);
     const std::vector<Component*>& allComponents() const { return order_; }
+    // Whether the entity and every ancestor are active (cached until the hierarchy changes).
+    bool activeInHierarchy(const EntityData& d) const;
+    // Activity or parenthood changed somewhere: cached hierarchy activity is stale.
+    void hierarchyChanged() { ++hierGen_; }
+    // The entity's subtree changed (an entity, a component or an activity flag in it): what
+    // was found below it and below its ancestors is stale.
+    void subtreeChanged(EntityId id);
+    // The entity's own transform or parent changed.
+    void moved(EntityData& d) { d.moved = ++movedCount_; }
+    // The latest change along the entity's parent chain: its world transform is as it was
+    // when this was last the same.
+    uint64_t lastMove(const EntityData& d) const;
 
     // --- templates and scenes ---
     Entity instantiate(const TemplateRef& t, Vec3 position, float rotation = 0, Entity parent = {});
@@ -126,6 +153,12 @@ class Scene {
     std::vector<uint32_t> freeCSlots_;
     std::vector<EntityId> roots_;
     std::vector<Component*> order_;
+    // Subsequences of order_: the components whose type has the moment, and those not started.
+    std::vector<Component*> frameList_, lateList_, physicsList_;
+    std::vector<ComponentId> startList_;
+    uint32_t hierGen_ = 1;
+    uint64_t subtreeGen_ = 0;
+    uint64_t movedCount_ = 0;
     struct Delayed {
         double due;
         EntityId id;
@@ -145,6 +178,7 @@ class Scene {
     std::vector<FieldOverride> overrides_;
     size_t liveEntities_ = 0;
     bool orderDirty_ = false;
+    size_t orderHoles_ = 0;
 
     void markDestroyed(EntityId id);
     void compactOrder();

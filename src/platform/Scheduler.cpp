@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sg {
 
@@ -21,50 +22,66 @@ Scheduler& Scheduler::instance() {
     return s;
 }
 
-void Scheduler::index(const Key& k, ComponentId c) {
-    byComp_[c.index].push_back(k);
+void Scheduler::push(double due, uint32_t slot) {
+    uint64_t seq = seq_++;
+    slots_[slot].seq = seq;
+    heap_.push_back({due, seq, slot});
+    std::push_heap(heap_.begin(), heap_.end(), later);
 }
-void Scheduler::unindex(const Key& k, ComponentId c) {
-    auto it = byComp_.find(c.index);
-    if (it == byComp_.end()) return;
-    auto& v = it->second;
-    v.erase(std::remove(v.begin(), v.end(), k), v.end());
-    if (v.empty()) byComp_.erase(it);
+
+void Scheduler::release(uint32_t slot) {
+    Call& c = slots_[slot];
+    auto& mine = byComp_[c.comp.index];
+    auto it = std::find(mine.begin(), mine.end(), slot);
+    if (it != mine.end()) {
+        *it = mine.back();
+        mine.pop_back();
+    }
+    c = Call{};
+    freeSlots_.push_back(slot);
+    --live_;
 }
 
 void Scheduler::invoke(ComponentId c, const std::string& op, float delay, float period,
                        bool repeat) {
     Component* comp = Scene::current().resolve(c);
     if (!comp) return;
-    if (!comp->type().ops.count(op)) {
+    auto it = comp->type().ops.find(op);
+    if (it == comp->type().ops.end()) {
         log::error("{} has no operation \"{}\" to call", comp->type().name, op);
         return;
     }
-    Key k{Time::timeExact() + (delay > 0 ? delay : 0), seq_++};
-    calls_.emplace(k, Call{c, op, period, repeat});
-    index(k, c);
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = uint32_t(slots_.size());
+        slots_.push_back({});
+    }
+    slots_[slot] = Call{c, &it->first, &it->second, period, repeat, 0};
+    if (byComp_.size() <= c.index) byComp_.resize(size_t(c.index) + 1);
+    byComp_[c.index].push_back(slot);
+    ++live_;
+    push(Time::timeExact() + (delay > 0 ? delay : 0), slot);
 }
 
 void Scheduler::cancel(ComponentId c, const std::string& op) {
-    auto it = byComp_.find(c.index);
-    if (it == byComp_.end()) return;
-    std::vector<Key> keys = it->second;
-    for (const Key& k : keys) {
-        auto ci = calls_.find(k);
-        if (ci == calls_.end() || !(ci->second.comp == c)) continue;
-        if (!op.empty() && ci->second.op != op) continue;
-        calls_.erase(ci);
-        unindex(k, c);
+    if (c.index >= byComp_.size()) return;
+    std::vector<uint32_t> mine = byComp_[c.index];
+    for (uint32_t slot : mine) {
+        const Call& call = slots_[slot];
+        if (!(call.comp == c)) continue;
+        if (!op.empty() && *call.op != op) continue;
+        release(slot);
     }
 }
 
 bool Scheduler::isInvoking(ComponentId c, const std::string& op) const {
-    auto it = byComp_.find(c.index);
-    if (it == byComp_.end()) return false;
-    for (const Key& k : it->second) {
-        auto ci = calls_.find(k);
-        if (ci != calls_.end() && ci->second.comp == c && (op.empty() || ci->second.op == op))
-            return true;
+    if (c.index >= byComp_.size()) return false;
+    for (uint32_t slot : byComp_[c.index]) {
+        const Call& call = slots_[slot];
+        if (call.comp == c && (op.empty() || *call.op == op)) return true;
     }
     return false;
 }
@@ -96,33 +113,38 @@ void Scheduler::run() {
     double now = Time::timeExact();
     uint64_t limit = seq_; // calls scheduled while running wait for the next frame
     Scene& scene = Scene::current();
-    while (!calls_.empty()) {
-        auto it = calls_.begin();
-        if (it->first.first > now) break;
-        if (it->first.second >= limit) {
-            // Find the first due call that predates this run.
-            auto jt = std::find_if(calls_.begin(), calls_.end(), [&](auto& kv) {
-                return kv.first.first > now || kv.first.second < limit;
-            });
-            if (jt == calls_.end() || jt->first.first > now) break;
-            it = jt;
+    std::vector<Key> waiting; // due, but scheduled during this run
+    while (!heap_.empty() && heap_.front().due <= now) {
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        Key k = heap_.back();
+        heap_.pop_back();
+        Call& call = slots_[k.slot];
+        if (call.seq != k.seq) continue; // cancelled (the slot may hold another call now)
+        if (k.seq >= limit) {
+            waiting.push_back(k);
+            continue;
         }
-        Key k = it->first;
-        Call call = it->second;
-        calls_.erase(it);
-        unindex(k, call.comp);
-        Component* comp = scene.resolve(call.comp);
-        if (!comp) continue;
+        ComponentId comp = call.comp;
+        const std::function<void(Component*)>* fn = call.fn;
+        Component* target = scene.resolve(comp);
+        if (!target) {
+            release(k.slot);
+            continue;
+        }
         if (call.repeat) {
             // Repeats run on their own clock, so a late frame does not shift later calls.
-            double next = k.first + (call.period > 0 ? call.period : 0);
+            double next = k.due + (call.period > 0 ? call.period : 0);
             if (next < now && call.period > 0)
-                next = k.first + call.period * std::ceil((now - k.first) / call.period + 1e-9);
-            Key nk{std::max(next, now), seq_++};
-            calls_.emplace(nk, call);
-            index(nk, call.comp);
+                next = k.due + call.period * std::ceil((now - k.due) / call.period + 1e-9);
+            push(std::max(next, now), k.slot);
+        } else {
+            release(k.slot);
         }
-        comp->call(call.op);
+        (*fn)(target);
+    }
+    for (const Key& k : waiting) {
+        heap_.push_back(k);
+        std::push_heap(heap_.begin(), heap_.end(), later);
     }
     // Routines whose wait is over, in the order they were started.
     long long frame = Time::frameCount();
@@ -150,8 +172,11 @@ void Scheduler::run() {
 }
 
 void Scheduler::clear() {
-    calls_.clear();
+    slots_.clear();
+    freeSlots_.clear();
+    heap_.clear();
     byComp_.clear();
+    live_ = 0;
     for (auto& r : routines_)
         if (r.h) r.h.destroy();
     routines_.clear();

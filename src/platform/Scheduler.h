@@ -5,11 +5,13 @@
 #include "platform/Routine.h"
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace sg {
+
+class Component;
 
 class Scheduler {
   public:
@@ -25,26 +27,41 @@ class Scheduler {
     // Runs what is due at the current game time (frame step 4).
     void run();
     void clear();
-    size_t pendingCalls() const { return calls_.size(); }
+    size_t pendingCalls() const { return live_; }
 
   private:
+    // A call waits in a slot; the heap orders (due, sequence) keys that point at slots. A
+    // cancelled call frees its slot at once and its key is dropped when it comes up.
     struct Call {
         ComponentId comp;
-        std::string op;
-        float period;
-        bool repeat;
+        const std::string* op = nullptr; // the operation's name, owned by the type
+        const std::function<void(Component*)>* fn = nullptr;
+        float period = 0;
+        bool repeat = false;
+        uint64_t seq = 0; // of the key now pointing here; 0 when the slot is free
     };
-    using Key = std::pair<double, uint64_t>;
-    std::map<Key, Call> calls_;
-    std::map<uint32_t, std::vector<Key>> byComp_;
+    struct Key {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
+    };
+    static bool later(const Key& a, const Key& b) {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+    std::vector<Call> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<Key> heap_;
+    // Slots of each component's calls, by the component's slot index.
+    std::vector<std::vector<uint32_t>> byComp_;
+    size_t live_ = 0;
     struct Rt {
         ComponentId comp;
         Routine::Handle h;
     };
     std::vector<Rt> routines_;
     uint64_t seq_ = 1;
-    void index(const Key& k, ComponentId c);
-    void unindex(const Key& k, ComponentId c);
+    void push(double due, uint32_t slot);
+    void release(uint32_t slot);
 };
 
 } // namespace sg

@@ -295,7 +295,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         const PairKey key = pairKey(a, b);
         const bool resumed = recheck.erase(key) > 0;
         const bool swapped = order(a, b);
-        if (trigger || settings.collisionStay) touching[key] = Pair{a, b, trigger, !resumed};
+        if (trigger ? settings.triggerStay : settings.collisionStay)
+            touching[key] = Pair{a, b, trigger, !resumed};
         if (resumed) return;
         ContactEvent e =
             makeEvent(trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter, a, b);

@@ -140,6 +140,9 @@ struct PhysicsSettings {
     // Solid pairs touching across steps get a CollisionStay every step. Off by default:
     // packed crowds touch by the thousand and nothing in the game listens.
     bool collisionStay = false;
+    // Trigger pairs get a TriggerStay every step while they overlap. A game with no listener
+    // for it turns it off: a sensor over a crowd would otherwise report every member.
+    bool triggerStay = true;
 };
 
 struct PhysicsStats {

@@ -1,0 +1,66 @@
+#include "combat/RoleAnimController.h"
+
+#include "platform/Animator.h"
+#include "presentation/DateFromGame.h"
+#include "survivors/SurvivorAttributes.h"
+#include "zombies/ZombieAI.h"
+
+namespace sg {
+
+void RoleAnimController::describe(TypeBuilder<RoleAnimController>& t) {
+    t.op("SlowUpdate", &RoleAnimController::SlowUpdate);
+}
+
+void RoleAnimController::onStart() {
+    Entity e = entity();
+    if (e.compareTag("Survivor") || e.compareTag("WildSurvivor"))
+        _survivorAttributes = e.get<SurvivorAttributes>();
+    if (e.compareTag("Zombie"))
+        if (auto* z = e.get<ZombieAI>()) isBoss = z->IsBoss;
+    anim = e.get<Animator>();
+    postionTemp = e.position();
+    invokeRepeating("SlowUpdate", 0, 0.1f);
+}
+
+void RoleAnimController::SlowUpdate() {
+    Entity e = entity();
+    if (!e.activeInHierarchy()) return;
+    Animator* a = anim.get();
+    Vec3 p = e.position();
+    bool moving = (p - postionTemp).magnitude() > 0.005f;
+    bool zombie = e.compareTag("Zombie");
+    bool nightGait = zombie && !isBoss && DateFromGame::IsNight;
+    if (a) {
+        if (moving && nightGait) {
+            a->setBool("Walk2", true);
+        } else if (moving) {
+            if (zombie && !isBoss) a->setBool("Walk2", false);
+            a->setBool("Walk", true);
+        } else if (nightGait) {
+            a->setBool("Walk2", false);
+        } else {
+            a->setBool("Walk", false);
+        }
+    }
+    postionTemp = p;
+}
+
+void RoleAnimController::Attack(bool play) {
+    Animator* a = anim.get();
+    if (!a) return;
+    if (SurvivorAttributes* sa = _survivorAttributes.get()) {
+        a->setBool(sa->Level > 2 ? "Attack2" : "Attack", play);
+    } else if (entity().compareTag("Zombie")) {
+        a->setBool("Attack", play);
+    }
+}
+
+void RoleAnimController::BeHit() {
+    if (Animator* a = anim.get()) a->setTrigger("BeHit");
+}
+
+void RoleAnimController::Death() {
+    if (Animator* a = anim.get()) a->setTrigger("Death");
+}
+
+} // namespace sg

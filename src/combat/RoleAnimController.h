@@ -1,0 +1,29 @@
+#pragma once
+// The one place where code drives a role's animator: walking from movement, attacking, being hit
+// and dying. Parameter names are the names of the SyrviorMotion values.
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+#include "platform/base/Math.h"
+
+namespace sg {
+
+class Animator;
+class SurvivorAttributes;
+
+class RoleAnimController final : public Component {
+  public:
+    static void describe(TypeBuilder<RoleAnimController>& t);
+    void onStart() override;
+    void SlowUpdate();
+    void Attack(bool play);
+    void BeHit();
+    void Death();
+
+  private:
+    Ref<Animator> anim;
+    Vec3 postionTemp{};
+    Ref<SurvivorAttributes> _survivorAttributes;
+    bool isBoss = false;
+};
+
+} // namespace sg

@@ -1,0 +1,97 @@
+#include "presentation/AudioControl.h"
+
+#include "platform/Audio.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+namespace sg {
+
+void AudioControl::describe(TypeBuilder<AudioControl>& t) {
+    t.field("VolumeRange", &AudioControl::VolumeRange)
+        .field("PitchRange", &AudioControl::PitchRange)
+        .field("RandomTimeToPlay", &AudioControl::RandomTimeToPlay)
+        .field("DestroyByPlayEnd", &AudioControl::DestroyByPlayEnd)
+        .field("VolDownSpeed", &AudioControl::VolDownSpeed)
+        .field("AudioClipList", &AudioControl::AudioClipList)
+        .op("SlowUpdate", &AudioControl::SlowUpdate);
+}
+
+// The settings record does not exist in this build yet: every sound plays at full setting.
+float AudioControl::settingVolume() {
+    return 1.0f;
+}
+
+std::string AudioControl::pickClip() const {
+    if (!AudioClipList.empty())
+        return AudioClipList[size_t(Random::range(0, int(AudioClipList.size())))];
+    AudioSource* s = source.get();
+    return s ? s->clip : std::string();
+}
+
+void AudioControl::onStart() {
+    source = get<AudioSource>();
+    AudioSource* s = source.get();
+    if (s) volume = s->volume;
+    if (s && !AudioClipList.empty())
+        s->clip = AudioClipList[size_t(Random::range(0, int(AudioClipList.size())))];
+    SetVolume();
+    nextTime = Time::time() + Random::range(RandomTimeToPlay.x, RandomTimeToPlay.y);
+    if (s && s->playOnAwake) PlayOneShot();
+    invokeRepeating("SlowUpdate", 0.1f, 0.1f);
+    started = true;
+}
+
+void AudioControl::SetVolume() {
+    AudioSource* s = source.get();
+    if (!s) return;
+    float v = VolumeRange.y != 0 ? Random::range(VolumeRange.x, VolumeRange.y) : volume;
+    s->volume = v * settingVolume();
+    if (PitchRange.y != 0) s->pitch = Random::range(PitchRange.x, PitchRange.y);
+}
+
+void AudioControl::PlayOneShot() {
+    SetVolume();
+    if (AudioSource* s = source.get()) s->playOneShot(pickClip());
+}
+
+void AudioControl::onFrame() {
+    AudioSource* s = source.get();
+    if (!s) return;
+    if (VolumeRange.y == 0) s->volume = volume * settingVolume();
+    if (DestroyByPlayEnd && !s->isPlaying()) {
+        entity().destroy();
+        return;
+    }
+    if (RandomTimeToPlay.y != 0 && nextTime < Time::time()) {
+        nextTime = Time::time() + Random::range(RandomTimeToPlay.x, RandomTimeToPlay.y);
+        PlayOneShot();
+    }
+}
+
+void AudioControl::SlowUpdate() {
+    AudioSource* s = source.get();
+    if (s && VolDownSpeed > 0 && s->volume > 0) s->volume -= VolDownSpeed;
+}
+
+void AudioControl::PlayNew() {
+    if (!started) source = get<AudioSource>();
+    AudioSource* own = source.get();
+    Entity e = Scene::current().createEntity("AudioObject");
+    e.setPosition(entity().position());
+    std::string clip = pickClip();
+    AudioSource* s = e.add<AudioSource>();
+    as_new = s;
+    s->clip = clip;
+    s->playOnAwake = true;
+    float v = VolumeRange.y != 0 ? Random::range(VolumeRange.x, VolumeRange.y) : volume;
+    s->volume = v * settingVolume();
+    if (PitchRange.y != 0) s->pitch = Random::range(PitchRange.x, PitchRange.y);
+    if (own) s->spatialBlend = own->spatialBlend;
+    s->priority = Random::range(0, 256);
+    s->play();
+    ++VoicesCreated;
+    e.destroy(AudioClips::length(clip));
+}
+
+} // namespace sg

@@ -1,0 +1,147 @@
+#include "zombies/ZombieAI.h"
+
+#include "combat/BulletEmitter.h"
+#include "combat/Health.h"
+#include "combat/NavAgent.h"
+#include "combat/Range_GetSurvivors.h"
+#include "combat/RoleAnimController.h"
+#include "flow/GameControl.h"
+#include "platform/Physics2D.h"
+#include "presentation/AutoFlip.h"
+#include "zombies/RandomMove.h"
+
+namespace sg {
+
+void ZombieAI::describe(TypeBuilder<ZombieAI>& t) {
+    t.field("IsSurvivorChange", &ZombieAI::IsSurvivorChange)
+        .field("Target", &ZombieAI::Target)
+        .field("FlipNum", &ZombieAI::FlipNum)
+        .field("ATK", &ZombieAI::ATK)
+        .field("AtkRange", &ZombieAI::AtkRange)
+        .field("AbandonTagetRange", &ZombieAI::AbandonTagetRange)
+        .field("IsRemote", &ZombieAI::IsRemote)
+        .field("FindTargetRange", &ZombieAI::FindTargetRange)
+        .field("IsBoss", &ZombieAI::IsBoss)
+        .field("X_CreatOver", &ZombieAI::X_CreatOver)
+        .field("A_IsRoomZombie", &ZombieAI::A_IsRoomZombie)
+        .field("A_EliteIndex", &ZombieAI::A_EliteIndex)
+        .op("SlowUpdate", &ZombieAI::SlowUpdate)
+        .op("Initialize", &ZombieAI::Initialize)
+        .op("AttackEvent", &ZombieAI::AttackEvent);
+}
+
+void ZombieAI::resetRunState() {
+    SpawnedCount = 0;
+    BossSpawnedCount = 0;
+}
+
+void ZombieAI::onCreated() {
+    ++SpawnedCount;
+    if (IsBoss) ++BossSpawnedCount;
+}
+
+void ZombieAI::onStart() {
+    Entity e = entity();
+    rb = e.get<Rigidbody2D>();
+    randomMove = e.get<RandomMove>();
+    autoFlip = e.get<AutoFlip>();
+    agent = e.get<NavAgent>();
+    anim = e.get<RoleAnimController>();
+    if (IsRemote) _bulletEmitter = e.getInChildren<BulletEmitter>(true);
+    if (Rigidbody2D* r = rb.get()) kinematic_ = r->bodyType == "Kinematic";
+    if (FindTargetRange <= 0) FindTargetRange = std::numeric_limits<float>::max();
+    invokeRepeating("SlowUpdate", 0, 0.1f);
+    invoke("Initialize", 0.2f);
+}
+
+void ZombieAI::Initialize() {
+    X_CreatOver = true;
+}
+
+void ZombieAI::SlowUpdate() {
+    Vec2 p = entity().position().xy();
+    for (const Entity& s : Range_GetSurvivors::TargetList) {
+        if (!s.valid()) continue;
+        distanceA = Vec2::distance(p, s.position().xy());
+        if (distanceA < FindTargetRange && distanceA < distanceB) {
+            Target = s;
+            distanceB = distanceA;
+        }
+    }
+}
+
+void ZombieAI::setAttacking(bool on) {
+    // A biting zombie's attack animation is driven from here alone, so only changes need
+    // sending; a ranged zombie's weapon starts the animation itself.
+    if (on == attacking_ && !IsRemote) return;
+    attacking_ = on;
+    if (RoleAnimController* a = anim.get()) a->Attack(on);
+}
+
+void ZombieAI::setKinematic(bool k) {
+    if (k == kinematic_) return;
+    kinematic_ = k;
+    if (Rigidbody2D* r = rb.get()) r->setBodyType(k ? "Kinematic" : "Dynamic");
+}
+
+void ZombieAI::onFrame() {
+    RandomMove* rm = randomMove.get();
+    NavAgent* ag = agent.get();
+    // Outdoor zombies stand still while the group is inside a building.
+    bool frozen = !A_IsRoomZombie && GameControl::IsIndoor;
+    if (rm) {
+        if (frozen && rm->enabled()) {
+            Target = Entity{};
+            rm->setEnabled(false);
+            if (ag) ag->setEnabled(false);
+        } else if (!frozen && !rm->enabled()) {
+            rm->setEnabled(true);
+            if (ag) ag->setEnabled(true);
+        }
+    }
+
+    AutoFlip* flip = autoFlip.get();
+    if (Target.valid()) {
+        Vec2 tp = Target.position().xy();
+        if (flip) flip->Target = tp;
+        if (rm) rm->Target = tp;
+        float d = Vec2::distance(entity().position().xy(), tp);
+        distanceB = d;
+        if (!IsRemote && d < AtkRange) {
+            setAttacking(true);
+            if (ag) ag->IsStop = true;
+            setKinematic(true);
+        } else if (d > AbandonTagetRange) {
+            setAttacking(false);
+            if (!IsBoss) Target = Entity{};
+        } else if (d > 1.5f * AtkRange) {
+            setAttacking(false);
+            if (ag) ag->IsStop = false;
+            setKinematic(false);
+        }
+    } else {
+        Target = Entity{};
+        if (rm) rm->Target = {0, 0};
+        if (flip) flip->Target = {0, 0};
+        distanceB = std::numeric_limits<float>::max();
+        setAttacking(false);
+        if (ag) ag->IsStop = false;
+        setKinematic(false);
+    }
+    FlipNum = int32_t(entity().localScale().x);
+}
+
+void ZombieAI::AttackEvent() {
+    if (IsRemote) {
+        if (BulletEmitter* w = _bulletEmitter.get()) w->ShotExternal();
+        return;
+    }
+    if (!Target.valid()) return;
+    if (Health* h = Target.get<Health>()) {
+        h->Value -= ATK;
+        h->ZombieGroup = entity().parent();
+    }
+    if (auto* a = Target.get<RoleAnimController>()) a->BeHit();
+}
+
+} // namespace sg

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Writes the horde benchmark scenes: level 0's town with fifty armed survivors on the plaza and
+a ring of zombie packs around them.
+
+    python3 tools/hordegen/hordegen.py [content-dir]
+
+Output: content/scenes/Bench_Horde_1k.json and content/scenes/Bench_Horde_10k.json. Everything
+but the group and the zombies (the town, the run controller, the camera, the interface) is
+copied from content/scenes/Level_0.json; its spawner is kept but switched off, so that its
+distances are still published while no pack or boss is added. Pack positions come from a fixed
+seed, so the same script always writes the same files. Standard library only.
+"""
+import json
+import math
+import os
+import random
+import sys
+
+CENTRE = (0.0, 57.5)  # the plaza, the town's one open block
+RING = (8.0, 40.0)    # pack distances from the group
+PACK = 10             # zombies per pack
+SURVIVORS = 50
+SEED = 20261222
+
+# The town's streets (see tools/towngen): 5 units wide, their centre lines 23 units apart.
+STREET_X = [-57.5, -34.5, -11.5, 11.5, 34.5, 57.5]
+STREET_Y = [-23.0, 0.0, 23.0, 46.0, 69.0, 92.0]
+LANE = 1.2     # a pack's centre stays this close to a centre line: its members fit the street
+PLAZA = 7.5    # half the plaza's side, less a margin
+BOUNDS = (-59.0, 59.0, -24.5, 93.5)
+
+# Level 0 entities the benchmark replaces or leaves out.
+REPLACED = {"SurvivorGroup", "ZombiePacks", "BossComing_"}
+# Weapon variants of the ranged drop's loot table given to the survivors in turn.
+REMOTE_VARIANTS = [0, 1, 2, 3]
+
+
+def open_ground(x, y):
+    if not (BOUNDS[0] <= x <= BOUNDS[1] and BOUNDS[2] <= y <= BOUNDS[3]):
+        return False
+    if abs(x - CENTRE[0]) <= PLAZA and abs(y - CENTRE[1]) <= PLAZA:
+        return True
+    return any(abs(x - s) <= LANE for s in STREET_X) or any(abs(y - s) <= LANE for s in STREET_Y)
+
+
+def pack_positions(count, rng):
+    out = []
+    while len(out) < count:
+        a = rng.random() * 2 * math.pi
+        # Uniform over the ring's area.
+        r = math.sqrt(RING[0] ** 2 + rng.random() * (RING[1] ** 2 - RING[0] ** 2))
+        x, y = CENTRE[0] + r * math.cos(a), CENTRE[1] + r * math.sin(a)
+        if open_ground(x, y):
+            out.append((round(x, 2), round(y, 2)))
+    return out
+
+
+def survivors():
+    out = []
+    cols = 8
+    for i in range(SURVIVORS):
+        row, col = divmod(i, cols)
+        x = CENTRE[0] + (col - (cols - 1) / 2) * 0.6
+        y = CENTRE[1] + (row - (SURVIVORS // cols) / 2) * 0.6
+        out.append({"template": "Survivor_Normal", "name": f"Survivor_{i + 1}",
+                    "position": [round(x - CENTRE[0], 2), round(y - CENTRE[1], 2)],
+                    "set": {"SurvivorAI.RemoteIndex": REMOTE_VARIANTS[i % len(REMOTE_VARIANTS)]}})
+    return out
+
+
+def group(level_group):
+    g = dict(level_group)
+    g["position"] = [CENTRE[0], CENTRE[1]]
+    comps = []
+    for c in g.get("components", []):
+        c = dict(c)
+        if c.get("type") == "SurvivorGroup":
+            c["Ammo"] = 1000000
+            c["Food"] = 100000
+        comps.append(c)
+    # The group starts in ranged mode: an animation event switches its weapons once.
+    comps.append({"type": "Animator", "controller": "Bench_RangedStart"})
+    g["components"] = comps
+    g["children"] = survivors()
+    return g
+
+
+def scene(level, zombies):
+    rng = random.Random(SEED + zombies)
+    ents = []
+    for e in level["entities"]:
+        name = e.get("name", "")
+        if name in REPLACED:
+            if name == "SurvivorGroup":
+                ents.append(group(e))
+            continue
+        e = json.loads(json.dumps(e))
+        if name == "ZombieCreator":
+            for c in e.get("components", []):
+                if c.get("type") == "ZombieCreator":
+                    c["enabled"] = False
+        if e.get("tag") == "MainCamera":
+            p = e.get("position", [0, 0, -10])
+            e["position"] = [CENTRE[0], CENTRE[1], p[2] if len(p) > 2 else -10]
+        ents.append(e)
+    packs = []
+    for i, (x, y) in enumerate(pack_positions(zombies // PACK, rng)):
+        packs.append({"template": "ZombieGroup_Outdoor", "name": f"Pack_{i}", "position": [x, y],
+                      "set": {"ZombieGroup.ZombieMaxCount": [PACK, PACK],
+                              "ZombieGroup.DontDestroy": True}})
+    ents.append({"name": "Horde", "children": packs})
+    return {"comment": f"Benchmark: {zombies} zombies in packs of {PACK} on a ring {RING[0]:g} to "
+                       f"{RING[1]:g} units around {SURVIVORS} ranged survivors. Written by "
+                       "tools/hordegen/hordegen.py.",
+            "entities": ents}
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    with open(os.path.join(content, "scenes", "Level_0.json")) as f:
+        level = json.load(f)
+    for n, label in ((1000, "1k"), (10000, "10k")):
+        path = os.path.join(content, "scenes", f"Bench_Horde_{label}.json")
+        with open(path, "w") as f:
+            json.dump(scene(level, n), f, indent=1)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
