@@ -22,13 +22,13 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // A watched authoring value: "ENTITY/PATH:Component.Field", read through its declaration.
-nlohmann::json watch(const std::string& spec) {
-    size_t colon = spec.find(':');
-    size_t dot = spec.find('.', colon == std::string::npos ? 0 : colon);
+nlohmann::json watch(const std::string& target) {
+    size_t colon = target.find(':');
+    size_t dot = target.find('.', colon == std::string::npos ? 0 : colon);
     if (colon == std::string::npos || dot == std::string::npos) return nullptr;
-    Entity e = Scene::current().findPath(spec.substr(0, colon));
+    Entity e = Scene::current().findPath(target.substr(0, colon));
     if (!e) return nullptr;
-    std::string comp = spec.substr(colon + 1, dot - colon - 1), field = spec.substr(dot + 1);
+    std::string comp = target.substr(colon + 1, dot - colon - 1), field = target.substr(dot + 1);
     for (Component* c : e.components())
         if (c->type().name == comp)
             if (const FieldInfo* f = c->type().field(field)) return f->write(c);

@@ -43,7 +43,7 @@ namespace {
 
 struct Clip {
     bool tried = false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr; // the WAV as read
     Uint32 length = 0;
     std::map<int, Mix_Chunk*> chunks; // by pitch step, converted to the device format
@@ -191,7 +191,7 @@ class MixerBackend final : public AudioBackend {
                     log::warn("audio: clip \"{}\" is not in the sound index", name);
             } else {
                 std::string path = dir_ + "/" + f->second;
-                if (!SDL_LoadWAV(path.c_str(), &c.spec, &c.data, &c.length))
+                if (!SDL_LoadWAV(path.c_str(), &c.wavFormat, &c.data, &c.length))
                     log::warn("audio: cannot read {}: {}", path, SDL_GetError());
             }
         }
@@ -202,9 +202,9 @@ class MixerBackend final : public AudioBackend {
         // Playing the samples as if they were recorded at rate x pitch resamples them to the
         // pitch: higher and shorter, or lower and longer.
         SDL_AudioCVT cvt;
-        int srcRate = int(std::lround(double(c.spec.freq) * step / 50.0));
+        int srcRate = int(std::lround(double(c.wavFormat.freq) * step / 50.0));
         Mix_Chunk* chunk = nullptr;
-        if (SDL_BuildAudioCVT(&cvt, c.spec.format, c.spec.channels, srcRate, format_,
+        if (SDL_BuildAudioCVT(&cvt, c.wavFormat.format, c.wavFormat.channels, srcRate, format_,
                               Uint8(outChannels_), freq_) >= 0) {
             cvt.len = int(c.length);
             cvt.buf = static_cast<Uint8*>(SDL_malloc(size_t(cvt.len) * size_t(cvt.len_mult)));
