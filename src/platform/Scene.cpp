@@ -18,20 +18,29 @@ Component* resolveComponent(ComponentId id) {
     return Scene::current().resolve(id);
 }
 
+namespace {
+// A free slot (or a new one) with its generation moved on, so old handles to it read as none.
+template <class SlotT> uint32_t takeSlot(std::vector<SlotT>& slots, std::vector<uint32_t>& free) {
+    uint32_t index;
+    if (!free.empty()) {
+        index = free.back();
+        free.pop_back();
+    } else {
+        index = uint32_t(slots.size());
+        slots.push_back({});
+    }
+    SlotT& s = slots[index];
+    s.gen = s.gen + 1;
+    if (s.gen == 0) s.gen = 1;
+    return index;
+}
+} // namespace
+
 // ---------------------------------------------------------------- entities
 
 Entity Scene::createEntity(const std::string& name, Entity parent) {
-    uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = uint32_t(slots_.size());
-        slots_.push_back({});
-    }
+    uint32_t index = takeSlot(slots_, freeSlots_);
     Slot& s = slots_[index];
-    s.gen = s.gen + 1;
-    if (s.gen == 0) s.gen = 1;
     s.data = std::make_unique<EntityData>();
     s.data->id = {index, s.gen};
     s.data->name = name;
@@ -246,17 +255,8 @@ Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNo
     EntityData* d = e.data();
     if (!d) return nullptr;
     auto comp = type.make();
-    uint32_t index;
-    if (!freeCSlots_.empty()) {
-        index = freeCSlots_.back();
-        freeCSlots_.pop_back();
-    } else {
-        index = uint32_t(cslots_.size());
-        cslots_.push_back({});
-    }
+    uint32_t index = takeSlot(cslots_, freeCSlots_);
     CSlot& s = cslots_[index];
-    s.gen = s.gen + 1;
-    if (s.gen == 0) s.gen = 1;
     Component* c = comp.get();
     c->entity_ = e;
     c->id_ = {index, s.gen};
