@@ -176,6 +176,17 @@ void configure(PhysicsWorld& w) {
                     w.setLayersCollide(a, b, true);
                 }
             }
+            // Pairs whose solid circles are kept apart by the crowd pass (PhysicsWorld).
+            if (j.contains("crowd"))
+                for (const auto& pair : j["crowd"]) {
+                    int a = w.layerIndex(pair.at(0).get<std::string>());
+                    int b = w.layerIndex(pair.at(1).get<std::string>());
+                    if (a < 0 || b < 0)
+                        throw ContentError(
+                            "content error: " + (Content::root() / "physics.json").string() +
+                            ": \"crowd\" names an unknown layer");
+                    w.setLayersCrowd(a, b, true);
+                }
         }
     } catch (const nlohmann::json::exception& e) {
         throw ContentError("content error: " + (Content::root() / "physics.json").string() + ": " +

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -193,6 +194,18 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     std::vector<std::string> layerNames;
     std::array<uint32_t, kMaxLayers> collideMask;
+    std::array<uint32_t, kMaxLayers> crowdMask{};
+    // Working lists of the crowd pass, kept between steps.
+    struct CrowdMember {
+        b2Body* body;
+        b2Vec2 centre;
+        float radius;
+        float invMass;
+        int layer;
+        b2Vec2 shift;
+    };
+    std::vector<CrowdMember> crowd;
+    std::vector<int32_t> crowdHead, crowdNext;
 
     // Ordered maps: stays are reported in key order, which must not depend on addresses.
     std::map<PairKey, Pair> touching;
@@ -328,9 +341,104 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             sink->push_back(e);
     }
 
+    bool crowdShape(const b2Fixture* f) const {
+        return !f->IsSensor() && f->GetType() == b2Shape::e_circle &&
+               f->GetBody()->GetType() != b2_staticBody;
+    }
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         int la = layerOf(colliders[indexOf(fa)]), lb = layerOf(colliders[indexOf(fb)]);
-        return (collideMask[la] >> lb) & 1u;
+        if (!((collideMask[la] >> lb) & 1u)) return false;
+        // Crowd pairs are the crowd pass's business.
+        if (((crowdMask[la] >> lb) & 1u) && crowdShape(fa) && crowdShape(fb)) return false;
+        return true;
+    }
+
+    // Keeps the solid circles of crowd layers apart: each overlapping pair is pushed apart
+    // along the line between the centres, shared by inverse mass, and loses the part of its
+    // closing speed along that line. Pairs are found on a uniform grid; everything runs in
+    // collider order, so the result never depends on addresses.
+    void crowdPass() {
+        bool any = false;
+        for (uint32_t m : crowdMask)
+            any |= m != 0;
+        if (!any) return;
+        crowd.clear();
+        float maxRadius = 0;
+        b2Vec2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
+        for (const ColliderSlot& c : colliders) {
+            if (!c.fixture || c.trigger) continue;
+            const int layer = layerOf(c);
+            if (!crowdMask[layer]) continue;
+            b2Fixture* f = c.fixture;
+            b2Body* b = f->GetBody();
+            if (!crowdShape(f) || !b->IsEnabled()) continue;
+            const auto* circle = static_cast<const b2CircleShape*>(f->GetShape());
+            const b2Vec2 centre = b2Mul(b->GetTransform(), circle->m_p);
+            const float inv =
+                b->GetType() == b2_dynamicBody ? b->GetMass() > 0 ? 1 / b->GetMass() : 1 : 0;
+            crowd.push_back({b, centre, circle->m_radius, inv, layer, b2Vec2_zero});
+            maxRadius = std::max(maxRadius, circle->m_radius);
+            lo = b2Min(lo, centre);
+            hi = b2Max(hi, centre);
+        }
+        if (crowd.size() < 2 || maxRadius <= 0) return;
+        const float cell = 2 * maxRadius;
+        const int nx = std::min(4096, int((hi.x - lo.x) / cell) + 1);
+        const int ny = std::min(4096, int((hi.y - lo.y) / cell) + 1);
+        auto cellOf = [&](const b2Vec2& p, int& cx, int& cy) {
+            cx = std::clamp(int((p.x - lo.x) / cell), 0, nx - 1);
+            cy = std::clamp(int((p.y - lo.y) / cell), 0, ny - 1);
+        };
+        crowdHead.assign(size_t(nx) * size_t(ny), -1);
+        crowdNext.assign(crowd.size(), -1);
+        // Each cell lists its members in collider order.
+        for (int i = int(crowd.size()) - 1; i >= 0; --i) {
+            int cx, cy;
+            cellOf(crowd[size_t(i)].centre, cx, cy);
+            int32_t& head = crowdHead[size_t(cy) * size_t(nx) + size_t(cx)];
+            crowdNext[size_t(i)] = head;
+            head = i;
+        }
+        const float slop = b2_linearSlop;
+        for (size_t i = 0; i < crowd.size(); ++i) {
+            CrowdMember& a = crowd[i];
+            int cx, cy;
+            cellOf(a.centre, cx, cy);
+            for (int y = std::max(0, cy - 1); y <= std::min(ny - 1, cy + 1); ++y)
+                for (int x = std::max(0, cx - 1); x <= std::min(nx - 1, cx + 1); ++x)
+                    for (int32_t j = crowdHead[size_t(y) * size_t(nx) + size_t(x)]; j >= 0;
+                         j = crowdNext[size_t(j)]) {
+                        if (size_t(j) <= i) continue;
+                        CrowdMember& b = crowd[size_t(j)];
+                        if (!((crowdMask[a.layer] >> b.layer) & 1u)) continue;
+                        const float w = a.invMass + b.invMass;
+                        if (w <= 0 || a.body == b.body) continue;
+                        b2Vec2 d = b.centre - a.centre;
+                        const float r = a.radius + b.radius;
+                        const float dd = d.LengthSquared();
+                        if (dd >= r * r) continue;
+                        float len = std::sqrt(dd);
+                        b2Vec2 n = len > 1e-6f ? (1 / len) * d : b2Vec2(1, 0);
+                        // Part of the overlap each step, as the solver's position correction.
+                        const float push =
+                            std::min(b2_maxLinearCorrection, 0.5f * std::max(0.0f, r - len - slop));
+                        a.shift -= (push * a.invMass / w) * n;
+                        b.shift += (push * b.invMass / w) * n;
+                        const b2Vec2 va = a.body->GetLinearVelocity();
+                        const b2Vec2 vb = b.body->GetLinearVelocity();
+                        const float closing = b2Dot(vb - va, n);
+                        if (closing < 0) {
+                            const float j2 = -closing / w;
+                            if (a.invMass > 0) a.body->SetLinearVelocity(va - (j2 * a.invMass) * n);
+                            if (b.invMass > 0) b.body->SetLinearVelocity(vb + (j2 * b.invMass) * n);
+                        }
+                    }
+        }
+        for (CrowdMember& m : crowd) {
+            if (m.shift.x == 0 && m.shift.y == 0) continue;
+            m.body->SetTransform(m.body->GetPosition() + m.shift, m.body->GetAngle());
+            m.body->SetAwake(true);
+        }
     }
 
     // The solver refreshes contacts only around awake bodies. Geometry that appears or jumps
@@ -424,6 +532,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             if (s.restoreAngular) s.body->SetAngularVelocity(s.angular);
         }
         saved.clear();
+        crowdPass();
         // The solver updates contacts before it moves bodies; a step without time updates
         // them again, so the notices describe where the bodies are now, not a step ago.
         world.Step(0.0f, settings.velocityIterations, settings.positionIterations);
@@ -593,6 +702,32 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
         int l = w.layerOf(c);
         if (l == a || l == b) w.refilter(c);
     }
+}
+
+void PhysicsWorld::setLayersCrowd(int a, int b, bool crowd) {
+    if (a < 0 || a >= kMaxLayers || b < 0 || b >= kMaxLayers) {
+        log::warn("physics: layer pair ({}, {}) is out of range", a, b);
+        return;
+    }
+    Impl& w = *impl_;
+    if (layersCrowd(a, b) == crowd) return;
+    if (crowd) {
+        w.crowdMask[a] |= 1u << b;
+        w.crowdMask[b] |= 1u << a;
+    } else {
+        w.crowdMask[a] &= ~(1u << b);
+        w.crowdMask[b] &= ~(1u << a);
+    }
+    for (auto& c : w.colliders) {
+        if (!c.fixture) continue;
+        int l = w.layerOf(c);
+        if (l == a || l == b) w.refilter(c);
+    }
+}
+
+bool PhysicsWorld::layersCrowd(int a, int b) const {
+    if (a < 0 || a >= kMaxLayers || b < 0 || b >= kMaxLayers) return false;
+    return (impl_->crowdMask[a] >> b) & 1u;
 }
 
 bool PhysicsWorld::layersCollide(int a, int b) const {

@@ -177,6 +177,12 @@ class PhysicsWorld {
     uint32_t layerMask(std::initializer_list<std::string_view> names) const;
     void setLayersCollide(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
+    // A crowd pair of layers: solid circles of moving bodies on them (dynamic against dynamic
+    // or kinematic) are kept apart by a pass of position and velocity corrections after each
+    // solver step instead of by solver contacts. Such pairs raise no notices; in a packed crowd
+    // that is many times cheaper. The pair must also collide.
+    void setLayersCrowd(int a, int b, bool crowd);
+    bool layersCrowd(int a, int b) const;
 
     // --- Bodies
     BodyId createBody(const BodyDef& def);
