@@ -75,8 +75,11 @@ TEST_F(Runner, SameSeedSameReport) {
     Outcome a = run("--level 0 --seed 5 --seconds 30");
     Outcome b = run("--level 0 --seed 5 --seconds 30");
     ASSERT_EQ(a.status, 0) << a.output;
-    a.report.erase("timing");
-    b.report.erase("timing");
+    // Timing figures are wall clock: the frame times and the path queries' mean.
+    for (auto* r : {&a.report, &b.report}) {
+        r->erase("timing");
+        if (r->contains("nav")) (*r)["nav"].erase("query_us_mean");
+    }
     EXPECT_EQ(a.report, b.report);
     EXPECT_EQ(a.report["seed"], 5);
 }
