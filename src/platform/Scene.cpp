@@ -33,6 +33,7 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
     s.gen = s.gen + 1;
     if (s.gen == 0) s.gen = 1;
     s.data = std::make_unique<EntityData>();
+    s.live = true;
     s.data->id = {index, s.gen};
     s.data->name = name;
     ++liveEntities_;
@@ -56,10 +57,6 @@ const EntityData* Scene::data(EntityId id) const {
     if (id.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[id.index];
     return (s.gen == id.gen && s.data) ? s.data.get() : nullptr;
-}
-bool Scene::valid(EntityId id) const {
-    const EntityData* d = data(id);
-    return d && !d->destroyed;
 }
 
 void Scene::destroy(Entity e, float delay) {
@@ -95,6 +92,7 @@ void Scene::markDestroyed(EntityId id) {
         stack.pop_back();
         if (!x || x->destroyed) continue;
         x->destroyed = true;
+        slots_[x->id.index].live = false;
         for (Component* c : x->comps)
             c->destroyed_ = true;
         for (EntityId ch : x->children)
@@ -159,6 +157,7 @@ void Scene::freeEntity(EntityId id) {
         freeComponent(*it);
     detachFromParent(*d);
     slots_[id.index].data.reset();
+    slots_[id.index].live = false;
     freeSlots_.push_back(id.index);
     --liveEntities_;
 }
