@@ -170,6 +170,17 @@ void Entity::setPosition(Vec3 p) {
         z -= q->lpos.z;
     d->lpos = {l.x, l.y, z};
 }
+void Entity::setPositionXY(Vec2 p) {
+    EntityData* d = data();
+    if (!d) return;
+    S().moved(*d);
+    if (d->parent.isNull()) {
+        d->lpos = {p.x, p.y, d->lpos.z};
+        return;
+    }
+    Vec2 l = parentAffine(d).inverseApply(p);
+    d->lpos = {l.x, l.y, d->lpos.z};
+}
 float Entity::rotation() const {
     auto* d = data();
     return d ? worldRotation(d) : 0;

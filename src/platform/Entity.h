@@ -45,6 +45,8 @@ class Entity {
     void setLocalScale(Vec3 s);
     Vec3 position() const; // world
     void setPosition(Vec3 p);
+    // Sets the world x and y and keeps the depth as it is.
+    void setPositionXY(Vec2 p);
     float rotation() const; // world degrees
     void setRotation(float degrees);
     Vec3 lossyScale() const;

@@ -300,8 +300,7 @@ void syncAfterStep() {
         Vec2 p = w.position(r.body);
         bool wrote = false;
         if (p != r.lastPos) {
-            Vec3 old = e.position();
-            e.setPosition({p.x, p.y, old.z});
+            e.setPositionXY(p);
             r.lastPos = p;
             wrote = true;
         }

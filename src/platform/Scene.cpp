@@ -42,6 +42,7 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
     uint32_t index = takeSlot(slots_, freeSlots_);
     Slot& s = slots_[index];
     s.data = std::make_unique<EntityData>();
+    s.live = true;
     s.data->id = {index, s.gen};
     s.data->name = name;
     ++liveEntities_;
@@ -65,10 +66,6 @@ const EntityData* Scene::data(EntityId id) const {
     if (id.index >= slots_.size()) return nullptr;
     const Slot& s = slots_[id.index];
     return (s.gen == id.gen && s.data) ? s.data.get() : nullptr;
-}
-bool Scene::valid(EntityId id) const {
-    const EntityData* d = data(id);
-    return d && !d->destroyed;
 }
 
 void Scene::destroy(Entity e, float delay) {
@@ -104,6 +101,7 @@ void Scene::markDestroyed(EntityId id) {
         stack.pop_back();
         if (!x || x->destroyed) continue;
         x->destroyed = true;
+        slots_[x->id.index].live = false;
         for (Component* c : x->comps)
             c->destroyed_ = true;
         for (EntityId ch : x->children)
@@ -168,6 +166,7 @@ void Scene::freeEntity(EntityId id) {
         freeComponent(*it);
     detachFromParent(*d);
     slots_[id.index].data.reset();
+    slots_[id.index].live = false;
     freeSlots_.push_back(id.index);
     --liveEntities_;
 }

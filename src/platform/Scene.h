@@ -72,7 +72,10 @@ class Scene {
     Entity createEntity(const std::string& name, Entity parent = {});
     EntityData* data(EntityId id);
     const EntityData* data(EntityId id) const;
-    bool valid(EntityId id) const;
+    bool valid(EntityId id) const {
+        return id.index < slots_.size() && slots_[id.index].gen == id.gen &&
+               slots_[id.index].live;
+    }
     void destroy(Entity e, float delay = 0);
     void destroy(Component* c, float delay = 0);
     void destroyImmediate(Entity e); // tests and scene teardown only
@@ -141,6 +144,7 @@ class Scene {
     friend class Component;
     struct Slot {
         uint32_t gen = 0;
+        bool live = false; // holds an entity not destroyed: valid() needs nothing else
         std::unique_ptr<EntityData> data;
     };
     struct CSlot {

@@ -26,7 +26,7 @@ void Scheduler::push(double due, uint32_t slot) {
     uint64_t seq = seq_++;
     slots_[slot].seq = seq;
     heap_.push_back({due, seq, slot});
-    std::push_heap(heap_.begin(), heap_.end(), later);
+    std::push_heap(heap_.begin(), heap_.end(), Later{});
 }
 
 void Scheduler::release(uint32_t slot) {
@@ -115,7 +115,7 @@ void Scheduler::run() {
     Scene& scene = Scene::current();
     std::vector<Key> waiting; // due, but scheduled during this run
     while (!heap_.empty() && heap_.front().due <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), later);
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
         Key k = heap_.back();
         heap_.pop_back();
         Call& call = slots_[k.slot];
@@ -144,7 +144,7 @@ void Scheduler::run() {
     }
     for (const Key& k : waiting) {
         heap_.push_back(k);
-        std::push_heap(heap_.begin(), heap_.end(), later);
+        std::push_heap(heap_.begin(), heap_.end(), Later{});
     }
     // Routines whose wait is over, in the order they were started.
     long long frame = Time::frameCount();

@@ -45,9 +45,11 @@ class Scheduler {
         uint64_t seq;
         uint32_t slot;
     };
-    static bool later(const Key& a, const Key& b) {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+    struct Later {
+        bool operator()(const Key& a, const Key& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
     std::vector<Call> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<Key> heap_;

@@ -7,6 +7,7 @@
 #include "combat/RoleAnimController.h"
 #include "flow/GameControl.h"
 #include "platform/Physics2D.h"
+#include "platform/Scene.h"
 #include "presentation/AutoFlip.h"
 #include "zombies/RandomMove.h"
 
@@ -58,13 +59,44 @@ void ZombieAI::Initialize() {
     X_CreatOver = true;
 }
 
+namespace {
+// Where the listed survivors stand. Thousands of zombies look at the same few survivors every
+// tick, so each survivor's position is worked out once and kept until it moves.
+struct Spot {
+    Entity who;
+    uint64_t moved = 0;
+    Vec2 at;
+};
+const std::vector<Spot>& survivorSpots() {
+    static std::vector<Spot> spots;
+    Scene& scene = Scene::current();
+    const auto& list = Range_GetSurvivors::TargetList;
+    spots.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        Spot& s = spots[i];
+        const EntityData* d = list[i].valid() ? list[i].data() : nullptr;
+        if (!d) {
+            s.who = Entity{};
+            continue;
+        }
+        uint64_t m = scene.lastMove(*d);
+        if (!(s.who == list[i]) || s.moved != m) {
+            s.who = list[i];
+            s.moved = m;
+            s.at = list[i].position().xy();
+        }
+    }
+    return spots;
+}
+} // namespace
+
 void ZombieAI::SlowUpdate() {
     Vec2 p = entity().position().xy();
-    for (const Entity& s : Range_GetSurvivors::TargetList) {
-        if (!s.valid()) continue;
-        distanceA = Vec2::distance(p, s.position().xy());
+    for (const Spot& s : survivorSpots()) {
+        if (!s.who.valid()) continue;
+        distanceA = Vec2::distance(p, s.at);
         if (distanceA < FindTargetRange && distanceA < distanceB) {
-            Target = s;
+            Target = s.who;
             distanceB = distanceA;
         }
     }

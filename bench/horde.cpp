@@ -1,0 +1,42 @@
+// One frame of the horde benchmark scenes: fifty ranged survivors on level 0's plaza and a
+// ring of 1,000 or 10,000 zombies closing in (content/scenes/Bench_Horde_*.json, written by
+// tools/hordegen). The scene first runs for a few seconds so that the packs are on the move.
+#include "flow/GameTypes.h"
+#include "platform/Content.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+void frame() {
+    sg::Input::beginFrame();
+    sg::Engine::frame(1.0f / 60.0f);
+}
+
+void BM_HordeFrame(benchmark::State& state) {
+    sg::registerGameTypes();
+    sg::Engine::reset();
+    sg::resetRunState();
+    sg::Random::seed(1);
+    sg::Content::setRoot(SG_CONTENT_DIR);
+    sg::Content::clearCache();
+    const std::string scene = state.range(0) == 1000 ? "Bench_Horde_1k" : "Bench_Horde_10k";
+    sg::Scene::current().loadSceneNow(scene);
+    for (int i = 0; i < 60 * 4; ++i)
+        frame();
+    for (auto _ : state)
+        frame();
+    state.counters["entities"] = double(sg::Scene::current().entityCount());
+    sg::Engine::reset();
+}
+BENCHMARK(BM_HordeFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+} // namespace
+
+BENCHMARK_MAIN();
