@@ -216,7 +216,7 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
     EntityData* d = ent.data();
     if (e.contains("name")) {
         if (!e["name"].is_string()) ctx.fail("\"name\" must be a string");
-        d->name = e["name"].get<std::string>();
+        Scene::current().setEntityName(*d, e["name"].get<std::string>());
     }
     ctx.entityPath = parentPath.empty() ? d->name : parentPath + "/" + d->name;
     for (auto it = body->begin(); it != body->end(); ++it)
@@ -226,7 +226,7 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
         }
     if (e.contains("tag")) {
         if (!e["tag"].is_string()) ctx.fail("\"tag\" must be a string");
-        d->tag = e["tag"].get<std::string>();
+        Scene::current().setEntityTag(*d, e["tag"].get<std::string>());
     }
     if (e.contains("layer")) {
         if (!e["layer"].is_string()) ctx.fail("\"layer\" must be a layer name");

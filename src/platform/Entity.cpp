@@ -88,14 +88,14 @@ const std::string& Entity::name() const {
     return d ? d->name : kEmpty;
 }
 void Entity::setName(const std::string& n) {
-    if (auto* d = data()) d->name = n;
+    if (auto* d = data()) S().setEntityName(*d, n);
 }
 const std::string& Entity::tag() const {
     auto* d = data();
     return d ? d->tag : kEmpty;
 }
 void Entity::setTag(const std::string& t) {
-    if (auto* d = data()) d->tag = t;
+    if (auto* d = data()) S().setEntityTag(*d, t);
 }
 int Entity::layer() const {
     auto* d = data();
@@ -150,10 +150,17 @@ Vec3 Entity::position() const {
     const EntityData* d = data();
     if (!d) return {};
     if (d->parent.isNull()) return d->lpos;
-    Vec2 p = parentAffine(d).apply(d->lpos.xy());
+    // Each ancestor's transform in turn, innermost first; most parents only translate.
+    Scene& s = S();
+    Vec2 p = d->lpos.xy();
     float z = d->lpos.z;
-    for (const EntityData* q = S().data(d->parent); q; q = S().data(q->parent))
+    for (const EntityData* q = s.data(d->parent); q; q = s.data(q->parent)) {
+        if (q->lrot == 0 && q->lscale.x == 1 && q->lscale.y == 1)
+            p = {p.x + q->lpos.x, p.y + q->lpos.y};
+        else
+            p = localAffine(*q).apply(p);
         z += q->lpos.z;
+    }
     return {p.x, p.y, z};
 }
 void Entity::setPosition(Vec3 p) {

@@ -9,11 +9,6 @@
 
 namespace sg {
 
-Scene& Scene::current() {
-    static Scene s;
-    return s;
-}
-
 Component* resolveComponent(ComponentId id) {
     return Scene::current().resolve(id);
 }
@@ -45,6 +40,8 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
     s.live = true;
     s.data->id = {index, s.gen};
     s.data->name = name;
+    indexAdd(byName_, name, *s.data, &EntityData::nameSlot);
+    indexAdd(byTag_, s.data->tag, *s.data, &EntityData::tagSlot);
     ++liveEntities_;
     Entity e(s.data->id);
     if (parent.data()) {
@@ -55,17 +52,6 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
         roots_.push_back(e.id());
     }
     return e;
-}
-
-EntityData* Scene::data(EntityId id) {
-    if (id.index >= slots_.size()) return nullptr;
-    Slot& s = slots_[id.index];
-    return (s.gen == id.gen && s.data) ? s.data.get() : nullptr;
-}
-const EntityData* Scene::data(EntityId id) const {
-    if (id.index >= slots_.size()) return nullptr;
-    const Slot& s = slots_[id.index];
-    return (s.gen == id.gen && s.data) ? s.data.get() : nullptr;
 }
 
 void Scene::destroy(Entity e, float delay) {
@@ -102,6 +88,8 @@ void Scene::markDestroyed(EntityId id) {
         if (!x || x->destroyed) continue;
         x->destroyed = true;
         slots_[x->id.index].live = false;
+        indexRemove(byName_, x->name, *x, &EntityData::nameSlot);
+        indexRemove(byTag_, x->tag, *x, &EntityData::tagSlot);
         for (Component* c : x->comps)
             c->destroyed_ = true;
         for (EntityId ch : x->children)
@@ -165,6 +153,8 @@ void Scene::freeEntity(EntityId id) {
     for (auto it = comps.rbegin(); it != comps.rend(); ++it)
         freeComponent(*it);
     detachFromParent(*d);
+    indexRemove(byName_, d->name, *d, &EntityData::nameSlot);
+    indexRemove(byTag_, d->tag, *d, &EntityData::tagSlot);
     slots_[id.index].data.reset();
     slots_[id.index].live = false;
     freeSlots_.push_back(id.index);
@@ -178,6 +168,56 @@ void Scene::destroyImmediate(Entity e) {
 }
 
 // ---------------------------------------------------------------- finding
+
+void Scene::indexAdd(NameIndex& index, const std::string& key, EntityData& d,
+                     uint32_t EntityData::*slot) {
+    auto& v = index[key];
+    d.*slot = uint32_t(v.size());
+    v.push_back(d.id);
+}
+
+void Scene::indexRemove(NameIndex& index, const std::string& key, EntityData& d,
+                        uint32_t EntityData::*slot) {
+    if (d.*slot == UINT32_MAX) return;
+    auto it = index.find(key);
+    if (it != index.end()) {
+        auto& v = it->second;
+        const uint32_t i = d.*slot;
+        if (i < v.size() && v[i] == d.id) {
+            v[i] = v.back();
+            if (EntityData* moved = data(v[i])) moved->*slot = i;
+            v.pop_back();
+        }
+    }
+    d.*slot = UINT32_MAX;
+}
+
+bool Scene::indexSingle(const NameIndex& index, const std::string& key, EntityId& out) const {
+    auto it = index.find(key);
+    if (it == index.end() || it->second.empty()) {
+        out = {};
+        return true;
+    }
+    if (it->second.size() > 1) return false;
+    out = it->second.front();
+    return true;
+}
+
+void Scene::setEntityName(EntityData& d, const std::string& name) {
+    if (d.name == name) return;
+    const bool indexed = d.nameSlot != UINT32_MAX;
+    indexRemove(byName_, d.name, d, &EntityData::nameSlot);
+    d.name = name;
+    if (indexed) indexAdd(byName_, d.name, d, &EntityData::nameSlot);
+}
+
+void Scene::setEntityTag(EntityData& d, const std::string& tag) {
+    if (d.tag == tag) return;
+    const bool indexed = d.tagSlot != UINT32_MAX;
+    indexRemove(byTag_, d.tag, d, &EntityData::tagSlot);
+    d.tag = tag;
+    if (indexed) indexAdd(byTag_, d.tag, d, &EntityData::tagSlot);
+}
 
 void Scene::forEachEntity(const std::function<void(Entity)>& f, bool includeInactive) const {
     std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
@@ -195,6 +235,13 @@ void Scene::forEachEntity(const std::function<void(Entity)>& f, bool includeInac
 
 Entity Scene::find(const std::string& name, bool includeInactive) const {
     Entity found;
+    // The walk skips inactive subtrees: a lone holder of the name is found when it is active
+    // in the hierarchy.
+    if (EntityId only; indexSingle(byName_, name, only)) {
+        const EntityData* d = data(only);
+        if (d && !d->destroyed && (includeInactive || activeInHierarchy(*d))) return Entity(only);
+        return found;
+    }
     std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         EntityId id = stack.back();
@@ -211,6 +258,11 @@ Entity Scene::find(const std::string& name, bool includeInactive) const {
 
 Entity Scene::findWithTag(const std::string& tag) const {
     Entity found;
+    if (EntityId only; indexSingle(byTag_, tag, only)) {
+        const EntityData* d = data(only);
+        if (d && !d->destroyed && activeInHierarchy(*d)) return Entity(only);
+        return found;
+    }
     std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         EntityId id = stack.back();
@@ -285,13 +337,6 @@ Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNo
     return c;
 }
 
-Component* Scene::resolve(ComponentId id) const {
-    if (id.gen == 0 || id.index >= cslots_.size()) return nullptr;
-    const CSlot& s = cslots_[id.index];
-    if (s.gen != id.gen || !s.comp || s.comp->destroyed_) return nullptr;
-    return s.comp.get();
-}
-
 void Scene::runCreated(const std::vector<Component*>& batch) {
     // Handles are kept so a component destroyed by an earlier one's created moment is skipped.
     std::vector<ComponentId> ids;
@@ -325,21 +370,13 @@ void Scene::setComponentEnabled(Component* c, bool enabled) {
     }
 }
 
-uint64_t Scene::lastMove(const EntityData& d) const {
-    uint64_t m = d.moved;
-    for (const EntityData* p = data(d.parent); p; p = data(p->parent))
-        m = std::max(m, p->moved);
-    return m;
-}
-
 void Scene::subtreeChanged(EntityId id) {
     uint64_t g = ++subtreeGen_;
     for (EntityData* d = data(id); d; d = data(d->parent))
         d->subtreeGen = g;
 }
 
-bool Scene::activeInHierarchy(const EntityData& d) const {
-    if (d.hierGen == hierGen_) return d.hierActive;
+bool Scene::activeInHierarchySlow(const EntityData& d) const {
     bool a = d.activeSelf;
     if (a)
         if (const EntityData* p = data(d.parent)) a = activeInHierarchy(*p);

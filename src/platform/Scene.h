@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sg {
@@ -27,6 +28,8 @@ struct EntityData {
     float lrot = 0;
     Vec3 lscale{1, 1, 1};
     std::vector<Component*> comps;
+    // Where it sits in the scene's name and tag lists (none once destroyed).
+    uint32_t nameSlot = UINT32_MAX, tagSlot = UINT32_MAX;
     // Whether it and all its ancestors are active, as of the scene's hierarchy generation.
     mutable uint32_t hierGen = 0;
     mutable bool hierActive = false;
@@ -66,15 +69,25 @@ class AsyncLoad {
 
 class Scene {
   public:
-    static Scene& current();
+    static Scene& current() {
+        static Scene s;
+        return s;
+    }
 
     // --- entities ---
     Entity createEntity(const std::string& name, Entity parent = {});
-    EntityData* data(EntityId id);
-    const EntityData* data(EntityId id) const;
+    EntityData* data(EntityId id) {
+        if (id.index >= slots_.size()) return nullptr;
+        Slot& s = slots_[id.index];
+        return s.gen == id.gen ? s.data.get() : nullptr;
+    }
+    const EntityData* data(EntityId id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& s = slots_[id.index];
+        return s.gen == id.gen ? s.data.get() : nullptr;
+    }
     bool valid(EntityId id) const {
-        return id.index < slots_.size() && slots_[id.index].gen == id.gen &&
-               slots_[id.index].live;
+        return id.index < slots_.size() && slots_[id.index].gen == id.gen && slots_[id.index].live;
     }
     void destroy(Entity e, float delay = 0);
     void destroy(Component* c, float delay = 0);
@@ -91,10 +104,18 @@ class Scene {
     template <class T> std::vector<T*> findComponents(bool includeInactive = false) const;
     void forEachEntity(const std::function<void(Entity)>& f, bool includeInactive) const;
     size_t entityCount() const { return liveEntities_; }
+    // Names and tags go through here so finding by them stays indexed.
+    void setEntityName(EntityData& d, const std::string& name);
+    void setEntityTag(EntityData& d, const std::string& tag);
 
     // --- components ---
     Component* addComponent(Entity e, const TypeInfo& type, bool runCreated = true);
-    Component* resolve(ComponentId id) const;
+    Component* resolve(ComponentId id) const {
+        if (id.gen == 0 || id.index >= cslots_.size()) return nullptr;
+        const CSlot& s = cslots_[id.index];
+        if (s.gen != id.gen || !s.comp || !s.comp->alive()) return nullptr;
+        return s.comp.get();
+    }
     // Runs created and enabled for components made in a batch (loading, template copies).
     void runCreated(const std::vector<Component*>& batch);
     void setComponentEnabled(Component* c, bool enabled);
@@ -103,7 +124,9 @@ class Scene {
     void refreshEnabled(Entity e);
     const std::vector<Component*>& allComponents() const { return order_; }
     // Whether the entity and every ancestor are active (cached until the hierarchy changes).
-    bool activeInHierarchy(const EntityData& d) const;
+    bool activeInHierarchy(const EntityData& d) const {
+        return d.hierGen == hierGen_ ? d.hierActive : activeInHierarchySlow(d);
+    }
     // Activity or parenthood changed somewhere: cached hierarchy activity is stale.
     void hierarchyChanged() { ++hierGen_; }
     // The entity's subtree changed (an entity, a component or an activity flag in it): what
@@ -113,7 +136,12 @@ class Scene {
     void moved(EntityData& d) { d.moved = ++movedCount_; }
     // The latest change along the entity's parent chain: its world transform is as it was
     // when this was last the same.
-    uint64_t lastMove(const EntityData& d) const;
+    uint64_t lastMove(const EntityData& d) const {
+        uint64_t m = d.moved;
+        for (const EntityData* p = data(d.parent); p; p = data(p->parent))
+            m = m > p->moved ? m : p->moved;
+        return m;
+    }
 
     // --- templates and scenes ---
     Entity instantiate(const TemplateRef& t, Vec3 position, float rotation = 0, Entity parent = {});
@@ -156,6 +184,16 @@ class Scene {
     std::vector<CSlot> cslots_;
     std::vector<uint32_t> freeCSlots_;
     std::vector<EntityId> roots_;
+    // The live entities by name and by tag, in no particular order: a name held by one entity
+    // (or none) is found without walking the scene.
+    using NameIndex = std::unordered_map<std::string, std::vector<EntityId>>;
+    NameIndex byName_, byTag_;
+    void indexAdd(NameIndex& index, const std::string& key, EntityData& d,
+                  uint32_t EntityData::*slot);
+    void indexRemove(NameIndex& index, const std::string& key, EntityData& d,
+                     uint32_t EntityData::*slot);
+    // The one live entity under a key, or none; false when several share it.
+    bool indexSingle(const NameIndex& index, const std::string& key, EntityId& out) const;
     std::vector<Component*> order_;
     // Subsequences of order_: the components whose type has the moment, and those not started.
     std::vector<Component*> frameList_, lateList_, physicsList_;
@@ -184,6 +222,7 @@ class Scene {
     bool orderDirty_ = false;
     size_t orderHoles_ = 0;
 
+    bool activeInHierarchySlow(const EntityData& d) const;
     void markDestroyed(EntityId id);
     void compactOrder();
     void freeEntity(EntityId id);

@@ -4,6 +4,7 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace sg::test {
 namespace {
@@ -187,6 +188,48 @@ TEST_F(Lifecycle, TransformsComposeThroughParents) {
     c.setParent(p);
     EXPECT_EQ(p.childCount(), 1);
     EXPECT_NEAR(c.position().y, 0, 1e-4);
+}
+
+// Finding by name or tag answers from an index when one entity holds the key; every answer must
+// equal the depth-first walk through renames, retags, activity, reparenting and destruction.
+TEST_F(Lifecycle, FindingByNameAndTagFollowsEveryChange) {
+    Scene& s = Scene::current();
+    auto walk = [&](auto pick, const std::string& key, bool includeInactive) {
+        Entity hit;
+        s.forEachEntity(
+            [&](Entity e) {
+                if (!hit && pick(e) == key) hit = e;
+            },
+            includeInactive);
+        return hit;
+    };
+    auto byName = [](Entity e) { return e.name(); };
+    auto byTag = [](Entity e) { return e.tag(); };
+    Entity a = s.createEntity("A");
+    Entity b = s.createEntity("B", a);
+    Entity c = s.createEntity("C");
+    std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"start", [] {}},
+        {"tag B", [&] { b.setTag("MainCamera"); }},
+        {"rename C to B", [&] { c.setName("B"); }},
+        {"parent inactive", [&] { a.setActive(false); }},
+        {"rename C back", [&] { c.setName("C"); }},
+        {"parent active", [&] { a.setActive(true); }},
+        {"tag C too", [&] { c.setTag("MainCamera"); }},
+        {"destroy B", [&] { b.destroy(); }},
+        {"reparent C under A", [&] { c.setParent(a); }},
+        {"make another B", [&] { s.createEntity("B", c); }},
+        {"next frame", [&] { frames(1); }},
+        {"destroy A", [&] { a.destroy(); }},
+    };
+    for (auto& [what, step] : steps) {
+        step();
+        for (const std::string key : {"A", "B", "C", "MainCamera", "Untagged", "Nobody"}) {
+            EXPECT_EQ(s.find(key).id(), walk(byName, key, false).id()) << what << " " << key;
+            EXPECT_EQ(s.find(key, true).id(), walk(byName, key, true).id()) << what << " " << key;
+            EXPECT_EQ(s.findWithTag(key).id(), walk(byTag, key, false).id()) << what << " " << key;
+        }
+    }
 }
 
 } // namespace
