@@ -12,7 +12,10 @@ void Component::setEnabled(bool e) {
     Scene::current().setComponentEnabled(this, e);
 }
 bool Component::isActiveAndEnabled() const {
-    return alive() && enabled_ && entity_.activeInHierarchy();
+    if (!alive() || !enabled_) return false;
+    Scene& s = Scene::current();
+    const EntityData* d = s.data(entity_.id());
+    return d && s.activeInHierarchy(*d);
 }
 
 void Component::invoke(const std::string& op, float delay) {

@@ -427,7 +427,10 @@ void Scene::refreshEnabled(Entity e) {
 
 namespace {
 bool runs(Component* c) {
-    return c && c->alive() && c->enabled() && c->entity().activeInHierarchy();
+    if (!c || !c->alive() || !c->enabled()) return false;
+    Scene& s = Scene::current();
+    const EntityData* d = s.data(c->entity().id());
+    return d && s.activeInHierarchy(*d);
 }
 } // namespace
 

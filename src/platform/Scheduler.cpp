@@ -25,8 +25,18 @@ Scheduler& Scheduler::instance() {
 void Scheduler::push(double due, uint32_t slot) {
     uint64_t seq = seq_++;
     slots_[slot].seq = seq;
-    heap_.push_back({due, seq, slot});
-    std::push_heap(heap_.begin(), heap_.end(), Later{});
+    const Key k{due, seq, slot};
+    const int64_t tick = int64_t(std::floor(due / kTick));
+    if (!ticking_) {
+        lastTick_ = int64_t(std::floor(Time::timeExact() / kTick));
+        ticking_ = true;
+    }
+    if (tick - lastTick_ < kWheel - 1) {
+        wheel_[size_t(tick & (kWheel - 1))].push_back(k);
+    } else {
+        far_.push_back(k);
+        std::push_heap(far_.begin(), far_.end(), Later{});
+    }
 }
 
 void Scheduler::release(uint32_t slot) {
@@ -113,17 +123,44 @@ void Scheduler::run() {
     double now = Time::timeExact();
     uint64_t limit = seq_; // calls scheduled while running wait for the next frame
     Scene& scene = Scene::current();
-    std::vector<Key> waiting; // due, but scheduled during this run
-    while (!heap_.empty() && heap_.front().due <= now) {
-        std::pop_heap(heap_.begin(), heap_.end(), Later{});
-        Key k = heap_.back();
-        heap_.pop_back();
-        Call& call = slots_[k.slot];
-        if (call.seq != k.seq) continue; // cancelled (the slot may hold another call now)
-        if (k.seq >= limit) {
-            waiting.push_back(k);
-            continue;
+    const int64_t tick = int64_t(std::floor(now / kTick));
+    if (!ticking_) {
+        lastTick_ = tick;
+        ticking_ = true;
+    }
+    batch_.clear();
+    auto gather = [&](std::vector<Key>& bucket) {
+        size_t w = 0;
+        for (const Key& k : bucket) {
+            if (slots_[k.slot].seq != k.seq) continue; // cancelled
+            if (k.due <= now && k.seq < limit)
+                batch_.push_back(k);
+            else
+                bucket[w++] = k;
         }
+        bucket.resize(w);
+    };
+    // The last run's tick again: keys scheduled during it with that tick are still there.
+    if (tick < lastTick_ || tick - lastTick_ >= kWheel - 1) { // a clock set back, or a long jump
+        for (auto& bucket : wheel_)
+            gather(bucket);
+    } else {
+        for (int64_t t = lastTick_; t <= tick; ++t)
+            gather(wheel_[size_t(t & (kWheel - 1))]);
+    }
+    lastTick_ = tick;
+    while (!far_.empty() && far_.front().due <= now) {
+        std::pop_heap(far_.begin(), far_.end(), Later{});
+        const Key k = far_.back();
+        far_.pop_back();
+        if (slots_[k.slot].seq == k.seq) batch_.push_back(k);
+    }
+    std::sort(batch_.begin(), batch_.end(),
+              [](const Key& a, const Key& b) { return Later{}(b, a); });
+    for (size_t i = 0; i < batch_.size(); ++i) {
+        const Key k = batch_[i];
+        Call& call = slots_[k.slot];
+        if (call.seq != k.seq) continue; // cancelled by an earlier call of this run
         ComponentId comp = call.comp;
         const std::function<void(Component*)>* fn = call.fn;
         Component* target = scene.resolve(comp);
@@ -141,10 +178,6 @@ void Scheduler::run() {
             release(k.slot);
         }
         (*fn)(target);
-    }
-    for (const Key& k : waiting) {
-        heap_.push_back(k);
-        std::push_heap(heap_.begin(), heap_.end(), Later{});
     }
     // Routines whose wait is over, in the order they were started.
     long long frame = Time::frameCount();
@@ -174,7 +207,11 @@ void Scheduler::run() {
 void Scheduler::clear() {
     slots_.clear();
     freeSlots_.clear();
-    heap_.clear();
+    for (auto& bucket : wheel_)
+        bucket.clear();
+    far_.clear();
+    batch_.clear();
+    ticking_ = false;
     byComp_.clear();
     live_ = 0;
     for (auto& r : routines_)

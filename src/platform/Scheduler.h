@@ -30,8 +30,10 @@ class Scheduler {
     size_t pendingCalls() const { return live_; }
 
   private:
-    // A call waits in a slot; the heap orders (due, sequence) keys that point at slots. A
-    // cancelled call frees its slot at once and its key is dropped when it comes up.
+    // A call waits in a slot; keys (due, sequence) point at slots. Keys due within the wheel's
+    // reach sit in the bucket of their tick, later ones in a heap; each run gathers the keys
+    // that came due and runs them in (due, sequence) order. A cancelled call frees its slot at
+    // once and its key is dropped when it is next looked at.
     struct Call {
         ComponentId comp;
         const std::string* op = nullptr; // the operation's name, owned by the type
@@ -50,9 +52,15 @@ class Scheduler {
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
     };
+    static constexpr double kTick = 1.0 / 128;
+    static constexpr int64_t kWheel = 1024; // ticks: eight seconds
+    std::vector<std::vector<Key>> wheel_ = std::vector<std::vector<Key>>(size_t(kWheel));
+    int64_t lastTick_ = 0;
+    bool ticking_ = false;
+    std::vector<Key> far_; // a heap, soonest first
+    std::vector<Key> batch_;
     std::vector<Call> slots_;
     std::vector<uint32_t> freeSlots_;
-    std::vector<Key> heap_;
     // Slots of each component's calls, by the component's slot index.
     std::vector<std::vector<uint32_t>> byComp_;
     size_t live_ = 0;
