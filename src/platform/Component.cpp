@@ -12,10 +12,7 @@ void Component::setEnabled(bool e) {
     Scene::current().setComponentEnabled(this, e);
 }
 bool Component::isActiveAndEnabled() const {
-    if (!alive() || !enabled_) return false;
-    Scene& s = Scene::current();
-    const EntityData* d = s.data(entity_.id());
-    return d && s.activeInHierarchy(*d);
+    return alive() && enabled_ && Scene::current().entityActive(*this);
 }
 
 void Component::invoke(const std::string& op, float delay) {

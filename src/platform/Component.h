@@ -78,7 +78,11 @@ class Component {
     bool started_ = false;
     bool destroyed_ = false;
     bool enabledCalled_ = false; // whether onEnabled ran without a matching onDisabled
-    size_t orderIndex_ = 0;      // position in the scene's run order
+    // The entity's activity in the hierarchy as of the scene's hierarchy generation: the
+    // passes read it here instead of reaching into the entity every frame.
+    mutable bool activeCached_ = false;
+    mutable uint32_t activeGen_ = 0;
+    size_t orderIndex_ = 0; // position in the scene's run order
     // Positions in the scene's per-moment lists (only used for the moments the type has).
     size_t frameIndex_ = 0, lateIndex_ = 0, physicsIndex_ = 0;
 };

@@ -98,7 +98,8 @@ void Scene::markDestroyed(EntityId id) {
 }
 
 void Scene::detachFromParent(EntityData& d) {
-    hierarchyChanged();
+    // Taking away a destroyed subtree changes no live entity's activity.
+    if (!d.destroyed) hierarchyChanged();
     subtreeChanged(d.id);
     if (EntityData* p = data(d.parent)) {
         auto& ch = p->children;
@@ -427,10 +428,7 @@ void Scene::refreshEnabled(Entity e) {
 
 namespace {
 bool runs(Component* c) {
-    if (!c || !c->alive() || !c->enabled()) return false;
-    Scene& s = Scene::current();
-    const EntityData* d = s.data(c->entity().id());
-    return d && s.activeInHierarchy(*d);
+    return c && c->alive() && c->enabled() && Scene::current().entityActive(*c);
 }
 } // namespace
 

@@ -127,6 +127,14 @@ class Scene {
     bool activeInHierarchy(const EntityData& d) const {
         return d.hierGen == hierGen_ ? d.hierActive : activeInHierarchySlow(d);
     }
+    // Whether the component's entity is active in the hierarchy.
+    bool entityActive(const Component& c) const {
+        if (c.activeGen_ == hierGen_) return c.activeCached_;
+        const EntityData* d = data(c.entity_.id());
+        c.activeCached_ = d && activeInHierarchy(*d);
+        c.activeGen_ = hierGen_;
+        return c.activeCached_;
+    }
     // Activity or parenthood changed somewhere: cached hierarchy activity is stale.
     void hierarchyChanged() { ++hierGen_; }
     // The entity's subtree changed (an entity, a component or an activity flag in it): what
