@@ -7,6 +7,10 @@
 
 namespace sg {
 
+namespace {
+const std::string kZombieTag = "Zombie"; // compared on every tick of every role
+} // namespace
+
 void RoleAnimController::describe(TypeBuilder<RoleAnimController>& t) {
     t.op("SlowUpdate", &RoleAnimController::SlowUpdate);
 }
@@ -28,7 +32,7 @@ void RoleAnimController::SlowUpdate() {
     Animator* a = anim.get();
     Vec3 p = e.position();
     bool moving = (p - postionTemp).magnitude() > 0.005f;
-    bool zombie = e.compareTag("Zombie");
+    bool zombie = e.tag() == kZombieTag;
     bool nightGait = zombie && !isBoss && DateFromGame::IsNight;
     if (a) {
         if (moving && nightGait) {
@@ -50,7 +54,7 @@ void RoleAnimController::Attack(bool play) {
     if (!a) return;
     if (SurvivorAttributes* sa = _survivorAttributes.get()) {
         a->setBool(sa->Level > 2 ? "Attack2" : "Attack", play);
-    } else if (entity().compareTag("Zombie")) {
+    } else if (entity().tag() == kZombieTag) {
         a->setBool("Attack", play);
     }
 }

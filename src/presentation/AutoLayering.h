@@ -5,10 +5,12 @@
 #include "platform/Reflect.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace sg {
 
 class SpriteRenderer;
+class Original;
 
 class AutoLayering final : public Component {
   public:
@@ -22,6 +24,15 @@ class AutoLayering final : public Component {
   private:
     int32_t order = 0;
     int32_t orderTemp = 0;
+    // The active sprites below as of the subtree generation layersGen_, with their own orders.
+    struct Layer {
+        SpriteRenderer* sr;
+        int32_t own;
+    };
+    std::vector<Layer> layers_;
+    uint64_t layersGen_ = 0;
+    bool layersBuilt_ = false;
+    static Original* original(SpriteRenderer* sr);
 };
 
 } // namespace sg

@@ -8,6 +8,7 @@
 #include "flow/GameControl.h"
 #include "platform/Physics2D.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "presentation/AutoFlip.h"
 #include "zombies/RandomMove.h"
 
@@ -61,7 +62,8 @@ void ZombieAI::Initialize() {
 
 namespace {
 // Where the listed survivors stand. Thousands of zombies look at the same few survivors every
-// tick, so each survivor's position is worked out once and kept until it moves.
+// tick, so each survivor's position is worked out once a frame, and then again only when it
+// has moved (survivors do not move during the calls of a frame).
 struct Spot {
     Entity who;
     uint64_t moved = 0;
@@ -69,8 +71,20 @@ struct Spot {
 };
 const std::vector<Spot>& survivorSpots() {
     static std::vector<Spot> spots;
-    Scene& scene = Scene::current();
+    static long long frame = -1;
+    static double time = -1;
+    static uint64_t version = 0;
+    static const Entity* data = nullptr;
     const auto& list = Range_GetSurvivors::TargetList;
+    if (frame == Time::frameCount() && time == Time::timeExact() &&
+        version == Range_GetSurvivors::listVersion() && data == list.data() &&
+        spots.size() == list.size())
+        return spots;
+    frame = Time::frameCount();
+    time = Time::timeExact();
+    version = Range_GetSurvivors::listVersion();
+    data = list.data();
+    Scene& scene = Scene::current();
     spots.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         Spot& s = spots[i];
@@ -116,9 +130,22 @@ void ZombieAI::setKinematic(bool k) {
     if (Rigidbody2D* r = rb.get()) r->setBodyType(k ? "Kinematic" : "Dynamic");
 }
 
+void ZombieAI::resolveParts() {
+    // A component of the zombie cannot go without its subtree's generation changing, so the
+    // parts found stay good until then; a frame of ten thousand zombies saves the look-ups.
+    const EntityData* d = entity().data();
+    if (partsKnown_ && d && d->subtreeGen == partsGen_) return;
+    rm_ = randomMove.get();
+    ag_ = agent.get();
+    flip_ = autoFlip.get();
+    partsGen_ = d ? d->subtreeGen : 0;
+    partsKnown_ = d != nullptr;
+}
+
 void ZombieAI::onFrame() {
-    RandomMove* rm = randomMove.get();
-    NavAgent* ag = agent.get();
+    resolveParts();
+    RandomMove* rm = rm_;
+    NavAgent* ag = ag_;
     // Outdoor zombies stand still while the group is inside a building.
     bool frozen = !A_IsRoomZombie && GameControl::IsIndoor;
     if (rm) {
@@ -132,7 +159,7 @@ void ZombieAI::onFrame() {
         }
     }
 
-    AutoFlip* flip = autoFlip.get();
+    AutoFlip* flip = flip_;
     if (Target.valid()) {
         Vec2 tp = Target.position().xy();
         if (flip) flip->Target = tp;
