@@ -13,33 +13,25 @@ void Range_GetSurvivors::describe(TypeBuilder<Range_GetSurvivors>& t) {
 
 void Range_GetSurvivors::resetRunState() {
     TargetList.clear();
-    ++version_;
 }
 
 void Range_GetSurvivors::remove(Entity e) {
     auto it = std::find(TargetList.begin(), TargetList.end(), e);
-    if (it != TargetList.end()) {
-        TargetList.erase(it);
-        ++version_;
-    }
+    if (it != TargetList.end()) TargetList.erase(it);
 }
 
 void Range_GetSurvivors::onCreated() {
     // A new scene starts with an empty list.
     TargetList = {};
-    ++version_;
 }
 
 void Range_GetSurvivors::onPhysicsStep() {
     // A role destroyed inside the volume never sends a leave notice that names it.
-    if (std::erase_if(TargetList, [](Entity e) { return !e.valid(); }) > 0) ++version_;
+    std::erase_if(TargetList, [](Entity e) { return !e.valid(); });
 }
 
 void Range_GetSurvivors::onTriggerEnter(const TriggerInfo& info) {
-    if (info.other.compareTag(_Const::SURVIVOR)) {
-        TargetList.push_back(info.other);
-        ++version_;
-    }
+    if (info.other.compareTag(_Const::SURVIVOR)) TargetList.push_back(info.other);
 }
 
 void Range_GetSurvivors::onTriggerExit(const TriggerInfo& info) {

@@ -24,11 +24,6 @@ class Range_GetSurvivors final : public Component {
     // Takes one entry of the entity off the list (death, removal by scenery).
     static void remove(Entity e);
     static void resetRunState();
-    // Changed whenever the list is changed here.
-    static uint64_t listVersion() { return version_; }
-
-  private:
-    static inline uint64_t version_ = 0;
 };
 
 } // namespace sg

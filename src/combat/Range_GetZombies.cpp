@@ -9,51 +9,12 @@
 
 namespace sg {
 
-void Range_GetZombies::describe(TypeBuilder<Range_GetZombies>& t) {
-    t.field("Count", &Range_GetZombies::Count);
-}
-
-void Range_GetZombies::resetRunState() {
-    TargetList.clear();
-    ++version_;
-}
-
-void Range_GetZombies::remove(Entity e) {
-    auto it = std::find(TargetList.begin(), TargetList.end(), e);
-    if (it != TargetList.end()) {
-        TargetList.erase(it);
-        ++version_;
-    }
-}
-
-void Range_GetZombies::onCreated() {
-    // A new scene starts with an empty list.
-    TargetList = {};
-    ++version_;
-}
-
-void Range_GetZombies::onPhysicsStep() {
-    // A role destroyed inside the volume never sends a leave notice that names it.
-    if (std::erase_if(TargetList, [](Entity e) { return !e.valid(); }) > 0) ++version_;
-}
-
-void Range_GetZombies::onTriggerEnter(const TriggerInfo& info) {
-    if (info.other.compareTag(_Const::ZOMBIE)) {
-        TargetList.push_back(info.other);
-        ++version_;
-    }
-}
-
-void Range_GetZombies::onTriggerExit(const TriggerInfo& info) {
-    if (info.other.compareTag(_Const::ZOMBIE)) remove(info.other);
-}
-
 namespace {
 
 // Every survivor looks for its nearest zombie among thousands on each tick, and the survivors
-// tick in the same frames: the listed zombies are put into a grid of cells once per frame and
-// each search visits only the cells within its reach. Zombies do not move during the calls of
-// one frame, so the positions taken for the grid are those the list walk would read.
+// tick in the same frames: the listed zombies are put into a grid of cells once per frame (and
+// again if the list changes) and each search visits only the cells within its reach. Zombies
+// do not move during the calls of a frame, so the positions are those a list walk would read.
 struct ZombieGrid {
     struct Item {
         Vec2 at;
@@ -62,9 +23,7 @@ struct ZombieGrid {
     };
     long long frame = -1;
     double time = -1;
-    uint64_t version = 0;
-    size_t size = 0;
-    const Entity* data = nullptr;
+    std::vector<Entity> listed; // the list the grid was made from
     Vec2 lo{0, 0};
     float cell = 1, inv = 1;
     int w = 0, h = 0;
@@ -74,9 +33,8 @@ struct ZombieGrid {
     std::vector<uint32_t> cellOf, next;
 
     bool current(const std::vector<Entity>& list) const {
-        return frame == Time::frameCount() && time == Time::timeExact() &&
-               version == Range_GetZombies::listVersion() && size == list.size() &&
-               data == list.data();
+        // Comparing the lists costs little beside one search.
+        return frame == Time::frameCount() && time == Time::timeExact() && listed == list;
     }
 
     static int clampCell(float f, int n) {
@@ -89,9 +47,7 @@ struct ZombieGrid {
     void build(const std::vector<Entity>& list) {
         frame = Time::frameCount();
         time = Time::timeExact();
-        version = Range_GetZombies::listVersion();
-        size = list.size();
-        data = list.data();
+        listed = list;
         scratch.clear();
         Vec2 mn{0, 0}, mx{0, 0};
         for (size_t i = 0; i < list.size(); ++i) {
@@ -125,12 +81,47 @@ struct ZombieGrid {
         for (size_t k = 0; k < scratch.size(); ++k)
             items[next[cellOf[k]]++] = scratch[k];
     }
+    void forget() { frame = -1; }
 };
+
+ZombieGrid grid;
 
 } // namespace
 
+void Range_GetZombies::describe(TypeBuilder<Range_GetZombies>& t) {
+    t.field("Count", &Range_GetZombies::Count);
+}
+
+void Range_GetZombies::resetRunState() {
+    TargetList.clear();
+    grid.forget();
+}
+
+void Range_GetZombies::remove(Entity e) {
+    auto it = std::find(TargetList.begin(), TargetList.end(), e);
+    if (it != TargetList.end()) TargetList.erase(it);
+}
+
+void Range_GetZombies::onCreated() {
+    // A new scene starts with an empty list.
+    TargetList = {};
+    grid.forget();
+}
+
+void Range_GetZombies::onPhysicsStep() {
+    // A role destroyed inside the volume never sends a leave notice that names it.
+    std::erase_if(TargetList, [](Entity e) { return !e.valid(); });
+}
+
+void Range_GetZombies::onTriggerEnter(const TriggerInfo& info) {
+    if (info.other.compareTag(_Const::ZOMBIE)) TargetList.push_back(info.other);
+}
+
+void Range_GetZombies::onTriggerExit(const TriggerInfo& info) {
+    if (info.other.compareTag(_Const::ZOMBIE)) remove(info.other);
+}
+
 Entity Range_GetZombies::nearest(Vec2 here, float within, float& distance) {
-    static ZombieGrid grid;
     if (!grid.current(TargetList)) grid.build(TargetList);
     if (grid.items.empty() || !(within > 0) || !std::isfinite(here.x) || !std::isfinite(here.y))
         return {};

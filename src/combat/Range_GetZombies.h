@@ -28,13 +28,9 @@ class Range_GetZombies final : public Component {
 
     // The listed zombie nearest to `here` at a distance below `within`, the first listed of
     // equally near ones, as walking the list would pick it; none when no listed zombie is that
-    // near. `distance` is set to its distance when one is found.
+    // near. `distance` is set to its distance when one is found. Positions are read at the
+    // first search of a frame (or of a changed list) and kept for the frame.
     static Entity nearest(Vec2 here, float within, float& distance);
-    // Changed whenever the list is changed here.
-    static uint64_t listVersion() { return version_; }
-
-  private:
-    static inline uint64_t version_ = 0;
 };
 
 } // namespace sg

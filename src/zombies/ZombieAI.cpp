@@ -32,9 +32,54 @@ void ZombieAI::describe(TypeBuilder<ZombieAI>& t) {
         .op("AttackEvent", &ZombieAI::AttackEvent);
 }
 
+namespace {
+// Where the listed survivors stand. Thousands of zombies look at the same few survivors every
+// tick, so each survivor's position is worked out once a frame, and then again only when it
+// has moved (survivors do not move during the calls of a frame).
+struct Spot {
+    Entity who;
+    uint64_t moved = 0;
+    Vec2 at;
+};
+struct Spots {
+    std::vector<Spot> spots;
+    long long frame = -1;
+    double time = -1;
+    std::vector<Entity> listed; // the list the spots were read for
+};
+Spots spotCache;
+const std::vector<Spot>& survivorSpots() {
+    Spots& c = spotCache;
+    const auto& list = Range_GetSurvivors::TargetList;
+    if (c.frame == Time::frameCount() && c.time == Time::timeExact() && c.listed == list)
+        return c.spots;
+    c.frame = Time::frameCount();
+    c.time = Time::timeExact();
+    c.listed = list;
+    Scene& scene = Scene::current();
+    c.spots.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        Spot& s = c.spots[i];
+        const EntityData* d = list[i].valid() ? list[i].data() : nullptr;
+        if (!d) {
+            s.who = Entity{};
+            continue;
+        }
+        uint64_t m = scene.lastMove(*d);
+        if (!(s.who == list[i]) || s.moved != m) {
+            s.who = list[i];
+            s.moved = m;
+            s.at = list[i].position().xy();
+        }
+    }
+    return c.spots;
+}
+} // namespace
+
 void ZombieAI::resetRunState() {
     SpawnedCount = 0;
     BossSpawnedCount = 0;
+    spotCache = {};
 }
 
 void ZombieAI::onCreated() {
@@ -59,50 +104,6 @@ void ZombieAI::onStart() {
 void ZombieAI::Initialize() {
     X_CreatOver = true;
 }
-
-namespace {
-// Where the listed survivors stand. Thousands of zombies look at the same few survivors every
-// tick, so each survivor's position is worked out once a frame, and then again only when it
-// has moved (survivors do not move during the calls of a frame).
-struct Spot {
-    Entity who;
-    uint64_t moved = 0;
-    Vec2 at;
-};
-const std::vector<Spot>& survivorSpots() {
-    static std::vector<Spot> spots;
-    static long long frame = -1;
-    static double time = -1;
-    static uint64_t version = 0;
-    static const Entity* data = nullptr;
-    const auto& list = Range_GetSurvivors::TargetList;
-    if (frame == Time::frameCount() && time == Time::timeExact() &&
-        version == Range_GetSurvivors::listVersion() && data == list.data() &&
-        spots.size() == list.size())
-        return spots;
-    frame = Time::frameCount();
-    time = Time::timeExact();
-    version = Range_GetSurvivors::listVersion();
-    data = list.data();
-    Scene& scene = Scene::current();
-    spots.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        Spot& s = spots[i];
-        const EntityData* d = list[i].valid() ? list[i].data() : nullptr;
-        if (!d) {
-            s.who = Entity{};
-            continue;
-        }
-        uint64_t m = scene.lastMove(*d);
-        if (!(s.who == list[i]) || s.moved != m) {
-            s.who = list[i];
-            s.moved = m;
-            s.at = list[i].position().xy();
-        }
-    }
-    return spots;
-}
-} // namespace
 
 void ZombieAI::SlowUpdate() {
     Vec2 p = entity().position().xy();
