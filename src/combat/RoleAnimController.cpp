@@ -8,7 +8,10 @@
 namespace sg {
 
 namespace {
-const std::string kZombieTag = "Zombie"; // compared on every tick of every role
+// Compared and set on every tick of every role: made once.
+const std::string kZombieTag = "Zombie";
+const std::string kWalk = "Walk";
+const std::string kWalk2 = "Walk2";
 } // namespace
 
 void RoleAnimController::describe(TypeBuilder<RoleAnimController>& t) {
@@ -36,14 +39,14 @@ void RoleAnimController::SlowUpdate() {
     bool nightGait = zombie && !isBoss && DateFromGame::IsNight;
     if (a) {
         if (moving && nightGait) {
-            a->setBool("Walk2", true);
+            a->setBool(kWalk2, true);
         } else if (moving) {
-            if (zombie && !isBoss) a->setBool("Walk2", false);
-            a->setBool("Walk", true);
+            if (zombie && !isBoss) a->setBool(kWalk2, false);
+            a->setBool(kWalk, true);
         } else if (nightGait) {
-            a->setBool("Walk2", false);
+            a->setBool(kWalk2, false);
         } else {
-            a->setBool("Walk", false);
+            a->setBool(kWalk, false);
         }
     }
     postionTemp = p;

@@ -24,16 +24,25 @@ void AutoLayering::onFrame() {
     // Thousands of roles do this every frame: the sprites below and their own orders are kept
     // until something in the subtree changes, and nothing is written while the order holds.
     if (!layersBuilt_ || d->subtreeGen != layersGen_) {
-        layers_.clear();
-        for (SpriteRenderer* sr : entity().getAllInChildren<SpriteRenderer>())
-            layers_.push_back({sr, original(sr)->SortingOrder});
+        layerCount_ = 0;
+        moreLayers_.clear();
+        for (SpriteRenderer* sr : entity().getAllInChildren<SpriteRenderer>()) {
+            Layer l{sr, original(sr)->SortingOrder};
+            if (layerCount_ < kInlineLayers)
+                layers_[layerCount_] = l;
+            else
+                moreLayers_.push_back(l);
+            ++layerCount_;
+        }
         // Adding an Original changes the subtree, so its generation is read after the adds.
         layersGen_ = d->subtreeGen;
         layersBuilt_ = true;
     } else if (order == orderTemp) {
         return;
     }
-    for (const Layer& l : layers_)
+    for (size_t i = 0; i < std::min(layerCount_, kInlineLayers); ++i)
+        layers_[i].sr->setSortingOrder(layers_[i].own + order);
+    for (const Layer& l : moreLayers_)
         l.sr->setSortingOrder(l.own + order);
     orderTemp = order;
 }

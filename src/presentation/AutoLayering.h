@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,11 +26,15 @@ class AutoLayering final : public Component {
     int32_t order = 0;
     int32_t orderTemp = 0;
     // The active sprites below as of the subtree generation layersGen_, with their own orders.
+    // A role's usual handful sits in the component itself, saving a memory fetch per frame.
     struct Layer {
-        SpriteRenderer* sr;
-        int32_t own;
+        SpriteRenderer* sr = nullptr;
+        int32_t own = 0;
     };
-    std::vector<Layer> layers_;
+    static constexpr size_t kInlineLayers = 12;
+    std::array<Layer, kInlineLayers> layers_{};
+    std::vector<Layer> moreLayers_;
+    size_t layerCount_ = 0;
     uint64_t layersGen_ = 0;
     bool layersBuilt_ = false;
     static Original* original(SpriteRenderer* sr);
