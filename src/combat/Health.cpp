@@ -68,8 +68,24 @@ void Health::resetRunState() {
     RisenCount = 0;
 }
 
+namespace {
+// Tags compared every frame by every role: made once rather than per comparison.
+const std::string kSurvivorTag = "Survivor";
+const std::string kWildSurvivorTag = "WildSurvivor";
+const std::string kZombieTag = "Zombie";
+} // namespace
+
 bool Health::isSurvivorTag() const {
-    return entity().compareTag("Survivor") || entity().compareTag("WildSurvivor");
+    const std::string& tag = entity().tag();
+    return tag == kSurvivorTag || tag == kWildSurvivorTag;
+}
+
+void Health::startSlowUpdate() {
+    // The distance check only ever acts for a zombie that appears near the camera; the others
+    // leave the 10 Hz call out, which in a horde is thousands of calls a second.
+    if (slowUpdating || !isZombie || !CloseToCreat) return;
+    slowUpdating = true;
+    invokeRepeating("SlowUpdate", 0, 0.1f);
 }
 
 void Health::onStart() {
@@ -85,7 +101,7 @@ void Health::onStart() {
     if (Value == 0) Value = MaxHealth;
     valueTemp = Value;
     startUpdateTime = Time::time() + 0.01f;
-    invokeRepeating("SlowUpdate", 0, 0.1f);
+    startSlowUpdate();
 }
 
 void Health::SlowUpdate() {
@@ -108,6 +124,7 @@ Entity Health::spawnMirrored(const TemplateRef& t) {
 }
 
 void Health::onFrame() {
+    startSlowUpdate(); // CloseToCreat set after the start
     if (GameControl::IsPeaceful || Time::time() < startUpdateTime) return;
     Entity e = entity();
     if (!isZombie && gender == Gender::Unknown)
@@ -141,7 +158,7 @@ void Health::onFrame() {
         }
         if (hit) hit.destroy(0.1f);
     }
-    if (!DontDestroy && e.compareTag("Zombie") && !GameControl::IsIndoor &&
+    if (!DontDestroy && e.tag() == kZombieTag && !GameControl::IsIndoor &&
         Vec2::distance(e.position().xy(), cameraPosition()) >
             float(ZombieCreator::DestroyDistance) &&
         Time::time() > destoryTime) {

@@ -71,7 +71,9 @@ class Health final : public Component {
     float destoryTime = 0;
     Gender gender = Gender::Unknown;
 
+    bool slowUpdating = false; // whether SlowUpdate is on its 10 Hz call
     bool isSurvivorTag() const;
+    void startSlowUpdate();
     void death();
     void countKill();
     Entity spawnMirrored(const TemplateRef& t);

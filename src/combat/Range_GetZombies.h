@@ -4,6 +4,7 @@
 // with several volumes is listed once per volume inside.
 #include "platform/Component.h"
 #include "platform/Reflect.h"
+#include "platform/base/Math.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,12 @@ class Range_GetZombies final : public Component {
     // Takes one entry of the entity off the list (death, removal by scenery).
     static void remove(Entity e);
     static void resetRunState();
+
+    // The listed zombie nearest to `here` at a distance below `within`, the first listed of
+    // equally near ones, as walking the list would pick it; none when no listed zombie is that
+    // near. `distance` is set to its distance when one is found. Positions are read at the
+    // first search of a frame (or of a changed list) and kept for the frame.
+    static Entity nearest(Vec2 here, float within, float& distance);
 };
 
 } // namespace sg

@@ -7,6 +7,13 @@
 
 namespace sg {
 
+namespace {
+// Compared and set on every tick of every role: made once.
+const std::string kZombieTag = "Zombie";
+const std::string kWalk = "Walk";
+const std::string kWalk2 = "Walk2";
+} // namespace
+
 void RoleAnimController::describe(TypeBuilder<RoleAnimController>& t) {
     t.op("SlowUpdate", &RoleAnimController::SlowUpdate);
 }
@@ -28,18 +35,18 @@ void RoleAnimController::SlowUpdate() {
     Animator* a = anim.get();
     Vec3 p = e.position();
     bool moving = (p - postionTemp).magnitude() > 0.005f;
-    bool zombie = e.compareTag("Zombie");
+    bool zombie = e.tag() == kZombieTag;
     bool nightGait = zombie && !isBoss && DateFromGame::IsNight;
     if (a) {
         if (moving && nightGait) {
-            a->setBool("Walk2", true);
+            a->setBool(kWalk2, true);
         } else if (moving) {
-            if (zombie && !isBoss) a->setBool("Walk2", false);
-            a->setBool("Walk", true);
+            if (zombie && !isBoss) a->setBool(kWalk2, false);
+            a->setBool(kWalk, true);
         } else if (nightGait) {
-            a->setBool("Walk2", false);
+            a->setBool(kWalk2, false);
         } else {
-            a->setBool("Walk", false);
+            a->setBool(kWalk, false);
         }
     }
     postionTemp = p;
@@ -50,7 +57,7 @@ void RoleAnimController::Attack(bool play) {
     if (!a) return;
     if (SurvivorAttributes* sa = _survivorAttributes.get()) {
         a->setBool(sa->Level > 2 ? "Attack2" : "Attack", play);
-    } else if (entity().compareTag("Zombie")) {
+    } else if (entity().tag() == kZombieTag) {
         a->setBool("Attack", play);
     }
 }

@@ -4,11 +4,14 @@
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace sg {
 
 class SpriteRenderer;
+class Original;
 
 class AutoLayering final : public Component {
   public:
@@ -22,6 +25,19 @@ class AutoLayering final : public Component {
   private:
     int32_t order = 0;
     int32_t orderTemp = 0;
+    // The active sprites below as of the subtree generation layersGen_, with their own orders.
+    // A role's usual handful sits in the component itself, saving a memory fetch per frame.
+    struct Layer {
+        SpriteRenderer* sr = nullptr;
+        int32_t own = 0;
+    };
+    static constexpr size_t kInlineLayers = 12;
+    std::array<Layer, kInlineLayers> layers_{};
+    std::vector<Layer> moreLayers_;
+    size_t layerCount_ = 0;
+    uint64_t layersGen_ = 0;
+    bool layersBuilt_ = false;
+    static Original* original(SpriteRenderer* sr);
 };
 
 } // namespace sg

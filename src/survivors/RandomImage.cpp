@@ -32,7 +32,9 @@ Entity RandomImage::owner() const {
 void RandomImage::onStart() {
     // After the gender has been decided at 0.01 s.
     invoke("DelayStart", 0.05f);
-    invokeRepeating("DelayUpdate", 0.1f, 0.1f);
+    // Only a zombie's night-changing head ever acts on the tick; every other part would spend
+    // thousands of empty calls a second in a horde.
+    if (!IsSurvivor && NightChange) invokeRepeating("DelayUpdate", 0.1f, 0.1f);
 }
 
 void RandomImage::pickLists() {
@@ -125,6 +127,8 @@ void RandomImage::DelayStart() {
 
 void RandomImage::DelayUpdate() {
     if (IsSurvivor || !NightChange) return;
+    // Nothing to do until day or night turns; the heads are looked up only then.
+    if (DateFromGame::IsNight == nightImg) return;
     Entity day = entity().find("Head_Day");
     Entity night = entity().find("Head_Night");
     auto* daySr = day.get<SpriteRenderer>();

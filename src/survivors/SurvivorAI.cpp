@@ -15,6 +15,7 @@
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sg {
@@ -167,14 +168,12 @@ void SurvivorAI::SlowUpdate() {
         return;
     }
     float radius = IsRemote ? A_ShotRange : MeleeSearchRadius;
-    Vec2 here = entity().position().xy();
-    for (Entity z : Range_GetZombies::TargetList) {
-        if (!z.valid()) continue;
-        distanceA = Vec2::distance(here, z.position().xy());
-        if (distanceA < radius && distanceA < distanceB) {
-            Target = z;
-            distanceB = distanceA;
-        }
+    // The nearest listed zombie within the radius and nearer than the current target.
+    float d = 0;
+    if (Entity z =
+            Range_GetZombies::nearest(entity().position().xy(), std::min(radius, distanceB), d)) {
+        Target = z;
+        distanceB = d;
     }
 }
 

@@ -58,7 +58,6 @@ class SurvivorAI final : public Component {
     Ref<ClickToMove> move;
     Ref<NavAgent> pna;
     Ref<Rigidbody2D> body;
-    float distanceA = 0;
     float distanceB = FLT_MAX;
     Entity melee, remote;
     Ref<Health> health;

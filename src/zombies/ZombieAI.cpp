@@ -8,6 +8,7 @@
 #include "flow/GameControl.h"
 #include "platform/Physics2D.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 #include "presentation/AutoFlip.h"
 #include "zombies/RandomMove.h"
 
@@ -31,9 +32,54 @@ void ZombieAI::describe(TypeBuilder<ZombieAI>& t) {
         .op("AttackEvent", &ZombieAI::AttackEvent);
 }
 
+namespace {
+// Where the listed survivors stand. Thousands of zombies look at the same few survivors every
+// tick, so each survivor's position is worked out once a frame, and then again only when it
+// has moved (survivors do not move during the calls of a frame).
+struct Spot {
+    Entity who;
+    uint64_t moved = 0;
+    Vec2 at;
+};
+struct Spots {
+    std::vector<Spot> spots;
+    long long frame = -1;
+    double time = -1;
+    std::vector<Entity> listed; // the list the spots were read for
+};
+Spots spotCache;
+const std::vector<Spot>& survivorSpots() {
+    Spots& c = spotCache;
+    const auto& list = Range_GetSurvivors::TargetList;
+    if (c.frame == Time::frameCount() && c.time == Time::timeExact() && c.listed == list)
+        return c.spots;
+    c.frame = Time::frameCount();
+    c.time = Time::timeExact();
+    c.listed = list;
+    Scene& scene = Scene::current();
+    c.spots.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        Spot& s = c.spots[i];
+        const EntityData* d = list[i].valid() ? list[i].data() : nullptr;
+        if (!d) {
+            s.who = Entity{};
+            continue;
+        }
+        uint64_t m = scene.lastMove(*d);
+        if (!(s.who == list[i]) || s.moved != m) {
+            s.who = list[i];
+            s.moved = m;
+            s.at = list[i].position().xy();
+        }
+    }
+    return c.spots;
+}
+} // namespace
+
 void ZombieAI::resetRunState() {
     SpawnedCount = 0;
     BossSpawnedCount = 0;
+    spotCache = {};
 }
 
 void ZombieAI::onCreated() {
@@ -58,37 +104,6 @@ void ZombieAI::onStart() {
 void ZombieAI::Initialize() {
     X_CreatOver = true;
 }
-
-namespace {
-// Where the listed survivors stand. Thousands of zombies look at the same few survivors every
-// tick, so each survivor's position is worked out once and kept until it moves.
-struct Spot {
-    Entity who;
-    uint64_t moved = 0;
-    Vec2 at;
-};
-const std::vector<Spot>& survivorSpots() {
-    static std::vector<Spot> spots;
-    Scene& scene = Scene::current();
-    const auto& list = Range_GetSurvivors::TargetList;
-    spots.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        Spot& s = spots[i];
-        const EntityData* d = list[i].valid() ? list[i].data() : nullptr;
-        if (!d) {
-            s.who = Entity{};
-            continue;
-        }
-        uint64_t m = scene.lastMove(*d);
-        if (!(s.who == list[i]) || s.moved != m) {
-            s.who = list[i];
-            s.moved = m;
-            s.at = list[i].position().xy();
-        }
-    }
-    return spots;
-}
-} // namespace
 
 void ZombieAI::SlowUpdate() {
     Vec2 p = entity().position().xy();
@@ -116,9 +131,22 @@ void ZombieAI::setKinematic(bool k) {
     if (Rigidbody2D* r = rb.get()) r->setBodyType(k ? "Kinematic" : "Dynamic");
 }
 
+void ZombieAI::resolveParts() {
+    // A component of the zombie cannot go without its subtree's generation changing, so the
+    // parts found stay good until then; a frame of ten thousand zombies saves the look-ups.
+    const EntityData* d = entity().data();
+    if (partsKnown_ && d && d->subtreeGen == partsGen_) return;
+    rm_ = randomMove.get();
+    ag_ = agent.get();
+    flip_ = autoFlip.get();
+    partsGen_ = d ? d->subtreeGen : 0;
+    partsKnown_ = d != nullptr;
+}
+
 void ZombieAI::onFrame() {
-    RandomMove* rm = randomMove.get();
-    NavAgent* ag = agent.get();
+    resolveParts();
+    RandomMove* rm = rm_;
+    NavAgent* ag = ag_;
     // Outdoor zombies stand still while the group is inside a building.
     bool frozen = !A_IsRoomZombie && GameControl::IsIndoor;
     if (rm) {
@@ -132,7 +160,7 @@ void ZombieAI::onFrame() {
         }
     }
 
-    AutoFlip* flip = autoFlip.get();
+    AutoFlip* flip = flip_;
     if (Target.valid()) {
         Vec2 tp = Target.position().xy();
         if (flip) flip->Target = tp;

@@ -59,6 +59,13 @@ class ZombieAI final : public Component {
     float distanceB = std::numeric_limits<float>::max();
     bool kinematic_ = false; // the body type last set: it is only changed on a change
     bool attacking_ = false; // the attack animation as last asked for
+    // The parts above as found at the subtree generation partsGen_ (for onFrame).
+    RandomMove* rm_ = nullptr;
+    NavAgent* ag_ = nullptr;
+    AutoFlip* flip_ = nullptr;
+    uint64_t partsGen_ = 0;
+    bool partsKnown_ = false;
+    void resolveParts();
     void setKinematic(bool k);
     void setAttacking(bool on);
 };

@@ -4,6 +4,7 @@
 
 #include "combat/Health.h"
 #include "platform/Rendering.h"
+#include "presentation/DateFromGame.h"
 #include "survivors/ProfessionAppearance.h"
 #include "survivors/RandomImage.h"
 #include "survivors/RandomImgAttribute.h"
@@ -114,6 +115,30 @@ TEST_F(Looks, ARisenSurvivorWearsTheZombieVersionsOfItsChoices) {
     EXPECT_EQ(pic("Z/Body/Head/Head_Night"), "z5");
     EXPECT_EQ(pic("Z/Body/UpperBody"), "b5");
     EXPECT_EQ(pic("Z/Body/Leg/L0"), "l1");
+}
+
+TEST_F(Looks, AZombiesNightHeadComesAtDuskAndGoesAtDawn) {
+    load(
+        R"({"entities":[{"name":"Z","tag":"Zombie","components":[{"type":"ZombieAI"},{"type":"Z_ProfessionAppearance"}],
+      "children":[{"name":"Body","children":[
+        {"name":"Head","components":[{"type":"RandomImage","IsSurvivor":false,"NightChange":true,
+          "ListCount":8,"A_IsLoad":true,"Index":3,"SpriteList":)" +
+        list("zd", 16) + R"(}],"children":[)" + sprite("Head_Day") + "," + sprite("Head_Night") +
+        R"(]}]}]}]})");
+    until(0.2f);
+    EXPECT_EQ(pic("Z/Body/Head/Head_Day"), "zd6");
+    EXPECT_EQ(pic("Z/Body/Head/Head_Night"), "zd7");
+    struct Step {
+        bool night;
+        const char* day; // what the day head shows a tick later
+    };
+    const Step steps[] = {{true, "zd7"}, {true, "zd7"}, {false, "zd6"}, {true, "zd7"}};
+    for (const Step& s : steps) {
+        DateFromGame::IsNight = s.night;
+        until(Time::time() + 0.11f);
+        EXPECT_EQ(pic("Z/Body/Head/Head_Day"), s.day) << s.night;
+    }
+    DateFromGame::IsNight = false;
 }
 
 TEST_F(Looks, ARestoredRangedVariantGetsItsWeaponBackInTheFirstFrame) {
