@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 #include "platform/base/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sg {
@@ -208,7 +209,7 @@ bool picturesOnly(Entity e) {
     if (!e.valid()) return false;
     for (Component* c : e.components()) {
         const TypeInfo& t = c->type();
-        if (t.moments != 0) return false;
+        if (t.moments != 0 && !t.poseFree) return false;
         if (auto* sr = dynamic_cast<SpriteRenderer*>(c); sr && sr->sortingLayer == "UI")
             return false;
         if (auto* tm = dynamic_cast<TextMesh*>(c); tm && tm->sortingLayer == "UI") return false;
@@ -251,6 +252,7 @@ void Animator::enter(const std::string& state, double t) {
                          tr.prop == AnimTrack::Scale;
             visualOnly_.push_back(moves && !tr.path.empty() && picturesOnly(e));
         }
+    allVisual_ = std::find(visualOnly_.begin(), visualOnly_.end(), false) == visualOnly_.end();
     applied_ = false;
 }
 
@@ -354,7 +356,8 @@ void Animator::advance(float dt, bool onScreen) {
     time_ += speedNow;
     if (!c->loop && time_ > c->length) time_ = c->length;
     if (speedNow > 0) fireEvents(from, time_);
-    if (speedNow != 0 || !applied_) apply(onScreen);
+    // Off screen a clip that only poses pictures waits until it is seen again.
+    if ((speedNow != 0 || !applied_) && (onScreen || !allVisual_)) apply(onScreen);
 }
 
 namespace {

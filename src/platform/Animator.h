@@ -120,6 +120,7 @@ class Animator final : public Component {
     std::vector<ComponentId> renderers_; // the target's renderer, for sprite and colour tracks
     // Tracks that only move pictures: skipped while the animator is far outside the view.
     std::vector<uint8_t> visualOnly_;
+    bool allVisual_ = false; // every track of the clip poses pictures only
     bool applied_ = false;
     const AnimClip* clip() const;
     void enter(const std::string& state, double t);

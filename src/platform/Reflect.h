@@ -306,6 +306,9 @@ template <class T> constexpr uint16_t momentsOf() {
 struct TypeInfo {
     std::string name;
     uint16_t moments = kMomentAll;
+    // Its behaviour never depends on where its entity stands, so posing the entity off screen
+    // can wait (the animator skips such parts while they are not seen).
+    bool poseFree = false;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component*)>> ops;
@@ -319,6 +322,10 @@ struct TypeInfo {
 template <class T> class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
+    TypeBuilder& poseFree() {
+        t_.poseFree = true;
+        return *this;
+    }
     template <class V, class C> TypeBuilder& field(const char* n, V C::*m) {
         static_assert(std::is_base_of_v<C, T>);
         t_.fields.push_back(

@@ -12,7 +12,8 @@
 namespace sg {
 
 void RandomImage::describe(TypeBuilder<RandomImage>& t) {
-    t.field("IsSurvivor", &RandomImage::IsSurvivor)
+    t.poseFree()
+        .field("IsSurvivor", &RandomImage::IsSurvivor)
         .field("NightChange", &RandomImage::NightChange)
         .field("A_IsLoad", &RandomImage::A_IsLoad)
         .field("ListCount", &RandomImage::ListCount)

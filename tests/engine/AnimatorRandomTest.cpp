@@ -4,6 +4,8 @@
 #include "platform/Random.h"
 #include "platform/Rendering.h"
 
+#include <fmt/format.h>
+
 #include <set>
 
 namespace sg::test {
@@ -105,6 +107,51 @@ TEST(RandomTest, RangesAndReproducibility) {
     EXPECT_EQ(a, b);
     Random::seed(8);
     EXPECT_NE(Random::next32(), a[0]);
+}
+
+// Off screen, parts that only carry pictures are not posed until they are seen again; parts
+// with behaviour of their own and animation events keep going.
+TEST_F(AnimatorTest, OffScreenFiguresPoseOnlyWhatBehaviourNeeds) {
+    write("animations/Swing.json",
+          R"({"states":{"Go":{"clip":"Go"}},"clips":{"Go":{"length":1,"loop":true,
+        "tracks":[{"path":"Arm","property":"rotation","keys":[[0,0],[1,90]]},
+                  {"path":"Gun","property":"rotation","keys":[[0,0],[1,90]]}],
+        "events":[{"time":0.5,"call":"Ping"}]}}})");
+    write("animations/Pictures.json",
+          R"({"states":{"Go":{"clip":"Go"}},"clips":{"Go":{"length":1,"loop":true,
+        "tracks":[{"path":"Arm","property":"rotation","keys":[[0,0],[1,90]]}]}}})");
+    auto figure = [](const char* name, const char* controller, float x) {
+        return fmt::format(R"({{"name":"{}","position":[{},0],"components":[
+            {{"type":"Animator","controller":"{}"}},{{"type":"Probe","label":"{}"}}],
+            "children":[{{"name":"Arm","components":[{{"type":"SpriteRenderer"}}]}},
+                        {{"name":"Gun","components":[{{"type":"Probe","label":"gun"}}]}}]}})",
+                           name, x, controller, name);
+    };
+    write("scenes/S.json",
+          fmt::format(R"({{"entities":[{{"name":"Cam","tag":"MainCamera","components":[
+            {{"type":"Camera","orthographicSize":5}}]}},{},{},{}]}})",
+                      figure("Near", "Swing", 1), figure("Far", "Swing", 200),
+                      figure("FarPictures", "Pictures", 200)));
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    journal().clear();
+    frames(45); // 0.75 s
+    struct Case {
+        const char* figure;
+        bool armPosed, gunPosed;
+    };
+    for (const Case& c :
+         {Case{"Near", true, true}, Case{"Far", false, true}, Case{"FarPictures", false, false}}) {
+        Entity f = s.find(c.figure);
+        EXPECT_EQ(f.find("Arm").localRotation() != 0, c.armPosed) << c.figure;
+        EXPECT_EQ(f.find("Gun").localRotation() != 0, c.gunPosed) << c.figure;
+    }
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "Far.Ping"), 1);
+    // Seen again: posed in the same frame, before anything is drawn.
+    Entity far = s.find("FarPictures");
+    far.setPosition({1, 0, 0});
+    frames(1);
+    EXPECT_NEAR(far.find("Arm").localRotation(), 0.7667f * 90, 1.0f);
 }
 
 } // namespace
