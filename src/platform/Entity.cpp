@@ -185,8 +185,18 @@ void Entity::setPositionXY(Vec2 p) {
         d->lpos = {p.x, p.y, d->lpos.z};
         return;
     }
-    Vec2 l = parentAffine(d).inverseApply(p);
-    d->lpos = {l.x, l.y, d->lpos.z};
+    // Parents that only translate (the usual case) need no matrices.
+    Scene& s = S();
+    Vec2 t{};
+    for (const EntityData* q = s.data(d->parent); q; q = s.data(q->parent)) {
+        if (q->lrot != 0 || q->lscale.x != 1 || q->lscale.y != 1) {
+            Vec2 l = parentAffine(d).inverseApply(p);
+            d->lpos = {l.x, l.y, d->lpos.z};
+            return;
+        }
+        t = {t.x + q->lpos.x, t.y + q->lpos.y};
+    }
+    d->lpos = {p.x - t.x, p.y - t.y, d->lpos.z};
 }
 float Entity::rotation() const {
     auto* d = data();

@@ -295,23 +295,21 @@ void syncAfterStep() {
         if (!r.body.valid() || !r.dynamic || !w.isAlive(r.body) || !w.isEnabled(r.body)) continue;
         EntityData* d = scene.data(r.entity);
         if (!d) continue;
+        const Vec2 p = w.position(r.body);
+        const float a = w.angle(r.body);
+        if (p == r.lastPos && a == r.lastAngle) continue; // resting: nothing to write
         Entity e(r.entity);
         const uint64_t before = scene.lastMove(*d);
-        Vec2 p = w.position(r.body);
-        bool wrote = false;
         if (p != r.lastPos) {
             e.setPositionXY(p);
             r.lastPos = p;
-            wrote = true;
         }
-        float a = w.angle(r.body);
         if (a != r.lastAngle) {
             e.setRotation(a);
             r.lastAngle = a;
-            wrote = true;
         }
         // The body's own motion is no reason to move it back next time.
-        if (wrote && before == r.seen) r.seen = scene.lastMove(*d);
+        if (before == r.seen) r.seen = scene.lastMove(*d);
     }
 }
 
