@@ -190,7 +190,7 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 void Animator::onCreated() {
     liveAnimators().push_back(id());
     if (controller.data) {
-        params_.assign(controller.data->paramNames.size(), 0);
+        params_.assign(controller.data->paramNames.size());
         enter(controller.data->defaultState, 0);
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,7 +115,22 @@ class Animator final : public Component {
     std::string state_;
     const AnimState* st_ = nullptr;
     double time_ = 0;                    // seconds in the current state
-    std::vector<uint8_t> params_;        // declared parameters, by index
+    // Declared parameters by index, kept in the component for the usual handful: they are read
+    // every frame by every animator, and a separate allocation would cost a cache miss each.
+    struct Params {
+        static constexpr size_t kInline = 16;
+        std::array<uint8_t, kInline> small{};
+        std::vector<uint8_t> big;
+        size_t n = 0;
+        void assign(size_t count) {
+            n = count;
+            small.fill(0);
+            big.assign(count > kInline ? count : 0, 0);
+        }
+        uint8_t& operator[](size_t i) { return n > kInline ? big[i] : small[i]; }
+        uint8_t operator[](size_t i) const { return n > kInline ? big[i] : small[i]; }
+    };
+    Params params_;
     std::map<std::string, bool> extra_;  // values set for names the controller does not declare
     std::vector<Entity> targets_;        // per track of the current clip
     std::vector<ComponentId> renderers_; // the target's renderer, for sprite and colour tracks
