@@ -3,6 +3,7 @@
 // owns other entities by pointer, only by handle.
 #include "platform/Entity.h"
 #include "platform/Handle.h"
+#include "platform/base/Pool.h"
 
 #include <string>
 #include <type_traits>
@@ -18,6 +19,10 @@ class Routine;
 class Component {
   public:
     virtual ~Component() = default;
+    // Components come from size-class slabs (see base/Pool.h); deletion through the virtual
+    // destructor hands back the size of the real type.
+    static void* operator new(std::size_t bytes) { return pool::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { pool::release(p, bytes); }
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/Reflect.h"
+#include "platform/base/Pool.h"
 
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@
 namespace sg {
 
 struct EntityData {
+    static void* operator new(std::size_t bytes) { return pool::allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { pool::release(p, bytes); }
     EntityId id;
     std::string name;
     std::string tag = "Untagged";
