@@ -18,26 +18,27 @@ namespace sg {
 struct EntityData {
     static void* operator new(std::size_t bytes) { return pool::allocate(bytes); }
     static void operator delete(void* p, std::size_t bytes) noexcept { pool::release(p, bytes); }
+    // What transforms and activity checks read comes first, in one cache line.
     EntityId id;
-    std::string name;
-    std::string tag = "Untagged";
-    int layer = 0;
-    bool activeSelf = true;
-    bool destroyed = false;
-    bool dontDestroy = false;
     EntityId parent{};
-    std::vector<EntityId> children;
     Vec3 lpos{};
     float lrot = 0;
     Vec3 lscale{1, 1, 1};
-    std::vector<Component*> comps;
-    // Where it sits in the scene's name and tag lists (none once destroyed).
-    uint32_t nameSlot = UINT32_MAX, tagSlot = UINT32_MAX;
     // Whether it and all its ancestors are active, as of the scene's hierarchy generation.
     mutable uint32_t hierGen = 0;
     mutable bool hierActive = false;
+    bool activeSelf = true;
+    bool destroyed = false;
+    bool dontDestroy = false;
+    int layer = 0;
     // When its own transform or parent last changed (a scene-wide count).
     uint64_t moved = 0;
+    std::vector<Component*> comps;
+    std::vector<EntityId> children;
+    std::string name;
+    std::string tag = "Untagged";
+    // Where it sits in the scene's name and tag lists (none once destroyed).
+    uint32_t nameSlot = UINT32_MAX, tagSlot = UINT32_MAX;
     // Changes whenever the subtree's entities, components or activity change; lists of the
     // subtree's components found by a test are kept until then.
     uint64_t subtreeGen = 0;
