@@ -65,7 +65,7 @@ class NavAgent final : public Component {
     float getAccelerationValue() const { return accelerationValue; }
 
     // Every enabled agent, in the order they were enabled.
-    static const std::vector<NavAgent*>& allAgents() { return allAgents_; }
+    static const std::vector<NavAgent*>& allAgents();
 
     void onStart() override;
     void onEnabled() override;
@@ -93,15 +93,26 @@ class NavAgent final : public Component {
     NavPolyHint probeHint;
     NavPolyHint goalHint;
 
-    static inline std::vector<NavAgent*> allAgents_;
+    // Sum of the path's legs after the first corner, added up front to back as
+    // remainingDistance() does; kept with activePath.
+    float pathTail = 0;
 
-    void sendRequest(NavMap& map, Vec2 to);
-    Vec2 Seek(Vec2 target) const;
-    Vec2 Arrive(Vec2 target);
+    // The enabled agents; a leaving agent leaves a hole (null) that the next compaction
+    // closes, so leaving costs no search and the order of the others stays as it was.
+    static inline std::vector<NavAgent*> allAgents_;
+    static inline size_t agentHoles_ = 0;
+    size_t agentSlot = SIZE_MAX; // index in allAgents_ while listed
+
+    void sendRequest(NavMap& map, Vec2 from, Vec2 to);
+    Vec2 Seek(Vec2 here, Vec2 target) const;
+    Vec2 Arrive(Vec2 here, Vec2 target);
     static Vec2 Truncate(Vec2 v, float max);
-    void LookAhead(NavMap& map);
-    void Restrict(NavMap& map);
+    void LookAhead(NavMap& map, Vec2 here);
+    void Restrict(NavMap& map, Vec2 here);
+    void pathChanged();
+    bool nearerThanSlowing(Vec2 here) const;
     void leaveAgents();
+    static void compactAgents();
 };
 
 } // namespace sg

@@ -114,6 +114,15 @@ struct QueryDeleter {
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 };
 
+// A new number for every state of every map's mesh, so a polygon copied into a hint from one
+// state never passes for another, not even another map's.
+std::uint64_t nextMeshStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+static_assert(std::tuple_size_v<decltype(NavPolyHint::Shape::verts)> == DT_VERTS_PER_POLYGON * 3);
+
 int nextPow2Bits(int v) {
     int bits = 0;
     while ((1 << bits) < v)
@@ -234,6 +243,7 @@ struct NavMap::Impl {
     std::set<TileKey> dirty;
     std::set<TileKey> built; // tiles holding mesh
     std::uint64_t meshVersion = 0;
+    std::uint64_t meshStamp = nextMeshStamp(); // see NavPolyHint::Shape
 
     std::deque<Request> queue;
     PathRequestId nextRequestId = 1;
@@ -478,6 +488,7 @@ struct NavMap::Impl {
             }
         }
         ++meshVersion;
+        meshStamp = nextMeshStamp();
         ++stats.tilesRebuilt;
     }
 
@@ -495,11 +506,38 @@ struct NavMap::Impl {
         return dtPointInPolygon(pt.data(), v, poly->vertCount);
     }
 
-    // The hinted polygon or one of its neighbours, when it holds p.
-    dtPolyRef fromHint(const NavPolyHint& hint, Vec2 p) const {
+    // Whether the hint's copy of its polygon is current and holds the point (mesh coordinates):
+    // the same test pointInPoly() makes on the same vertices.
+    bool inShape(const NavPolyHint& hint, const float* pt) const {
+        const NavPolyHint::Shape& s = hint.shape;
+        return hint.ref != 0 && s.ref == hint.ref && s.meshStamp == meshStamp &&
+               dtPointInPolygon(pt, s.verts.data(), s.vertCount);
+    }
+
+    // Points the hint at ref and copies the polygon, when it is ground, for inShape().
+    void remember(NavPolyHint& hint, dtPolyRef ref) const {
+        hint.ref = ref;
+        NavPolyHint::Shape& s = hint.shape;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly)) ||
+            poly->getType() != DT_POLYTYPE_GROUND) {
+            s.meshStamp = 0;
+            return;
+        }
+        s.ref = ref;
+        s.meshStamp = meshStamp;
+        s.vertCount = poly->vertCount;
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&s.verts[std::size_t(i) * 3], &tile->verts[poly->verts[i] * 3]);
+    }
+
+    // The hinted polygon or one of its neighbours, when it holds p. `selfTested`: the caller
+    // already found p outside the hinted polygon itself.
+    dtPolyRef fromHint(const NavPolyHint& hint, Vec2 p, bool selfTested = false) const {
         const auto ref = dtPolyRef(hint.ref);
         if (ref == 0 || !nav->isValidPolyRef(ref)) return 0;
-        if (pointInPoly(ref, p)) return ref;
+        if (!selfTested && pointInPoly(ref, p)) return ref;
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
         nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
@@ -520,11 +558,19 @@ struct NavMap::Impl {
         return ref;
     }
 
+    // Whether the hint's copy of its polygon is current (it may still not hold a point).
+    bool shapeCurrent(const NavPolyHint& hint) const {
+        return hint.ref != 0 && hint.shape.ref == hint.ref && hint.shape.meshStamp == meshStamp;
+    }
+
     bool valid(Vec2 p, float tolerance, NavPolyHint* hint) const {
         if (!nav) return false;
         if (hint) {
-            if (dtPolyRef r = fromHint(*hint, p)) {
-                hint->ref = r;
+            // Most calls come from agents that are still on the polygon of their last call.
+            const auto pt = toMesh(p);
+            if (inShape(*hint, pt.data())) return true;
+            if (dtPolyRef r = fromHint(*hint, p, shapeCurrent(*hint))) {
+                remember(*hint, r);
                 return true;
             }
         }
@@ -532,7 +578,7 @@ struct NavMap::Impl {
         std::array<float, 3> at{};
         const dtPolyRef ref = nearest(p, tolerance + 0.01f, at);
         if (!ref || dist2d(at.data(), p) > tolerance + 1e-4f) return false;
-        if (hint) hint->ref = ref;
+        if (hint) remember(*hint, ref);
         return true;
     }
 
@@ -602,7 +648,27 @@ struct NavMap::Impl {
 
     bool sight(Vec2 a, Vec2 b, NavPolyHint* hint) const {
         if (!nav) return false;
-        dtPolyRef start = hint ? fromHint(*hint, a) : 0;
+        dtPolyRef start = 0;
+        if (hint) {
+            const auto pa = toMesh(a);
+            if (inShape(*hint, pa.data())) {
+                // A segment that ends inside the convex polygon it starts in: Detour's ray stops
+                // in that first polygon with "no hit", and the same intersection test on the same
+                // vertices says so without the ray.
+                const NavPolyHint::Shape& s = hint->shape;
+                const auto pb = toMesh(b);
+                float tmin = 0, tmax = 0;
+                int segMin = -1, segMax = -1;
+                if (std::isfinite(b.x) && std::isfinite(b.y) &&
+                    dtIntersectSegmentPoly2D(pa.data(), pb.data(), s.verts.data(), s.vertCount,
+                                             tmin, tmax, segMin, segMax) &&
+                    segMax == -1)
+                    return true;
+                start = dtPolyRef(hint->ref);
+            } else if ((start = fromHint(*hint, a, shapeCurrent(*hint)))) {
+                remember(*hint, start);
+            }
+        }
         Vec2 from = a;
         if (!start) {
             std::array<float, 3> at{};
@@ -610,7 +676,7 @@ struct NavMap::Impl {
             if (!start || dist2d(at.data(), a) > cfg.sightStartTolerance) return false;
             from = fromMesh(at.data());
         }
-        if (hint) hint->ref = start;
+        if (hint && hint->ref != start) remember(*hint, start);
         if (rayReaches(start, from, b)) return true;
         // A segment that runs along a wall (as path legs round a corner do) grazes it in
         // floating point. Try it shifted a hair to either side: one side is open ground

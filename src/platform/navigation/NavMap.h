@@ -73,6 +73,15 @@ struct NavMapConfig {
 // which spares a full search for agents that stay on the same or a neighbouring polygon.
 struct NavPolyHint {
     std::uint64_t ref = 0;
+
+    // The map's copy of that polygon as of one state of the mesh: a point that stays inside
+    // it is tested without looking anything up in the mesh. Only the map reads or writes it.
+    struct Shape {
+        std::uint64_t ref = 0;
+        std::uint64_t meshStamp = 0; // 0: nothing copied
+        int vertCount = 0;
+        std::array<float, 18> verts{}; // mesh coordinates (x, height, y), as the mesh keeps them
+    } shape;
 };
 
 enum class PathStatus {
