@@ -2,6 +2,7 @@
 
 #include "platform/Navigation.h"
 #include "platform/Physics2D.h"
+#include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/base/Log.h"
 #include "presentation/DateFromGame.h"
@@ -37,36 +38,43 @@ class AvoidGrid {
     // zero changes nothing but the sign of a zero total (-0 + +0 is +0, whatever the order),
     // so such agents are only counted for that, which spares two roots and three divisions
     // for most of the neighbourhood.
-    void push(const NavAgent* self, Vec2 p, float ownRadius, Vec2& v) {
-        if (who_.empty()) return;
+    // `slot`: the caller's place in the agent list the grid was built from.
+    void push(size_t slot, Vec2 p, float ownRadius, Vec2& v) {
+        if (pos_.empty()) return;
+        const uint32_t self = slot < gridOfSlot_.size() ? gridOfSlot_[slot] : kNone;
         const float reach = ownRadius + maxRadius_;
         const int x0 = std::max(0, cellX(p.x - reach)), x1 = std::min(nx_ - 1, cellX(p.x + reach));
         const int y0 = std::max(0, cellY(p.y - reach)), y1 = std::min(ny_ - 1, cellY(p.y + reach));
         if (x0 > x1 || y0 > y1) return;
-        near_.clear();
+        // Most candidates are out of reach, and which ones is anybody's guess: the loop keeps
+        // them without a branch on that.
+        uint64_t* const near = near_.data();
+        size_t count = 0;
         bool plusZeroX = false, plusZeroY = false;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c = size_t(y) * size_t(nx_) + size_t(x);
-                for (uint32_t k = cellStart_[c]; k < cellStart_[c + 1]; ++k) {
-                    if (cellWho_[k] == self) continue;
-                    const float sum = ownRadius + cellRadius_[k];
-                    const Vec2 offset = p - cellPos_[k];
-                    const float d2 = offset.sqrMagnitude();
-                    // Clearly beyond sum (the margin covers the rounding of the root and the
-                    // division); an overflowing or non-finite offset takes the formula.
-                    if (d2 > sum * sum * 1.001f && d2 <= std::numeric_limits<float>::max()) {
-                        plusZeroX |= !std::signbit(offset.x);
-                        plusZeroY |= !std::signbit(offset.y);
-                        continue;
-                    }
-                    near_.push_back(items_[k]);
-                }
+        for (int y = y0; y <= y1; ++y) {
+            const size_t row = size_t(y) * size_t(nx_);
+            for (uint32_t k = cellStart_[row + size_t(x0)]; k < cellStart_[row + size_t(x1) + 1];
+                 ++k) {
+                const Entry& e = entries_[k];
+                if (e.index == self) continue;
+                const float sum = ownRadius + e.radius;
+                const Vec2 offset = p - e.pos;
+                const float d2 = offset.sqrMagnitude();
+                // Clearly beyond sum (the margin covers the rounding of the root and the
+                // division); an overflowing or non-finite offset takes the formula.
+                const bool out = d2 > sum * sum * 1.001f && d2 <= std::numeric_limits<float>::max();
+                plusZeroX |= out && !std::signbit(offset.x);
+                plusZeroY |= out && !std::signbit(offset.y);
+                // Agent index above, cell-order index below: sorting puts them in list order.
+                near[count] = uint64_t(e.index) << 32 | k;
+                count += out ? 0 : 1;
             }
-        std::sort(near_.begin(), near_.end());
-        for (uint32_t i : near_) {
-            const float sum = ownRadius + radius_[i];
-            const Vec2 offset = p - pos_[i];
+        }
+        std::sort(near, near + count);
+        for (size_t j = 0; j < count; ++j) {
+            const Entry& e = entries_[uint32_t(near[j])];
+            const float sum = ownRadius + e.radius;
+            const Vec2 offset = p - e.pos;
             v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0.0f, 1.0f);
         }
         if (plusZeroX) v.x += 0.0f;
@@ -77,57 +85,75 @@ class AvoidGrid {
     long long frame_ = -1;
     bool dirty_ = true;
     // Per avoiding agent, in agent-list order.
-    std::vector<const NavAgent*> who_;
     std::vector<Vec2> pos_;
     std::vector<float> radius_;
     float maxRadius_ = 0;
     Vec2 origin_{};
     float cell_ = 1;
     int nx_ = 0, ny_ = 0;
-    std::vector<uint32_t> cellStart_; // nx * ny + 1 offsets into the cell-order arrays
+    std::vector<uint32_t> cellStart_; // nx * ny + 1 offsets into entries_
     // Cell order (ascending agent index within a cell), so a query reads memory in a row.
-    std::vector<uint32_t> items_; // agent index
-    std::vector<const NavAgent*> cellWho_;
-    std::vector<Vec2> cellPos_;
-    std::vector<float> cellRadius_;
+    struct Entry {
+        Vec2 pos;
+        float radius;
+        uint32_t index; // in pos_
+    };
+    std::vector<Entry> entries_;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> gridOfSlot_; // agent list index -> index in pos_, or kNone
     std::vector<uint32_t> cellOf_;
     std::vector<uint32_t> fill_;
-    std::vector<uint32_t> near_;
+    std::vector<uint64_t> near_;
 
     int cellX(float x) const { return int(std::floor((x - origin_.x) / cell_)); }
     int cellY(float y) const { return int(std::floor((y - origin_.y) / cell_)); }
 
     void build(const std::vector<NavAgent*>& agents) {
-        who_.clear();
         pos_.clear();
         radius_.clear();
+        gridOfSlot_.assign(agents.size(), kNone);
         maxRadius_ = 0;
         Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
         Vec2 hi{-lo.x, -lo.y};
-        for (const NavAgent* a : agents) {
+        // Ten thousand agents and their entities lie all over the heap, and one frame's work
+        // elsewhere has pushed them out of the caches: ask for them some way ahead.
+        const Scene& scene = Scene::current();
+        constexpr size_t kAgentsAhead = 16, kEntitiesAhead = 8;
+        const size_t count = agents.size();
+        for (size_t j = 0; j < count; ++j) {
+            if (j + kAgentsAhead < count)
+                if (const NavAgent* b = agents[j + kAgentsAhead]) {
+                    __builtin_prefetch(b);
+                    __builtin_prefetch(&b->avoidRadius);
+                }
+            if (j + kEntitiesAhead < count)
+                if (const NavAgent* b = agents[j + kEntitiesAhead])
+                    if (const EntityData* d = scene.data(b->entity().id()))
+                        __builtin_prefetch(&d->lpos);
+            const NavAgent* a = agents[j];
             if (!a || !(a->avoidRadius > 0)) continue;
             const Vec2 p = a->position();
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            who_.push_back(a);
+            gridOfSlot_[j] = uint32_t(pos_.size());
             pos_.push_back(p);
             radius_.push_back(a->avoidRadius);
             maxRadius_ = std::max(maxRadius_, a->avoidRadius);
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         }
-        if (who_.empty()) return;
+        if (pos_.empty()) return;
         origin_ = lo;
         // A cell as wide as the largest reach between two agents, coarser when the agents
         // are spread so thin that the grid would mostly hold empty cells.
         cell_ = std::max(2.0f * maxRadius_, 1e-3f);
-        const double limit = 4.0 * double(who_.size()) + 64.0;
+        const double limit = 4.0 * double(pos_.size()) + 64.0;
         for (;;) {
             nx_ = int(std::floor((hi.x - lo.x) / cell_)) + 1;
             ny_ = int(std::floor((hi.y - lo.y) / cell_)) + 1;
             if (double(nx_) * double(ny_) <= limit) break;
             cell_ *= 2.0f;
         }
-        const size_t n = who_.size();
+        const size_t n = pos_.size();
         const size_t cells = size_t(nx_) * size_t(ny_);
         cellStart_.assign(cells + 1, 0);
         cellOf_.resize(n);
@@ -139,18 +165,11 @@ class AvoidGrid {
         }
         for (size_t c = 0; c < cells; ++c)
             cellStart_[c + 1] += cellStart_[c];
-        items_.resize(n);
-        cellWho_.resize(n);
-        cellPos_.resize(n);
-        cellRadius_.resize(n);
+        entries_.resize(n);
+        near_.resize(n);
         fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t k = fill_[cellOf_[i]]++;
-            items_[k] = uint32_t(i);
-            cellWho_[k] = who_[i];
-            cellPos_[k] = pos_[i];
-            cellRadius_[k] = radius_[i];
-        }
+        for (size_t i = 0; i < n; ++i)
+            entries_[fill_[cellOf_[i]]++] = {pos_[i], radius_[i], uint32_t(i)};
     }
 };
 
@@ -190,8 +209,12 @@ float NavAgent::remainingDistance() const {
 }
 
 void NavAgent::pathChanged() {
+    const size_t n = activePath.size();
+    pathFront = n > 0 ? activePath[0] : Vec2{};
+    pathSecond = n > 1 ? activePath[1] : Vec2{};
+    frontIsBack = n > 0 && activePath[0] == activePath.back();
     pathTail = 0;
-    for (size_t i = 1; i < activePath.size(); ++i)
+    for (size_t i = 1; i < n; ++i)
         pathTail += Vec2::distance(activePath[i - 1], activePath[i]);
 }
 
@@ -200,7 +223,9 @@ void NavAgent::pathChanged() {
 // so a tail that is already long enough settles it.
 bool NavAgent::nearerThanSlowing(Vec2 here) const {
     if (pathTail >= slowingDistance) return false;
-    float d = Vec2::distance(here, activePath[0]);
+    float d = Vec2::distance(here, pathFront);
+    // With one leg after the first corner the tail is that leg: the same sum.
+    if (activePath.size() <= 2) return d + pathTail < slowingDistance;
     for (size_t i = 1; i < activePath.size(); ++i)
         d += Vec2::distance(activePath[i - 1], activePath[i]);
     return d < slowingDistance;
@@ -267,7 +292,7 @@ void NavAgent::Repath() {
 
 void NavAgent::Stop() {
     activePath.clear();
-    pathTail = 0;
+    pathChanged();
     requests = 0;
 }
 
@@ -313,7 +338,7 @@ void NavAgent::LookAhead(NavMap& map, Vec2 here) {
     if (!(avoidRadius > 0)) return;
     AvoidGrid& grid = avoidGrid();
     grid.refresh(allAgents());
-    grid.push(this, probe, avoidRadius, velocity);
+    grid.push(agentSlot, probe, avoidRadius, velocity);
 }
 
 void NavAgent::Restrict(NavMap& map, Vec2 here) {
@@ -336,9 +361,9 @@ void NavAgent::onLateFrame() {
     Vec2 here = position();
     if (nearerThanSlowing(here)) {
         accelerationValue = 0;
-        velocity = Truncate(velocity + Arrive(here, nextPoint()) / mass, maxSpeed);
+        velocity = Truncate(velocity + Arrive(here, pathFront) / mass, maxSpeed);
     } else {
-        velocity += Seek(here, nextPoint()) / mass;
+        velocity += Seek(here, pathFront) / mass;
         accelerationValue = clampf(accelerationValue + accelerationRate * dt, 0.0f, 1.0f);
         velocity = Truncate(velocity * accelerationValue, maxSpeed);
     }
@@ -346,14 +371,14 @@ void NavAgent::onLateFrame() {
     if (!IsStop) tagPostion = here + velocity * dt;
     Restrict(*map, here);
     if (repath) {
-        if (!map->lineOfSight(here, nextPoint(), hereHint)) Repath();
+        if (!map->lineOfSight(here, pathFront, hereHint)) Repath();
         if (!hasPath()) {
             OnArrived();
             return;
         }
     }
-    proximity = nextPoint() == activePath.back() ? stoppingDistance : 0.05f;
-    if ((here - nextPoint()).sqrMagnitude() <= proximity) {
+    proximity = frontIsBack ? stoppingDistance : 0.05f;
+    if ((here - pathFront).sqrMagnitude() <= proximity) {
         activePath.erase(activePath.begin());
         pathChanged();
         if (activePath.empty()) {
@@ -367,7 +392,7 @@ void NavAgent::onLateFrame() {
         }
     }
     // Corner cutting: skip a waypoint once the one after it is in sight.
-    if (activePath.size() >= 2 && map->lineOfSight(here, activePath[1], hereHint)) {
+    if (activePath.size() >= 2 && map->lineOfSight(here, pathSecond, hereHint)) {
         activePath.erase(activePath.begin());
         pathChanged();
         if (OnNavigationPointReached) OnNavigationPointReached(here);
