@@ -23,12 +23,12 @@ class AvoidGrid {
   public:
     void invalidate() { dirty_ = true; }
 
-    void refresh(const std::vector<NavAgent*>& agents) {
+    void refresh() {
         const long long frame = Time::frameCount();
         if (!dirty_ && frame == frame_) return;
         dirty_ = false;
         frame_ = frame;
-        build(agents);
+        build(NavAgent::allAgents());
     }
 
     // Adds to v the push of every other avoiding agent on the probe point p:
@@ -337,7 +337,7 @@ void NavAgent::LookAhead(NavMap& map, Vec2 here) {
     if (!map.isValidPoint(probe, 0.0f, probeHint)) velocity -= probe - here;
     if (!(avoidRadius > 0)) return;
     AvoidGrid& grid = avoidGrid();
-    grid.refresh(allAgents());
+    grid.refresh();
     grid.push(agentSlot, probe, avoidRadius, velocity);
 }
 

@@ -1,7 +1,8 @@
-// A hint keeps a copy of its polygon so that agents staying on it skip the mesh. The copy may
-// only ever answer as the mesh would: these walks compare a hint that carries the copy with
-// one that holds the same polygon but no copy, and check that a changed mesh or another map
-// never takes an old copy for its own.
+// A hint keeps a copy of its polygon so that agents staying on it skip the mesh, and the last
+// wall that blocked its sight so that lines crossing it again cast no ray. Both may only ever
+// answer as the mesh would: these walks compare such a hint with one that holds the same
+// polygon and nothing else, and check that a changed mesh or another map never takes an old
+// copy for its own.
 #include "platform/navigation/NavMap.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ NavPolygon rect(float x0, float y0, float x1, float y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-// The same polygon without the copy: queries take the mesh route.
+// The same polygon without the copy or the wall: queries take the mesh route.
 NavPolyHint bare(const NavPolyHint& h) {
     NavPolyHint b;
     b.ref = h.ref;
@@ -42,12 +43,15 @@ TEST_F(ObstacleMap, ACopiedPolygonAnswersAsTheMeshDoes) {
         const char* what;
         float stepLength; // short steps stay on a polygon, long ones leave it
         float sightLength;
+        bool atCorners; // looks at a few fixed points, as agents look at their next corners
     };
     const Walk walks[] = {
-        {"creeping, short looks", 0.02f, 0.3f},
-        {"walking, corner-length looks", 0.05f, 3.0f},
-        {"jumping, long looks", 0.7f, 8.0f},
+        {"creeping, short looks", 0.02f, 0.3f, false},
+        {"walking, corner-length looks", 0.05f, 3.0f, false},
+        {"jumping, long looks", 0.7f, 8.0f, false},
+        {"walking, looking at corners", 0.05f, 0, true},
     };
+    const Vec2 corners[] = {{8.0f, 8.0f}, {15.0f, 4.8f}, {3.0f, 8.2f}, {1.0f, 4.8f}};
     for (const Walk& w : walks) {
         SCOPED_TRACE(w.what);
         std::mt19937 rng(5);
@@ -55,7 +59,7 @@ TEST_F(ObstacleMap, ACopiedPolygonAnswersAsTheMeshDoes) {
         NavPolyHint point, sight;
         Vec2 p{1.0f, 1.0f};
         float heading = 0.3f;
-        int valid = 0, clear = 0, copies = 0;
+        int valid = 0, clear = 0, copies = 0, walls = 0;
         for (int i = 0; i < 3000; ++i) {
             heading += turn(rng);
             p = p + Vec2{std::cos(heading), std::sin(heading)} * w.stepLength;
@@ -69,13 +73,15 @@ TEST_F(ObstacleMap, ACopiedPolygonAnswersAsTheMeshDoes) {
             valid += expected;
             copies += expected && point.shape.ref == point.ref && point.shape.meshStamp != 0;
 
-            const Vec2 to = p + Vec2{ahead(rng), ahead(rng)} * w.sightLength;
+            const Vec2 to = w.atCorners ? corners[(i / 400) % 4]
+                                        : p + Vec2{ahead(rng), ahead(rng)} * w.sightLength;
             NavPolyHint plainSight = bare(sight);
             const bool seen = map.lineOfSight(p, to, plainSight);
             ASSERT_EQ(map.lineOfSight(p, to, sight), seen)
                 << i << ": " << p.x << ", " << p.y << " -> " << to.x << ", " << to.y;
             ASSERT_EQ(sight.ref, plainSight.ref) << i;
             clear += seen;
+            walls += !seen && sight.wall.meshStamp != 0;
         }
         // The walks really meet both answers, and a point on the mesh leaves its polygon copied.
         EXPECT_GT(valid, 1000);
@@ -83,6 +89,7 @@ TEST_F(ObstacleMap, ACopiedPolygonAnswersAsTheMeshDoes) {
         EXPECT_GT(clear, 300);
         EXPECT_LT(clear, 3000);
         EXPECT_EQ(copies, valid);
+        EXPECT_GT(walls, 100);
     }
 }
 
@@ -100,10 +107,16 @@ TEST_F(ObstacleMap, AnOldCopyNeverAnswersForAChangedMesh) {
 
     // A wall across the sight line, seen from a point that stays on open ground.
     map.removeObstacle(crate);
-    map.addObstacle(rect(10.0f, 4.0f, 14.0f, 4.4f));
+    const ObstacleId wall = map.addObstacle(rect(10.0f, 4.0f, 14.0f, 4.4f));
     map.rebuildDirtyTiles();
     EXPECT_TRUE(map.isValidPoint(p, 0.0f, hint));
     EXPECT_FALSE(map.lineOfSight(p, far, hint));
+    ASSERT_NE(hint.wall.meshStamp, 0u);
+
+    // The wall that blocked it goes: the line is clear again.
+    map.removeObstacle(wall);
+    map.rebuildDirtyTiles();
+    EXPECT_TRUE(map.lineOfSight(p, far, hint));
 }
 
 TEST_F(ObstacleMap, ACopyFromAnotherMapIsNotTaken) {

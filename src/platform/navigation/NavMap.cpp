@@ -635,15 +635,67 @@ struct NavMap::Impl {
     }
 
     // Whether a ray from `from` (on polygon ref) reaches `to`; a hit within half a cell of
-    // the end still counts, since path corners lie on the mesh edge.
-    bool rayReaches(dtPolyRef ref, Vec2 from, Vec2 to) const {
+    // the end still counts, since path corners lie on the mesh edge. A blocked ray leaves the
+    // wall it hit in `wall`, when there is one.
+    bool rayReaches(dtPolyRef ref, Vec2 from, Vec2 to, NavPolyHint::Wall* wall = nullptr) const {
         const auto f = toMesh(from), t = toMesh(to);
+        std::array<dtPolyRef, 32> visited{};
         dtRaycastHit hit{};
-        hit.path = nullptr;
-        hit.maxPath = 0;
-        if (dtStatusFailed(pointQuery->raycast(ref, f.data(), t.data(), &filter, 0, &hit)))
-            return false;
-        return hit.t == FLT_MAX || (1.0f - hit.t) * Vec2::distance(from, to) <= cfg.cellSize * 0.5f;
+        hit.path = visited.data();
+        hit.maxPath = wall ? int(visited.size()) : 0;
+        const dtStatus status = pointQuery->raycast(ref, f.data(), t.data(), &filter, 0, &hit);
+        if (dtStatusFailed(status)) return false;
+        if (hit.t == FLT_MAX || (1.0f - hit.t) * Vec2::distance(from, to) <= cfg.cellSize * 0.5f)
+            return true;
+        if (wall && hit.pathCount > 0 && !dtStatusDetail(status, DT_BUFFER_TOO_SMALL))
+            rememberWall(*wall, hit.path[hit.pathCount - 1], hit.hitEdgeIndex);
+        return false;
+    }
+
+    // Keeps edge `edge` of the polygon when it is a wall: no polygon at all on its far side.
+    void rememberWall(NavPolyHint::Wall& wall, dtPolyRef ref, int edge) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly))) return;
+        if (edge < 0 || edge >= poly->vertCount || poly->neis[edge] != 0) return;
+        wall.meshStamp = meshStamp;
+        wall.from = fromMesh(&tile->verts[poly->verts[edge] * 3]);
+        wall.to = fromMesh(&tile->verts[poly->verts[(edge + 1) % poly->vertCount] * 3]);
+    }
+
+    // Whether the segment a-b plainly crosses the inside of the wall, further than the ray's
+    // tolerance from b. A ray that starts on the mesh cannot get past a wall it crosses: it
+    // walks from polygon to polygon along the segment, there is no polygon beyond a wall, and
+    // an earlier hit is earlier still. The margin (far above float rounding) keeps the
+    // crossing clear of the wall's ends, so the ray cannot slip round a corner.
+    bool crossesWall(const NavPolyHint::Wall& wall, Vec2 a, Vec2 b) const {
+        constexpr double kMargin = 1e-3;
+        const double wx = double(wall.to.x) - wall.from.x, wy = double(wall.to.y) - wall.from.y;
+        const double wl = std::sqrt(wx * wx + wy * wy);
+        if (!(wl > 4 * kMargin)) return false;
+        // Signed distances from the wall's line.
+        const double da =
+            (wx * (double(a.y) - wall.from.y) - wy * (double(a.x) - wall.from.x)) / wl;
+        const double db =
+            (wx * (double(b.y) - wall.from.y) - wy * (double(b.x) - wall.from.x)) / wl;
+        if (!((da > kMargin && db < -kMargin) || (da < -kMargin && db > kMargin))) return false;
+        const double t = da / (da - db);
+        const double px = a.x + t * (double(b.x) - a.x), py = a.y + t * (double(b.y) - a.y);
+        const double along = ((px - wall.from.x) * wx + (py - wall.from.y) * wy) / wl;
+        if (!(along > kMargin && along < wl - kMargin)) return false;
+        const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+        return (1 - t) * length > double(cfg.cellSize) * 0.5 + kMargin;
+    }
+
+    // Whether sight() from `from` to b would come out blocked by the remembered wall: the
+    // straight ray and both shifted ones cross it.
+    bool blockedByWall(const NavPolyHint& hint, Vec2 from, Vec2 b) const {
+        if (hint.wall.meshStamp != meshStamp || !crossesWall(hint.wall, from, b)) return false;
+        const Vec2 d = (b - from).normalized();
+        const Vec2 shift = Vec2{-d.y, d.x} * 0.005f;
+        for (float side : {1.0f, -1.0f})
+            if (!crossesWall(hint.wall, from + shift * side, b + shift * side)) return false;
+        return true;
     }
 
     bool sight(Vec2 a, Vec2 b, NavPolyHint* hint) const {
@@ -677,7 +729,8 @@ struct NavMap::Impl {
             from = fromMesh(at.data());
         }
         if (hint && hint->ref != start) remember(*hint, start);
-        if (rayReaches(start, from, b)) return true;
+        if (hint && blockedByWall(*hint, from, b)) return false;
+        if (rayReaches(start, from, b, hint ? &hint->wall : nullptr)) return true;
         // A segment that runs along a wall (as path legs round a corner do) grazes it in
         // floating point. Try it shifted a hair to either side: one side is open ground
         // unless something really is in the way.

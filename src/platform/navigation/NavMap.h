@@ -82,6 +82,12 @@ struct NavPolyHint {
         int vertCount = 0;
         std::array<float, 18> verts{}; // mesh coordinates (x, height, y), as the mesh keeps them
     } shape;
+    // A wall edge of the mesh that blocked the caller's last blocked sight line: a later
+    // line that plainly crosses it is blocked as well, with no ray cast.
+    struct Wall {
+        std::uint64_t meshStamp = 0; // 0: none
+        Vec2 from, to;
+    } wall;
 };
 
 enum class PathStatus {
