@@ -661,6 +661,7 @@ struct NavMap::Impl {
         wall.meshStamp = meshStamp;
         wall.from = fromMesh(&tile->verts[poly->verts[edge] * 3]);
         wall.to = fromMesh(&tile->verts[poly->verts[(edge + 1) % poly->vertCount] * 3]);
+        wall.length = Vec2::distance(wall.from, wall.to);
     }
 
     // Whether the segment a-b plainly crosses the inside of the wall, further than the ray's
@@ -671,7 +672,7 @@ struct NavMap::Impl {
     bool crossesWall(const NavPolyHint::Wall& wall, Vec2 a, Vec2 b) const {
         constexpr double kMargin = 1e-3;
         const double wx = double(wall.to.x) - wall.from.x, wy = double(wall.to.y) - wall.from.y;
-        const double wl = std::sqrt(wx * wx + wy * wy);
+        const double wl = wall.length;
         if (!(wl > 4 * kMargin)) return false;
         // Signed distances from the wall's line.
         const double da =
@@ -683,8 +684,10 @@ struct NavMap::Impl {
         const double px = a.x + t * (double(b.x) - a.x), py = a.y + t * (double(b.y) - a.y);
         const double along = ((px - wall.from.x) * wx + (py - wall.from.y) * wy) / wl;
         if (!(along > kMargin && along < wl - kMargin)) return false;
-        const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
-        return (1 - t) * length > double(cfg.cellSize) * 0.5 + kMargin;
+        // (1 - t) * |b - a| beyond the tolerance, squared: t lies inside (0, 1) here.
+        const double bx = double(b.x) - a.x, by = double(b.y) - a.y;
+        const double tolerance = double(cfg.cellSize) * 0.5 + kMargin;
+        return (1 - t) * (1 - t) * (bx * bx + by * by) > tolerance * tolerance;
     }
 
     // Whether sight() from `from` to b would come out blocked by the remembered wall: the

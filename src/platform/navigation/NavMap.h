@@ -87,6 +87,7 @@ struct NavPolyHint {
     struct Wall {
         std::uint64_t meshStamp = 0; // 0: none
         Vec2 from, to;
+        float length = 0;
     } wall;
 };
 
