@@ -33,11 +33,11 @@ class AvoidGrid {
 
     // Adds to v the push of every other avoiding agent on the probe point p:
     //     v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0, 1)
-    // in agent-list order, so the sum comes out bit for bit as a loop over every agent gives
-    // it. An agent further than `sum` adds a zero whose sign is that of the offset; adding a
-    // zero changes nothing but the sign of a zero total (-0 + +0 is +0, whatever the order),
-    // so such agents are only counted for that, which spares two roots and three divisions
-    // for most of the neighbourhood.
+    // in agent-list order, so the sum comes out as a loop over every agent gives it. An agent
+    // further than `sum` adds only a zero with the sign of its offset, which can change
+    // nothing but the sign of a zero total, and that whatever the order (-0 + +0 is +0): such
+    // agents are only noted for that. The result stays bit for bit what adding up every agent
+    // in the visited cells gives, and most of the neighbourhood costs no roots or divisions.
     // `slot`: the caller's place in the agent list the grid was built from.
     void push(size_t slot, Vec2 p, float ownRadius, Vec2& v) {
         if (pos_.empty()) return;
