@@ -174,6 +174,26 @@ void BM_LineOfSight(benchmark::State& state) {
 }
 BENCHMARK(BM_LineOfSight);
 
+// Agents creeping along while they look at one far corner each, as zombies check whether
+// the corner after next is in sight yet: most such lines stay blocked by the same wall.
+void BM_LineOfSightWhileWalking(benchmark::State& state) {
+    auto map = buildTown();
+    const auto starts = validPoints(*map, 1000, 13);
+    const auto corners = validPoints(*map, 1000, 17);
+    std::vector<sg::NavPolyHint> hints(starts.size());
+    std::size_t step = 0, clear = 0, looks = 0;
+    for (auto _ : state) {
+        const Vec2 drift = Vec2{0.02f, 0.01f} * float(step % 50);
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            clear += map->lineOfSight(starts[i] + drift, corners[i], hints[i]);
+        looks += starts.size();
+        ++step;
+    }
+    state.SetItemsProcessed(std::int64_t(looks));
+    state.counters["clear_ratio"] = double(clear) / double(looks);
+}
+BENCHMARK(BM_LineOfSightWhileWalking);
+
 void BM_NearestEdgePoint(benchmark::State& state) {
     auto map = buildTown();
     std::mt19937 rng(11);

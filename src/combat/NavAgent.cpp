@@ -2,6 +2,7 @@
 
 #include "platform/Navigation.h"
 #include "platform/Physics2D.h"
+#include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/base/Log.h"
 #include "presentation/DateFromGame.h"
@@ -18,92 +19,145 @@ namespace {
 // The avoiding agents of this frame bucketed on a uniform grid, so an agent looks only at
 // the few that can reach its probe point. Agents move only in physics steps, so one build
 // per frame serves the whole late pass; enabling or disabling an agent forces a new one.
-// Neighbours are visited in the order of the agent list, so the sum of pushes comes out
-// bit for bit as a loop over every agent would give it.
 class AvoidGrid {
   public:
     void invalidate() { dirty_ = true; }
 
-    void refresh(const std::vector<NavAgent*>& agents) {
+    void refresh() {
         const long long frame = Time::frameCount();
         if (!dirty_ && frame == frame_) return;
         dirty_ = false;
         frame_ = frame;
-        build(agents);
+        build(NavAgent::allAgents());
     }
 
-    // Calls f(agent, position, radius) for every avoiding agent that may lie within reach of
-    // p (the caller's own radius plus the largest radius), in agent-list order.
-    template <class F> void near(Vec2 p, float ownRadius, F&& f) {
-        if (who_.empty()) return;
+    // Adds to v the push of every other avoiding agent on the probe point p:
+    //     v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0, 1)
+    // in agent-list order, so the sum comes out as a loop over every agent gives it. An agent
+    // further than `sum` adds only a zero with the sign of its offset, which can change
+    // nothing but the sign of a zero total, and that whatever the order (-0 + +0 is +0): such
+    // agents are only noted for that. The result stays bit for bit what adding up every agent
+    // in the visited cells gives, and most of the neighbourhood costs no roots or divisions.
+    // `slot`: the caller's place in the agent list the grid was built from.
+    void push(size_t slot, Vec2 p, float ownRadius, Vec2& v) {
+        if (pos_.empty()) return;
+        const uint32_t self = slot < gridOfSlot_.size() ? gridOfSlot_[slot] : kNone;
         const float reach = ownRadius + maxRadius_;
         const int x0 = std::max(0, cellX(p.x - reach)), x1 = std::min(nx_ - 1, cellX(p.x + reach));
         const int y0 = std::max(0, cellY(p.y - reach)), y1 = std::min(ny_ - 1, cellY(p.y + reach));
         if (x0 > x1 || y0 > y1) return;
-        found_.clear();
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const size_t c = size_t(y) * size_t(nx_) + size_t(x);
-                found_.insert(found_.end(), items_.begin() + cellStart_[c],
-                              items_.begin() + cellStart_[c + 1]);
+        // Most candidates are out of reach, and which ones is anybody's guess: the loop keeps
+        // them without a branch on that.
+        uint64_t* const near = near_.data();
+        size_t count = 0;
+        bool plusZeroX = false, plusZeroY = false;
+        for (int y = y0; y <= y1; ++y) {
+            const size_t row = size_t(y) * size_t(nx_);
+            for (uint32_t k = cellStart_[row + size_t(x0)]; k < cellStart_[row + size_t(x1) + 1];
+                 ++k) {
+                const Entry& e = entries_[k];
+                if (e.index == self) continue;
+                const float sum = ownRadius + e.radius;
+                const Vec2 offset = p - e.pos;
+                const float d2 = offset.sqrMagnitude();
+                // Clearly beyond sum (the margin covers the rounding of the root and the
+                // division); an overflowing or non-finite offset takes the formula.
+                const bool out = d2 > sum * sum * 1.001f && d2 <= std::numeric_limits<float>::max();
+                plusZeroX |= out && !std::signbit(offset.x);
+                plusZeroY |= out && !std::signbit(offset.y);
+                // Agent index above, cell-order index below: sorting puts them in list order.
+                near[count] = uint64_t(e.index) << 32 | k;
+                count += out ? 0 : 1;
             }
-        std::sort(found_.begin(), found_.end());
-        for (uint32_t i : found_)
-            f(who_[i], pos_[i], radius_[i]);
+        }
+        std::sort(near, near + count);
+        for (size_t j = 0; j < count; ++j) {
+            const Entry& e = entries_[uint32_t(near[j])];
+            const float sum = ownRadius + e.radius;
+            const Vec2 offset = p - e.pos;
+            v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0.0f, 1.0f);
+        }
+        if (plusZeroX) v.x += 0.0f;
+        if (plusZeroY) v.y += 0.0f;
     }
 
   private:
     long long frame_ = -1;
     bool dirty_ = true;
-    std::vector<const NavAgent*> who_;
+    // Per avoiding agent, in agent-list order.
     std::vector<Vec2> pos_;
     std::vector<float> radius_;
     float maxRadius_ = 0;
     Vec2 origin_{};
     float cell_ = 1;
     int nx_ = 0, ny_ = 0;
-    std::vector<uint32_t> cellStart_; // nx * ny + 1 offsets into items_
-    std::vector<uint32_t> items_;     // agent indices, ascending within a cell
+    std::vector<uint32_t> cellStart_; // nx * ny + 1 offsets into entries_
+    // Cell order (ascending agent index within a cell), so a query reads memory in a row.
+    struct Entry {
+        Vec2 pos;
+        float radius;
+        uint32_t index; // in pos_
+    };
+    std::vector<Entry> entries_;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    std::vector<uint32_t> gridOfSlot_; // agent list index -> index in pos_, or kNone
     std::vector<uint32_t> cellOf_;
-    std::vector<uint32_t> found_;
+    std::vector<uint32_t> fill_;
+    std::vector<uint64_t> near_;
 
     int cellX(float x) const { return int(std::floor((x - origin_.x) / cell_)); }
     int cellY(float y) const { return int(std::floor((y - origin_.y) / cell_)); }
 
     void build(const std::vector<NavAgent*>& agents) {
-        who_.clear();
         pos_.clear();
         radius_.clear();
+        gridOfSlot_.assign(agents.size(), kNone);
         maxRadius_ = 0;
         Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
         Vec2 hi{-lo.x, -lo.y};
-        for (const NavAgent* a : agents) {
-            if (!(a->avoidRadius > 0)) continue;
+        // Ten thousand agents and their entities lie all over the heap, and one frame's work
+        // elsewhere has pushed them out of the caches: ask for them some way ahead.
+        const Scene& scene = Scene::current();
+        constexpr size_t kAgentsAhead = 16, kEntitiesAhead = 8;
+        const size_t count = agents.size();
+        for (size_t j = 0; j < count; ++j) {
+            if (j + kAgentsAhead < count)
+                if (const NavAgent* b = agents[j + kAgentsAhead]) {
+                    __builtin_prefetch(b);
+                    __builtin_prefetch(&b->avoidRadius);
+                }
+            if (j + kEntitiesAhead < count)
+                if (const NavAgent* b = agents[j + kEntitiesAhead])
+                    if (const EntityData* d = scene.data(b->entity().id()))
+                        __builtin_prefetch(&d->lpos);
+            const NavAgent* a = agents[j];
+            if (!a || !(a->avoidRadius > 0)) continue;
             const Vec2 p = a->position();
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            who_.push_back(a);
+            gridOfSlot_[j] = uint32_t(pos_.size());
             pos_.push_back(p);
             radius_.push_back(a->avoidRadius);
             maxRadius_ = std::max(maxRadius_, a->avoidRadius);
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
             hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         }
-        if (who_.empty()) return;
+        if (pos_.empty()) return;
         origin_ = lo;
         // A cell as wide as the largest reach between two agents, coarser when the agents
         // are spread so thin that the grid would mostly hold empty cells.
         cell_ = std::max(2.0f * maxRadius_, 1e-3f);
-        const double limit = 4.0 * double(who_.size()) + 64.0;
+        const double limit = 4.0 * double(pos_.size()) + 64.0;
         for (;;) {
             nx_ = int(std::floor((hi.x - lo.x) / cell_)) + 1;
             ny_ = int(std::floor((hi.y - lo.y) / cell_)) + 1;
             if (double(nx_) * double(ny_) <= limit) break;
             cell_ *= 2.0f;
         }
+        const size_t n = pos_.size();
         const size_t cells = size_t(nx_) * size_t(ny_);
         cellStart_.assign(cells + 1, 0);
-        cellOf_.resize(who_.size());
-        for (size_t i = 0; i < who_.size(); ++i) {
+        cellOf_.resize(n);
+        for (size_t i = 0; i < n; ++i) {
             const int x = std::clamp(cellX(pos_[i].x), 0, nx_ - 1);
             const int y = std::clamp(cellY(pos_[i].y), 0, ny_ - 1);
             cellOf_[i] = uint32_t(size_t(y) * size_t(nx_) + size_t(x));
@@ -111,10 +165,11 @@ class AvoidGrid {
         }
         for (size_t c = 0; c < cells; ++c)
             cellStart_[c + 1] += cellStart_[c];
-        items_.resize(who_.size());
-        std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-        for (size_t i = 0; i < who_.size(); ++i)
-            items_[fill[cellOf_[i]]++] = uint32_t(i);
+        entries_.resize(n);
+        near_.resize(n);
+        fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            entries_[fill_[cellOf_[i]]++] = {pos_[i], radius_[i], uint32_t(i)};
     }
 };
 
@@ -153,6 +208,29 @@ float NavAgent::remainingDistance() const {
     return d;
 }
 
+void NavAgent::pathChanged() {
+    const size_t n = activePath.size();
+    pathFront = n > 0 ? activePath[0] : Vec2{};
+    pathSecond = n > 1 ? activePath[1] : Vec2{};
+    frontIsBack = n > 0 && activePath[0] == activePath.back();
+    pathTail = 0;
+    for (size_t i = 1; i < n; ++i)
+        pathTail += Vec2::distance(activePath[i - 1], activePath[i]);
+}
+
+// remainingDistance() < slowingDistance, mostly without walking the path: adding the first
+// leg in front cannot make a rounded sum of non-negative terms smaller (rounding is monotonic),
+// so a tail that is already long enough settles it.
+bool NavAgent::nearerThanSlowing(Vec2 here) const {
+    if (pathTail >= slowingDistance) return false;
+    float d = Vec2::distance(here, pathFront);
+    // With one leg after the first corner the tail is that leg: the same sum.
+    if (activePath.size() <= 2) return d + pathTail < slowingDistance;
+    for (size_t i = 1; i < activePath.size(); ++i)
+        d += Vec2::distance(activePath[i - 1], activePath[i]);
+    return d < slowingDistance;
+}
+
 // ------------------------------------------------------------------ goals and answers
 
 bool NavAgent::SetDestination(Vec2 goal) {
@@ -176,7 +254,7 @@ bool NavAgent::SetDestination(Vec2 goal, std::function<void(bool)> callback) {
     if (map->isValidPoint(goal, 0.0f, goalHint)) {
         // One request at a time: the answer still on its way is used for this goal too.
         if (requests > 0) return true;
-        sendRequest(*map, goal);
+        sendRequest(*map, position(), goal);
         return true;
     }
     if (!closerPointOnInvalid) return false;
@@ -187,10 +265,10 @@ bool NavAgent::SetDestination(Vec2 goal, std::function<void(bool)> callback) {
     return true;
 }
 
-void NavAgent::sendRequest(NavMap& map, Vec2 to) {
+void NavAgent::sendRequest(NavMap& map, Vec2 from, Vec2 to) {
     ++requests;
     Ref<NavAgent> self(this);
-    map.requestPath(position(), to, [self](const PathResult& r) {
+    map.requestPath(from, to, [self](const PathResult& r) {
         if (NavAgent* a = self.get()) a->SetPath(r.corners, r.success);
     });
 }
@@ -203,16 +281,18 @@ void NavAgent::SetPath(const std::vector<Vec2>& points, bool success) {
         return;
     }
     activePath.assign(points.begin() + 1, points.end());
+    pathChanged();
     if (OnNavigationStarted) OnNavigationStarted();
 }
 
 void NavAgent::Repath() {
     if (requests > 0) return;
-    if (NavMap* map = Navigation::current()) sendRequest(*map, primeGoal);
+    if (NavMap* map = Navigation::current()) sendRequest(*map, position(), primeGoal);
 }
 
 void NavAgent::Stop() {
     activePath.clear();
+    pathChanged();
     requests = 0;
 }
 
@@ -235,13 +315,13 @@ Vec2 NavAgent::Truncate(Vec2 v, float max) {
     return v.magnitude() > max ? v.normalized() * max : v;
 }
 
-Vec2 NavAgent::Seek(Vec2 target) const {
-    const Vec2 desired = (target - position()).normalized() * maxSpeed;
+Vec2 NavAgent::Seek(Vec2 here, Vec2 target) const {
+    const Vec2 desired = (target - here).normalized() * maxSpeed;
     return desired - velocity;
 }
 
-Vec2 NavAgent::Arrive(Vec2 target) {
-    Vec2 d = target - position();
+Vec2 NavAgent::Arrive(Vec2 here, Vec2 target) {
+    Vec2 d = target - here;
     dist = d.magnitude();
     if (dist > 0) {
         const float speed = std::min(dist / (decelerationRate * 0.3f), maxSpeed);
@@ -250,26 +330,19 @@ Vec2 NavAgent::Arrive(Vec2 target) {
     return Truncate(d - velocity, maxForce);
 }
 
-void NavAgent::LookAhead(NavMap& map) {
+void NavAgent::LookAhead(NavMap& map, Vec2 here) {
     if (lookAheadDistance <= 0) return;
-    const Vec2 here = position();
     const float ratio = maxSpeed > 0 ? clampf(velocity.magnitude() / maxSpeed, 0.0f, 1.0f) : 0.0f;
     const Vec2 probe = here + velocity.normalized() * (lookAheadDistance * ratio);
     if (!map.isValidPoint(probe, 0.0f, probeHint)) velocity -= probe - here;
     if (!(avoidRadius > 0)) return;
     AvoidGrid& grid = avoidGrid();
-    grid.refresh(allAgents_);
-    grid.near(probe, avoidRadius, [&](const NavAgent* other, Vec2 at, float radius) {
-        if (other == this) return;
-        const float sum = avoidRadius + radius;
-        const Vec2 offset = probe - at;
-        velocity += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0.0f, 1.0f);
-    });
+    grid.refresh();
+    grid.push(agentSlot, probe, avoidRadius, velocity);
 }
 
-void NavAgent::Restrict(NavMap& map) {
+void NavAgent::Restrict(NavMap& map, Vec2 here) {
     if (!restrict || IsStop) return;
-    const Vec2 here = position();
     if (map.isValidPoint(here, 0.0f, hereHint)) return;
     if (std::optional<Vec2> edge = map.nearestEdgePoint(here)) tagPostion = *edge;
 }
@@ -280,41 +353,49 @@ void NavAgent::onLateFrame() {
     NavMap* map = Navigation::current();
     if (!map) return;
     if (!hasPath()) {
-        Restrict(*map);
+        if (restrict && !IsStop) Restrict(*map, position());
         return;
     }
-    if (remainingDistance() < slowingDistance) {
+    // Nothing below moves the entity before the callbacks, so one read of the position (a
+    // walk up the hierarchy) serves the whole step.
+    Vec2 here = position();
+    if (nearerThanSlowing(here)) {
         accelerationValue = 0;
-        velocity = Truncate(velocity + Arrive(nextPoint()) / mass, maxSpeed);
+        velocity = Truncate(velocity + Arrive(here, pathFront) / mass, maxSpeed);
     } else {
-        velocity += Seek(nextPoint()) / mass;
+        velocity += Seek(here, pathFront) / mass;
         accelerationValue = clampf(accelerationValue + accelerationRate * dt, 0.0f, 1.0f);
         velocity = Truncate(velocity * accelerationValue, maxSpeed);
     }
-    LookAhead(*map);
-    if (!IsStop) tagPostion = position() + velocity * dt;
-    Restrict(*map);
+    LookAhead(*map, here);
+    if (!IsStop) tagPostion = here + velocity * dt;
+    Restrict(*map, here);
     if (repath) {
-        if (!map->lineOfSight(position(), nextPoint(), hereHint)) Repath();
+        if (!map->lineOfSight(here, pathFront, hereHint)) Repath();
         if (!hasPath()) {
             OnArrived();
             return;
         }
     }
-    proximity = nextPoint() == activePath.back() ? stoppingDistance : 0.05f;
-    if ((position() - nextPoint()).sqrMagnitude() <= proximity) {
+    proximity = frontIsBack ? stoppingDistance : 0.05f;
+    if ((here - pathFront).sqrMagnitude() <= proximity) {
         activePath.erase(activePath.begin());
+        pathChanged();
         if (activePath.empty()) {
             OnArrived();
             return;
         }
         if (repath) Repath();
-        if (OnNavigationPointReached) OnNavigationPointReached(position());
+        if (OnNavigationPointReached) {
+            OnNavigationPointReached(here);
+            here = position(); // the callback may have moved it
+        }
     }
     // Corner cutting: skip a waypoint once the one after it is in sight.
-    if (activePath.size() >= 2 && map->lineOfSight(position(), activePath[1], hereHint)) {
+    if (activePath.size() >= 2 && map->lineOfSight(here, pathSecond, hereHint)) {
         activePath.erase(activePath.begin());
-        if (OnNavigationPointReached) OnNavigationPointReached(position());
+        pathChanged();
+        if (OnNavigationPointReached) OnNavigationPointReached(here);
     }
 }
 
@@ -332,6 +413,7 @@ void NavAgent::onStart() {
 
 void NavAgent::onEnabled() {
     leaveAgents();
+    agentSlot = allAgents_.size();
     allAgents_.push_back(this);
     avoidGrid().invalidate();
 }
@@ -345,10 +427,30 @@ void NavAgent::onDestroyed() {
 }
 
 void NavAgent::leaveAgents() {
-    auto it = std::find(allAgents_.begin(), allAgents_.end(), this);
-    if (it == allAgents_.end()) return;
-    allAgents_.erase(it);
+    if (agentSlot == SIZE_MAX) return;
+    allAgents_[agentSlot] = nullptr;
+    agentSlot = SIZE_MAX;
+    ++agentHoles_;
     avoidGrid().invalidate();
+    // Hordes die by the hundred in one frame: close the holes in one pass once they are many.
+    if (agentHoles_ > 64 && agentHoles_ * 2 > allAgents_.size()) compactAgents();
+}
+
+void NavAgent::compactAgents() {
+    if (agentHoles_ == 0) return;
+    size_t n = 0;
+    for (NavAgent* a : allAgents_)
+        if (a) {
+            a->agentSlot = n;
+            allAgents_[n++] = a;
+        }
+    allAgents_.resize(n);
+    agentHoles_ = 0;
+}
+
+const std::vector<NavAgent*>& NavAgent::allAgents() {
+    compactAgents();
+    return allAgents_;
 }
 
 } // namespace sg

@@ -32,6 +32,32 @@ class NavAgent final : public Component {
     bool restrict = false;
     bool closerPointOnInvalid = false;
 
+  private:
+    // What a step works on, right after the settings: with ten thousand agents a step is
+    // mostly waiting for memory, so it should touch few cache lines.
+    Vec2 velocity{};
+    float accelerationValue = 0;
+    const float maxForce = 0.1f;
+    Vec2 tagPostion{}; // exactly (0, 0): no target
+    Ref<Rigidbody2D> rb;
+    float originalSpeed = 3.2f;
+    float proximity = 0;
+    float dist = 0;
+    // Kept with activePath by pathChanged(), so that a step mostly reads the agent and not
+    // the path's own storage: the first two corners, whether the first equals the last, and
+    // the sum of the legs after the first corner, added up front to back as
+    // remainingDistance() adds them.
+    Vec2 pathFront{}, pathSecond{};
+    bool frontIsBack = false;
+    float pathTail = 0;
+    std::vector<Vec2> activePath;
+    int32_t requests = 0;
+    size_t agentSlot = SIZE_MAX; // index in allAgents_ while listed
+    // Polygons last stood on, so walkability and sight queries rarely search the mesh.
+    NavPolyHint probeHint;
+    NavPolyHint hereHint;
+
+  public:
     std::function<void()> OnNavigationStarted;
     std::function<void()> OnDestinationReached;
     std::function<void()> OnDestinationInvalid;
@@ -65,7 +91,7 @@ class NavAgent final : public Component {
     float getAccelerationValue() const { return accelerationValue; }
 
     // Every enabled agent, in the order they were enabled.
-    static const std::vector<NavAgent*>& allAgents() { return allAgents_; }
+    static const std::vector<NavAgent*>& allAgents();
 
     void onStart() override;
     void onEnabled() override;
@@ -75,33 +101,25 @@ class NavAgent final : public Component {
     void onPhysicsStep() override;
 
   private:
-    Vec2 velocity{};
-    const float maxForce = 0.1f;
-    int32_t requests = 0;
-    std::vector<Vec2> activePath;
     Vec2 primeGoal{};
-    float accelerationValue = 0;
-    Ref<Rigidbody2D> rb;
-    Vec2 tagPostion{}; // exactly (0, 0): no target
-    float originalSpeed = 3.2f;
-    float proximity = 0;
-    float dist = 0;
     std::function<void(bool)> reachedCallback;
-
-    // Polygons last stood on, so walkability and sight queries rarely search the mesh.
-    NavPolyHint hereHint;
-    NavPolyHint probeHint;
     NavPolyHint goalHint;
 
+    // The enabled agents; a leaving agent leaves a hole (null) that the next compaction
+    // closes, so leaving costs no search and the order of the others stays as it was.
     static inline std::vector<NavAgent*> allAgents_;
+    static inline size_t agentHoles_ = 0;
 
-    void sendRequest(NavMap& map, Vec2 to);
-    Vec2 Seek(Vec2 target) const;
-    Vec2 Arrive(Vec2 target);
+    void sendRequest(NavMap& map, Vec2 from, Vec2 to);
+    Vec2 Seek(Vec2 here, Vec2 target) const;
+    Vec2 Arrive(Vec2 here, Vec2 target);
     static Vec2 Truncate(Vec2 v, float max);
-    void LookAhead(NavMap& map);
-    void Restrict(NavMap& map);
+    void LookAhead(NavMap& map, Vec2 here);
+    void Restrict(NavMap& map, Vec2 here);
+    void pathChanged();
+    bool nearerThanSlowing(Vec2 here) const;
     void leaveAgents();
+    static void compactAgents();
 };
 
 } // namespace sg

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace sg::test {
 namespace {
@@ -271,14 +273,82 @@ TEST_F(Agent, ReachesAGoalBehindABoxWithoutEnteringIt) {
     }
 }
 
+// Arrive steering (acceleration dropped to 0) starts once the whole rest of the path, from the
+// agent through every corner, is shorter than the slowing distance.
+TEST_F(Agent, SlowsDownOnceTheRestOfThePathIsShorterThanTheSlowingDistance) {
+    struct Case {
+        const char* what;
+        std::vector<Vec2> corners; // as the path finder answers: the start first
+        int frames;
+        bool slowing;
+    };
+    const Case cases[] = {
+        {"one short leg", {{0, 0}, {0.5f, 0}}, 1, true},
+        {"one long leg", {{0, 0}, {3, 0}}, 1, false},
+        {"the legs after the first are long enough", {{0, 0}, {0.2f, 0}, {0.2f, 2}}, 1, false},
+        {"the first leg makes it long enough", {{0, 0}, {0.9f, 0}, {0.9f, 0.3f}}, 1, false},
+        {"every leg short", {{0, 0}, {0.3f, 0}, {0.3f, 0.3f}}, 1, true},
+        // Standing on the first corner, the agent drops it and cuts the next: one straight leg
+        // of 0.8 is left where the corners made 2.15.
+        {"after dropping corners", {{0, 0}, {0, 0}, {0.4f, 1}, {0.8f, 0}}, 1, false},
+        {"after dropping corners, next frame", {{0, 0}, {0, 0}, {0.4f, 1}, {0.8f, 0}}, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(scene(navSurface() + "," + bareAgent("A", 0, 0, R"(,"slowingDistance":1)")));
+        frames(1);
+        NavAgent* a = navAgent("A");
+        a->SetDestination({5, 5});
+        a->SetPath(c.corners, true); // in place of the search's answer
+        frames(c.frames);
+        ASSERT_TRUE(a->hasPath());
+        EXPECT_EQ(a->getAccelerationValue() == 0, c.slowing);
+    }
+}
+
+// Avoidance sums over the agent list, so its order is part of the result: leaving agents must
+// not reorder the others, however many leave at once.
+TEST_F(Agent, TheAgentListKeepsTheOrderOfEnablingWhileAgentsLeave) {
+    constexpr int kAgents = 100;
+    std::string es = navSurface();
+    for (int i = 0; i < kAgents; ++i)
+        es += "," + bareAgent("A" + std::to_string(i), float(i % 10), float(i / 10) - 5);
+    load(scene(es));
+    frames(1);
+    auto agentAt = [&](int i) { return navAgent("A" + std::to_string(i)); };
+    std::vector<NavAgent*> want;
+    for (int i = 0; i < kAgents; ++i)
+        if (i % 3 == 0)
+            want.push_back(agentAt(i));
+        else
+            agentAt(i)->setEnabled(false); // a horde losing two thirds in a frame
+    EXPECT_EQ(NavAgent::allAgents(), want);
+
+    agentAt(2)->setEnabled(true);
+    agentAt(1)->setEnabled(true);
+    agentAt(3)->setEnabled(false);
+    Scene::current().destroy(find("A6"));
+    frames(1);
+    want.erase(want.begin() + 1, want.begin() + 3); // A3 and A6
+    want.push_back(agentAt(2));
+    want.push_back(agentAt(1));
+    EXPECT_EQ(NavAgent::allAgents(), want);
+    // Leaving after the list closed its holes takes out the right agent.
+    agentAt(9)->setEnabled(false);
+    want.erase(want.begin() + 1);
+    EXPECT_EQ(NavAgent::allAgents(), want);
+}
+
 // The spatial index must find every agent within reach: the push an agent gets equals the sum
 // over all other avoiding agents, taken in the order of the agent list.
 TEST_F(Agent, AvoidancePushIsTheSumOverEveryAgentWithinReach) {
     constexpr int kAgents = 30; // one frame of path answers
     std::vector<Vec2> at, goal;
     Random::seed(7);
+    // On a grid of 1/64, which the scene text gives exactly, so the agents stand on `at`.
+    auto onGrid = [](float v) { return std::round(v * 64.0f) / 64.0f; };
     for (int i = 0; i < kAgents; ++i) {
-        at.push_back({Random::range(-2.0f, 2.0f), Random::range(-2.0f, 2.0f)});
+        at.push_back({onGrid(Random::range(-2.0f, 2.0f)), onGrid(Random::range(-2.0f, 2.0f))});
         goal.push_back({Random::range(-9.0f, 9.0f), Random::range(-9.0f, 9.0f)});
     }
     auto radius = [](int i) { return i % 3 == 0 ? 0.45f : i % 3 == 1 ? 0.2f : 0.0f; };
@@ -323,8 +393,9 @@ TEST_F(Agent, AvoidancePushIsTheSumOverEveryAgentWithinReach) {
             }
         }
         if (want != plain[size_t(i)]) ++pushed;
-        EXPECT_NEAR(avoided[size_t(i)].x, want.x, 1e-5f);
-        EXPECT_NEAR(avoided[size_t(i)].y, want.y, 1e-5f);
+        // Bit for bit: the order of the sum is part of the result.
+        EXPECT_EQ(avoided[size_t(i)].x, want.x);
+        EXPECT_EQ(avoided[size_t(i)].y, want.y);
     }
     EXPECT_GT(pushed, 10); // the layout really makes agents push each other
 }

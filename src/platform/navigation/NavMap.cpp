@@ -114,6 +114,15 @@ struct QueryDeleter {
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 };
 
+// A new number for every state of every map's mesh, so a polygon copied into a hint from one
+// state never passes for another, not even another map's.
+std::uint64_t nextMeshStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+static_assert(std::tuple_size_v<decltype(NavPolyHint::Shape::verts)> == DT_VERTS_PER_POLYGON * 3);
+
 int nextPow2Bits(int v) {
     int bits = 0;
     while ((1 << bits) < v)
@@ -234,6 +243,7 @@ struct NavMap::Impl {
     std::set<TileKey> dirty;
     std::set<TileKey> built; // tiles holding mesh
     std::uint64_t meshVersion = 0;
+    std::uint64_t meshStamp = nextMeshStamp(); // see NavPolyHint::Shape
 
     std::deque<Request> queue;
     PathRequestId nextRequestId = 1;
@@ -478,6 +488,7 @@ struct NavMap::Impl {
             }
         }
         ++meshVersion;
+        meshStamp = nextMeshStamp();
         ++stats.tilesRebuilt;
     }
 
@@ -495,11 +506,38 @@ struct NavMap::Impl {
         return dtPointInPolygon(pt.data(), v, poly->vertCount);
     }
 
-    // The hinted polygon or one of its neighbours, when it holds p.
-    dtPolyRef fromHint(const NavPolyHint& hint, Vec2 p) const {
+    // Whether the hint's copy of its polygon is current and holds the point (mesh coordinates):
+    // the same test pointInPoly() makes on the same vertices.
+    bool inShape(const NavPolyHint& hint, const float* pt) const {
+        const NavPolyHint::Shape& s = hint.shape;
+        return hint.ref != 0 && s.ref == hint.ref && s.meshStamp == meshStamp &&
+               dtPointInPolygon(pt, s.verts.data(), s.vertCount);
+    }
+
+    // Points the hint at ref and copies the polygon, when it is ground, for inShape().
+    void remember(NavPolyHint& hint, dtPolyRef ref) const {
+        hint.ref = ref;
+        NavPolyHint::Shape& s = hint.shape;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly)) ||
+            poly->getType() != DT_POLYTYPE_GROUND) {
+            s.meshStamp = 0;
+            return;
+        }
+        s.ref = ref;
+        s.meshStamp = meshStamp;
+        s.vertCount = poly->vertCount;
+        for (int i = 0; i < poly->vertCount; ++i)
+            dtVcopy(&s.verts[std::size_t(i) * 3], &tile->verts[poly->verts[i] * 3]);
+    }
+
+    // The hinted polygon or one of its neighbours, when it holds p. `selfTested`: the caller
+    // already found p outside the hinted polygon itself.
+    dtPolyRef fromHint(const NavPolyHint& hint, Vec2 p, bool selfTested = false) const {
         const auto ref = dtPolyRef(hint.ref);
         if (ref == 0 || !nav->isValidPolyRef(ref)) return 0;
-        if (pointInPoly(ref, p)) return ref;
+        if (!selfTested && pointInPoly(ref, p)) return ref;
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
         nav->getTileAndPolyByRefUnsafe(ref, &tile, &poly);
@@ -520,11 +558,19 @@ struct NavMap::Impl {
         return ref;
     }
 
+    // Whether the hint's copy of its polygon is current (it may still not hold a point).
+    bool shapeCurrent(const NavPolyHint& hint) const {
+        return hint.ref != 0 && hint.shape.ref == hint.ref && hint.shape.meshStamp == meshStamp;
+    }
+
     bool valid(Vec2 p, float tolerance, NavPolyHint* hint) const {
         if (!nav) return false;
         if (hint) {
-            if (dtPolyRef r = fromHint(*hint, p)) {
-                hint->ref = r;
+            // Most calls come from agents that are still on the polygon of their last call.
+            const auto pt = toMesh(p);
+            if (inShape(*hint, pt.data())) return true;
+            if (dtPolyRef r = fromHint(*hint, p, shapeCurrent(*hint))) {
+                remember(*hint, r);
                 return true;
             }
         }
@@ -532,7 +578,7 @@ struct NavMap::Impl {
         std::array<float, 3> at{};
         const dtPolyRef ref = nearest(p, tolerance + 0.01f, at);
         if (!ref || dist2d(at.data(), p) > tolerance + 1e-4f) return false;
-        if (hint) hint->ref = ref;
+        if (hint) remember(*hint, ref);
         return true;
     }
 
@@ -589,20 +635,95 @@ struct NavMap::Impl {
     }
 
     // Whether a ray from `from` (on polygon ref) reaches `to`; a hit within half a cell of
-    // the end still counts, since path corners lie on the mesh edge.
-    bool rayReaches(dtPolyRef ref, Vec2 from, Vec2 to) const {
+    // the end still counts, since path corners lie on the mesh edge. A blocked ray leaves the
+    // wall it hit in `wall`, when there is one.
+    bool rayReaches(dtPolyRef ref, Vec2 from, Vec2 to, NavPolyHint::Wall* wall = nullptr) const {
         const auto f = toMesh(from), t = toMesh(to);
+        std::array<dtPolyRef, 32> visited{};
         dtRaycastHit hit{};
-        hit.path = nullptr;
-        hit.maxPath = 0;
-        if (dtStatusFailed(pointQuery->raycast(ref, f.data(), t.data(), &filter, 0, &hit)))
-            return false;
-        return hit.t == FLT_MAX || (1.0f - hit.t) * Vec2::distance(from, to) <= cfg.cellSize * 0.5f;
+        hit.path = visited.data();
+        hit.maxPath = wall ? int(visited.size()) : 0;
+        const dtStatus status = pointQuery->raycast(ref, f.data(), t.data(), &filter, 0, &hit);
+        if (dtStatusFailed(status)) return false;
+        if (hit.t == FLT_MAX || (1.0f - hit.t) * Vec2::distance(from, to) <= cfg.cellSize * 0.5f)
+            return true;
+        if (wall && hit.pathCount > 0 && !dtStatusDetail(status, DT_BUFFER_TOO_SMALL))
+            rememberWall(*wall, hit.path[hit.pathCount - 1], hit.hitEdgeIndex);
+        return false;
+    }
+
+    // Keeps edge `edge` of the polygon when it is a wall: no polygon at all on its far side.
+    void rememberWall(NavPolyHint::Wall& wall, dtPolyRef ref, int edge) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(nav->getTileAndPolyByRef(ref, &tile, &poly))) return;
+        if (edge < 0 || edge >= poly->vertCount || poly->neis[edge] != 0) return;
+        wall.meshStamp = meshStamp;
+        wall.from = fromMesh(&tile->verts[poly->verts[edge] * 3]);
+        wall.to = fromMesh(&tile->verts[poly->verts[(edge + 1) % poly->vertCount] * 3]);
+        wall.length = Vec2::distance(wall.from, wall.to);
+    }
+
+    // Whether the segment a-b plainly crosses the inside of the wall, further than the ray's
+    // tolerance from b. A ray that starts on the mesh cannot get past a wall it crosses: it
+    // walks from polygon to polygon along the segment, there is no polygon beyond a wall, and
+    // an earlier hit is earlier still. The margin (far above float rounding) keeps the
+    // crossing clear of the wall's ends, so the ray cannot slip round a corner.
+    bool crossesWall(const NavPolyHint::Wall& wall, Vec2 a, Vec2 b) const {
+        constexpr double kMargin = 1e-3;
+        const double wx = double(wall.to.x) - wall.from.x, wy = double(wall.to.y) - wall.from.y;
+        const double wl = wall.length;
+        if (!(wl > 4 * kMargin)) return false;
+        // Signed distances from the wall's line.
+        const double da =
+            (wx * (double(a.y) - wall.from.y) - wy * (double(a.x) - wall.from.x)) / wl;
+        const double db =
+            (wx * (double(b.y) - wall.from.y) - wy * (double(b.x) - wall.from.x)) / wl;
+        if (!((da > kMargin && db < -kMargin) || (da < -kMargin && db > kMargin))) return false;
+        const double t = da / (da - db);
+        const double px = a.x + t * (double(b.x) - a.x), py = a.y + t * (double(b.y) - a.y);
+        const double along = ((px - wall.from.x) * wx + (py - wall.from.y) * wy) / wl;
+        if (!(along > kMargin && along < wl - kMargin)) return false;
+        // (1 - t) * |b - a| beyond the tolerance, squared: t lies inside (0, 1) here.
+        const double bx = double(b.x) - a.x, by = double(b.y) - a.y;
+        const double tolerance = double(cfg.cellSize) * 0.5 + kMargin;
+        return (1 - t) * (1 - t) * (bx * bx + by * by) > tolerance * tolerance;
+    }
+
+    // Whether sight() from `from` to b would come out blocked by the remembered wall: the
+    // straight ray and both shifted ones cross it.
+    bool blockedByWall(const NavPolyHint& hint, Vec2 from, Vec2 b) const {
+        if (hint.wall.meshStamp != meshStamp || !crossesWall(hint.wall, from, b)) return false;
+        const Vec2 d = (b - from).normalized();
+        const Vec2 shift = Vec2{-d.y, d.x} * 0.005f;
+        for (float side : {1.0f, -1.0f})
+            if (!crossesWall(hint.wall, from + shift * side, b + shift * side)) return false;
+        return true;
     }
 
     bool sight(Vec2 a, Vec2 b, NavPolyHint* hint) const {
         if (!nav) return false;
-        dtPolyRef start = hint ? fromHint(*hint, a) : 0;
+        dtPolyRef start = 0;
+        if (hint) {
+            const auto pa = toMesh(a);
+            if (inShape(*hint, pa.data())) {
+                // A segment that ends inside the convex polygon it starts in: Detour's ray stops
+                // in that first polygon with "no hit", and the same intersection test on the same
+                // vertices says so without the ray.
+                const NavPolyHint::Shape& s = hint->shape;
+                const auto pb = toMesh(b);
+                float tmin = 0, tmax = 0;
+                int segMin = -1, segMax = -1;
+                if (std::isfinite(b.x) && std::isfinite(b.y) &&
+                    dtIntersectSegmentPoly2D(pa.data(), pb.data(), s.verts.data(), s.vertCount,
+                                             tmin, tmax, segMin, segMax) &&
+                    segMax == -1)
+                    return true;
+                start = dtPolyRef(hint->ref);
+            } else if ((start = fromHint(*hint, a, shapeCurrent(*hint)))) {
+                remember(*hint, start);
+            }
+        }
         Vec2 from = a;
         if (!start) {
             std::array<float, 3> at{};
@@ -610,8 +731,9 @@ struct NavMap::Impl {
             if (!start || dist2d(at.data(), a) > cfg.sightStartTolerance) return false;
             from = fromMesh(at.data());
         }
-        if (hint) hint->ref = start;
-        if (rayReaches(start, from, b)) return true;
+        if (hint && hint->ref != start) remember(*hint, start);
+        if (hint && blockedByWall(*hint, from, b)) return false;
+        if (rayReaches(start, from, b, hint ? &hint->wall : nullptr)) return true;
         // A segment that runs along a wall (as path legs round a corner do) grazes it in
         // floating point. Try it shifted a hair to either side: one side is open ground
         // unless something really is in the way.

@@ -73,6 +73,22 @@ struct NavMapConfig {
 // which spares a full search for agents that stay on the same or a neighbouring polygon.
 struct NavPolyHint {
     std::uint64_t ref = 0;
+
+    // The map's copy of that polygon as of one state of the mesh: a point that stays inside
+    // it is tested without looking anything up in the mesh. Only the map reads or writes it.
+    struct Shape {
+        std::uint64_t ref = 0;
+        std::uint64_t meshStamp = 0; // 0: nothing copied
+        int vertCount = 0;
+        std::array<float, 18> verts{}; // mesh coordinates (x, height, y), as the mesh keeps them
+    } shape;
+    // A wall edge of the mesh that blocked the caller's last blocked sight line: a later
+    // line that plainly crosses it is blocked as well, with no ray cast.
+    struct Wall {
+        std::uint64_t meshStamp = 0; // 0: none
+        Vec2 from, to;
+        float length = 0;
+    } wall;
 };
 
 enum class PathStatus {
