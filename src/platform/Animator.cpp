@@ -223,6 +223,50 @@ bool picturesOnly(Entity e) {
 }
 } // namespace
 
+void Animator::bind(const AnimClip* c) {
+    bound_ = -1;
+    if (!c) return;
+    const EntityData* d = entity().data();
+    const uint64_t gen = d ? d->subtreeGen : 0;
+    int slot = -1;
+    for (size_t i = 0; i < bindings_.size(); ++i)
+        if (bindings_[i].clip == c) {
+            if (bindings_[i].gen == gen) {
+                bound_ = int(i);
+                return;
+            }
+            slot = int(i);
+            break;
+        }
+    if (slot < 0) {
+        slot = int(bindings_.size());
+        bindings_.emplace_back();
+    }
+    Binding& b = bindings_[size_t(slot)];
+    b = Binding{};
+    b.clip = c;
+    b.gen = gen;
+    for (const auto& tr : c->tracks) {
+        Entity e = tr.path.empty() ? entity() : entity().find(tr.path);
+        b.targets.push_back(e);
+        Component* r = nullptr;
+        if (tr.prop == AnimTrack::Sprite || tr.prop == AnimTrack::ColorP) {
+            if (auto* sr = e.get<SpriteRenderer>())
+                r = sr;
+            else if (auto* cam = e.get<Camera>())
+                r = cam;
+            else if (auto* tm = e.get<TextMesh>())
+                r = tm;
+        }
+        b.renderers.push_back(r ? r->id() : ComponentId{});
+        bool moves = tr.prop == AnimTrack::Position || tr.prop == AnimTrack::Rotation ||
+                     tr.prop == AnimTrack::Scale;
+        b.visualOnly.push_back(moves && !tr.path.empty() && picturesOnly(e));
+    }
+    b.allVisual = std::find(b.visualOnly.begin(), b.visualOnly.end(), false) == b.visualOnly.end();
+    bound_ = slot;
+}
+
 void Animator::enter(const std::string& state, double t) {
     state_ = state;
     st_ = nullptr;
@@ -231,28 +275,7 @@ void Animator::enter(const std::string& state, double t) {
         if (it != controller.data->states.end()) st_ = &it->second;
     }
     time_ = t;
-    targets_.clear();
-    renderers_.clear();
-    visualOnly_.clear();
-    if (const AnimClip* c = clip())
-        for (const auto& tr : c->tracks) {
-            Entity e = tr.path.empty() ? entity() : entity().find(tr.path);
-            targets_.push_back(e);
-            Component* r = nullptr;
-            if (tr.prop == AnimTrack::Sprite || tr.prop == AnimTrack::ColorP) {
-                if (auto* sr = e.get<SpriteRenderer>())
-                    r = sr;
-                else if (auto* cam = e.get<Camera>())
-                    r = cam;
-                else if (auto* tm = e.get<TextMesh>())
-                    r = tm;
-            }
-            renderers_.push_back(r ? r->id() : ComponentId{});
-            bool moves = tr.prop == AnimTrack::Position || tr.prop == AnimTrack::Rotation ||
-                         tr.prop == AnimTrack::Scale;
-            visualOnly_.push_back(moves && !tr.path.empty() && picturesOnly(e));
-        }
-    allVisual_ = std::find(visualOnly_.begin(), visualOnly_.end(), false) == visualOnly_.end();
+    bind(clip());
     applied_ = false;
 }
 
@@ -357,7 +380,8 @@ void Animator::advance(float dt, bool onScreen) {
     if (!c->loop && time_ > c->length) time_ = c->length;
     if (speedNow > 0) fireEvents(from, time_);
     // Off screen a clip that only poses pictures waits until it is seen again.
-    if ((speedNow != 0 || !applied_) && (onScreen || !allVisual_)) apply(onScreen);
+    const bool allVisual = bound_ >= 0 && bindings_[size_t(bound_)].allVisual;
+    if ((speedNow != 0 || !applied_) && (onScreen || !allVisual)) apply(onScreen);
 }
 
 namespace {
@@ -390,11 +414,15 @@ void Animator::apply(bool onScreen) {
     if (!c) return;
     applied_ = true;
     Scene& scene = Scene::current();
+    static const Binding kUnbound;
+    const Binding& b = bound_ >= 0 ? bindings_[size_t(bound_)] : kUnbound;
+    const auto& targets = b.targets;
+    const auto& renderers = b.renderers;
     double t = c->loop ? std::fmod(time_, double(c->length)) : time_;
     for (size_t n = 0; n < c->tracks.size(); ++n) {
-        if (!onScreen && n < visualOnly_.size() && visualOnly_[n]) continue;
+        if (!onScreen && n < b.visualOnly.size() && b.visualOnly[n]) continue;
         const AnimTrack& tr = c->tracks[n];
-        Entity e = n < targets_.size() ? targets_[n] : Entity{};
+        Entity e = n < targets.size() ? targets[n] : Entity{};
         if (!e.valid()) continue;
         size_t i0, i1;
         float f = lerpKey(tr, t, 0, i0, i1);
@@ -403,14 +431,14 @@ void Animator::apply(bool onScreen) {
         auto lerp = [&](int i) { return lerpf(a.f[i], b.f[i], f); };
         switch (tr.prop) {
         case AnimTrack::Sprite: {
-            Component* r = n < renderers_.size() ? scene.resolve(renderers_[n]) : nullptr;
+            Component* r = n < renderers.size() ? scene.resolve(renderers[n]) : nullptr;
             auto* sr = r ? dynamic_cast<SpriteRenderer*>(r) : e.get<SpriteRenderer>();
             if (sr && sr->sprite != a.s) sr->sprite = a.s;
             break;
         }
         case AnimTrack::ColorP: {
             Color col{lerp(0), lerp(1), lerp(2), a.count > 3 ? lerp(3) : 1.0f};
-            Component* r = n < renderers_.size() ? scene.resolve(renderers_[n]) : nullptr;
+            Component* r = n < renderers.size() ? scene.resolve(renderers[n]) : nullptr;
             if (!r) {
                 if (auto* sr = e.get<SpriteRenderer>())
                     r = sr;

@@ -114,7 +114,7 @@ class Animator final : public Component {
   private:
     std::string state_;
     const AnimState* st_ = nullptr;
-    double time_ = 0;                    // seconds in the current state
+    double time_ = 0; // seconds in the current state
     // Declared parameters by index, kept in the component for the usual handful: they are read
     // every frame by every animator, and a separate allocation would cost a cache miss each.
     struct Params {
@@ -131,12 +131,21 @@ class Animator final : public Component {
         uint8_t operator[](size_t i) const { return n > kInline ? big[i] : small[i]; }
     };
     Params params_;
-    std::map<std::string, bool> extra_;  // values set for names the controller does not declare
-    std::vector<Entity> targets_;        // per track of the current clip
-    std::vector<ComponentId> renderers_; // the target's renderer, for sprite and colour tracks
-    // Tracks that only move pictures: skipped while the animator is far outside the view.
-    std::vector<uint8_t> visualOnly_;
-    bool allVisual_ = false; // every track of the clip poses pictures only
+    std::map<std::string, bool> extra_; // values set for names the controller does not declare
+    // What each clip's tracks act on, worked out once per clip while the subtree stays as it
+    // was (roles switch between a few states many times a second).
+    struct Binding {
+        const AnimClip* clip = nullptr;
+        uint64_t gen = 0; // the entity's subtree generation it was made at
+        std::vector<Entity> targets;
+        std::vector<ComponentId> renderers; // the target's renderer, for sprite and colour tracks
+        // Tracks that only move pictures: skipped while the animator is far outside the view.
+        std::vector<uint8_t> visualOnly;
+        bool allVisual = false; // every track of the clip poses pictures only
+    };
+    std::vector<Binding> bindings_;
+    int bound_ = -1; // the current clip's binding
+    void bind(const AnimClip* c);
     bool applied_ = false;
     const AnimClip* clip() const;
     void enter(const std::string& state, double t);

@@ -210,6 +210,7 @@ void Scene::setEntityName(EntityData& d, const std::string& name) {
     indexRemove(byName_, d.name, d, &EntityData::nameSlot);
     d.name = name;
     if (indexed) indexAdd(byName_, d.name, d, &EntityData::nameSlot);
+    subtreeChanged(d.id); // paths through it now lead elsewhere
 }
 
 void Scene::setEntityTag(EntityData& d, const std::string& tag) {
