@@ -154,5 +154,34 @@ TEST_F(AnimatorTest, OffScreenFiguresPoseOnlyWhatBehaviourNeeds) {
     EXPECT_NEAR(far.find("Arm").localRotation(), 0.7667f * 90, 1.0f);
 }
 
+// A state entered again finds the parts its tracks name as they are now: a part added, renamed or
+// removed since the last time counts.
+TEST_F(AnimatorTest, ReenteredStatesFindTheirPartsAsTheyAreNow) {
+    write("animations/Wave.json",
+          R"({"states":{"Go":{"clip":"Go"}},"clips":{"Go":{"length":1,"loop":true,
+        "tracks":[{"path":"Arm","property":"rotation","keys":[[0,0],[1,90]]}]}}})");
+    write("scenes/S.json",
+          R"({"entities":[{"name":"R","components":[{"type":"Animator","controller":"Wave"}]}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    Entity r = s.find("R");
+    auto* a = r.get<Animator>();
+    frames(10);
+    Entity arm = s.createEntity("Limb", r);
+    a->play("Go");
+    frames(10);
+    EXPECT_EQ(arm.localRotation(), 0); // not yet called "Arm"
+    arm.setName("Arm");
+    a->play("Go");
+    frames(10);
+    EXPECT_GT(arm.localRotation(), 0);
+    arm.destroy();
+    frames(1);
+    Entity second = s.createEntity("Arm", r);
+    a->play("Go");
+    frames(10);
+    EXPECT_GT(second.localRotation(), 0);
+}
+
 } // namespace
 } // namespace sg::test
