@@ -209,6 +209,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         uint32_t dense = 0; // place in `members`
         int32_t item = -1;  // place in the grid, -1: not in it
         bool dynamic = true, awake = true, allowSleep = true;
+        bool enabled = true; // the slot's, where the hot loops can see it
     };
     // A touching pair, sides already in notice order.
     struct Pair {
@@ -251,7 +252,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         b2Fixture* fixture;
         b2Body* body;
         int layer;
-        bool trigger, dynamic, isStatic, crowdShape, circle, ccd;
+        bool trigger, dynamic, isStatic, crowdShape, circle, ccd, aligned;
+        uint32_t meetMask; // crowd layers it meets as a pair
+        b2Vec2 lo, hi;     // box: an axis-aligned rectangle's corners
         b2AABB box;
         b2Vec2 centre; // circle
         float radius;  // circle
@@ -298,11 +301,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<int32_t> hitHead, hitTail; // by dense index
     std::vector<Near> near;
     std::vector<crowd::WorldPolygon> polygons;
-    std::vector<b2Vec2> sp, sv, sshift;
-    std::vector<float> sr, sim;
-    std::vector<int> sl;
-    std::vector<uint8_t> sbig;
     std::vector<int32_t> bigs;
+    std::vector<int32_t> gridFill, gridCells;
     std::vector<b2Body*> externals; // solver bodies in the crowd pass
     std::vector<CrowdSaved> crowdSaved;
     std::vector<BodyId> forcedList, pushedList;
@@ -560,7 +560,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         b->SetAwake(m.awake);
     }
 
-    void toCrowd(BodySlot& s) {
+    // Moves the body to the shelf; joinCrowd then makes it a crowd body.
+    void shelve(BodySlot& s) {
         growBodyArrays();
         b2Body* old = s.body;
         cloneBody(s, shelf, false);
@@ -568,6 +569,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         holdExits = true;
         world.DestroyBody(old);
         holdExits = false;
+    }
+    void toCrowd(BodySlot& s) {
+        shelve(s);
+        joinCrowd(s);
+    }
+    void joinCrowd(BodySlot& s) {
         s.crowd = true;
         CrowdBody& m = crowdOf(s);
         refreshCrowd(s);
@@ -578,6 +585,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         m.v = b->GetLinearVelocity();
         m.w = b->GetAngularVelocity();
         m.awake = b->IsAwake();
+        m.enabled = s.enabled;
         m.sleepTime = 0;
         m.item = -1;
         partnerCount[indexOf(s)] = 0;
@@ -760,7 +768,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (uint32_t b : members) {
             CrowdBody& m = crowdBodies[b];
             m.item = -1;
-            if (!bodies[b].enabled) continue;
+            if (!crowdBodies[b].enabled) continue;
             ++n;
             lo = b2Min(lo, m.c);
             hi = b2Max(hi, m.c);
@@ -797,7 +805,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         std::vector<int32_t>& tmp = g.cellOf; // cell of each member, in member order first
         size_t i = 0;
         for (uint32_t b : members) {
-            if (!bodies[b].enabled) continue;
+            if (!crowdBodies[b].enabled) continue;
             int cx, cy;
             cellOf(crowdBodies[b].c, cx, cy);
             tmp[i] = cy * g.nx + cx;
@@ -806,11 +814,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
         for (size_t c = 0; c < cells; ++c)
             g.start[c + 1] += g.start[c];
-        std::vector<int32_t> fill(g.start.begin(), g.start.end() - 1);
-        std::vector<int32_t> byItem(n);
+        std::vector<int32_t>& fill = gridFill;
+        fill.assign(g.start.begin(), g.start.end() - 1);
+        std::vector<int32_t>& byItem = gridCells;
+        byItem.resize(n);
         i = 0;
         for (uint32_t b : members) {
-            if (!bodies[b].enabled) continue;
+            if (!crowdBodies[b].enabled) continue;
             const int32_t at = fill[size_t(tmp[i])]++;
             g.items[size_t(at)] = b;
             byItem[size_t(at)] = tmp[i];
@@ -850,7 +860,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void integrateCrowd(float h) {
         const b2Vec2 g = world.GetGravity();
         for (uint32_t b : members) {
-            if (!bodies[b].enabled) continue;
+            if (!crowdBodies[b].enabled) continue;
             CrowdBody& m = crowdBodies[b];
             if (!m.awake) continue;
             if (m.dynamic) {
@@ -925,6 +935,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             n.dynamic = n.body->GetType() == b2_dynamicBody;
             n.isStatic = n.body->GetType() == b2_staticBody;
             n.crowdShape = (crowdMask[layer] & g.layers) && crowdShape(c.fixture);
+            n.meetMask = collideMask[layer] & ~(n.crowdShape ? crowdMask[layer] : 0u);
+            n.aligned = false;
             const b2Transform& xf = n.body->GetTransform();
             const b2Shape* shape = c.fixture->GetShape();
             shape->ComputeAABB(&n.box, xf, 0);
@@ -937,7 +949,19 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             } else if (shape->GetType() == b2Shape::e_polygon) {
                 n.polygon = int(polygons.size());
                 polygons.emplace_back();
+                const crowd::WorldPolygon& wp = polygons.back();
                 crowd::toWorld(*static_cast<const b2PolygonShape*>(shape), xf, polygons.back());
+                // An axis-aligned rectangle: a centre inside it needs no further test.
+                if (wp.count == 4) {
+                    bool aligned = true;
+                    for (int i = 0; i < 4; ++i)
+                        aligned &= std::fabs(wp.n[i].x * wp.n[i].y) < 1e-6f;
+                    if (aligned) {
+                        n.aligned = true;
+                        n.lo = b2Min(b2Min(wp.v[0], wp.v[1]), b2Min(wp.v[2], wp.v[3]));
+                        n.hi = b2Max(b2Max(wp.v[0], wp.v[1]), b2Max(wp.v[2], wp.v[3]));
+                    }
+                }
             } else {
                 continue; // the world makes no other shapes
             }
@@ -961,123 +985,129 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // The crowd pass: crowd pairs pushed apart along the line between the centres, shared by
     // inverse mass, losing the part of their closing speed along that line. Circles larger
     // than half a grid cell, and solver circles on crowd layers, look further for partners.
+    struct SepItem {
+        b2Vec2 p, v, shift;
+        float r, im;
+        uint32_t layer;
+        uint32_t big;
+    };
+    std::vector<SepItem> sep;
+    std::array<uint32_t, kMaxLayers> sepMask{};
+
+    static void separatePair(SepItem& a, SepItem& b, uint32_t maskA) {
+        if (!((maskA >> b.layer) & 1u)) return;
+        const b2Vec2 d = b.p - a.p;
+        const float r = a.r + b.r;
+        const float dd = d.x * d.x + d.y * d.y;
+        if (dd >= r * r) return;
+        const float w = a.im + b.im;
+        if (w <= 0) return;
+        const float len = std::sqrt(dd);
+        const b2Vec2 nn = len > 1e-6f ? (1 / len) * d : b2Vec2(1, 0);
+        // Part of the overlap each step, as the solver's position correction.
+        const float push =
+            std::min(b2_maxLinearCorrection, 0.5f * std::max(0.0f, r - len - b2_linearSlop));
+        const float pw = push / w;
+        a.shift -= (pw * a.im) * nn;
+        b.shift += (pw * b.im) * nn;
+        const float closing = (b.v.x - a.v.x) * nn.x + (b.v.y - a.v.y) * nn.y;
+        if (closing < 0) {
+            const float j = -closing / w;
+            a.v -= (j * a.im) * nn;
+            b.v += (j * b.im) * nn;
+        }
+    }
+
     void separate() {
         const Grid& g = grid;
         const size_t n = g.items.size();
-        sp.resize(n);
-        sv.resize(n);
-        sr.resize(n);
-        sim.resize(n);
-        sl.resize(n);
-        sbig.resize(n);
+        sep.resize(n);
         bigs.clear();
         const float half = 0.5f * g.cell;
         for (size_t i = 0; i < n; ++i) {
             const CrowdBody& m = crowdBodies[g.items[i]];
-            sp[i] = m.c;
-            sv[i] = m.v;
-            sr[i] = m.radius;
-            sim[i] = m.invMass;
-            sl[i] = m.layer;
-            sbig[i] = m.radius > half;
-            if (sbig[i]) bigs.push_back(int32_t(i));
+            SepItem& it = sep[i];
+            it.p = m.c;
+            it.v = m.v;
+            it.shift.SetZero();
+            it.r = m.radius;
+            it.im = m.invMass;
+            it.layer = uint32_t(m.layer);
+            it.big = m.radius > half;
+            if (it.big) bigs.push_back(int32_t(i));
         }
         // Solver circles on crowd layers take part too, after the members.
         std::vector<uint32_t> extFixtures;
         for (const Near& nr : near)
             if (nr.crowdShape && nr.circle) {
                 b2Body* b = nr.body;
-                sp.push_back(nr.centre);
-                sv.push_back(b->GetLinearVelocity());
-                sr.push_back(nr.radius);
-                sim.push_back(nr.dynamic ? b->GetMass() > 0 ? 1 / b->GetMass() : 1 : 0);
-                sl.push_back(nr.layer);
-                sbig.push_back(1);
-                bigs.push_back(int32_t(sp.size() - 1));
+                const float im = nr.dynamic ? b->GetMass() > 0 ? 1 / b->GetMass() : 1 : 0;
+                sep.push_back({nr.centre, b->GetLinearVelocity(), b2Vec2_zero, nr.radius, im,
+                               uint32_t(nr.layer), 1});
+                bigs.push_back(int32_t(sep.size() - 1));
                 extFixtures.push_back(uint32_t(&nr - near.data()));
             }
-        sshift.assign(sp.size(), b2Vec2_zero);
-        std::array<uint32_t, kMaxLayers> mask;
         for (int l = 0; l < kMaxLayers; ++l)
-            mask[size_t(l)] = crowdMask[size_t(l)] & collideMask[size_t(l)];
-        const float slop = b2_linearSlop;
-        auto pair = [&](size_t i, size_t j) {
-            if (!((mask[size_t(sl[i])] >> sl[j]) & 1u)) return;
-            const float w = sim[i] + sim[j];
-            if (w <= 0) return;
-            const b2Vec2 d = sp[j] - sp[i];
-            const float r = sr[i] + sr[j];
-            const float dd = d.LengthSquared();
-            if (dd >= r * r) return;
-            const float len = std::sqrt(dd);
-            const b2Vec2 nn = len > 1e-6f ? (1 / len) * d : b2Vec2(1, 0);
-            // Part of the overlap each step, as the solver's position correction.
-            const float push = std::min(b2_maxLinearCorrection, 0.5f * std::max(0.0f, r - len - slop));
-            sshift[i] -= (push * sim[i] / w) * nn;
-            sshift[j] += (push * sim[j] / w) * nn;
-            const float closing = b2Dot(sv[j] - sv[i], nn);
-            if (closing < 0) {
-                const float j2 = -closing / w;
-                sv[i] -= (j2 * sim[i]) * nn;
-                sv[j] += (j2 * sim[j]) * nn;
-            }
-        };
+            sepMask[size_t(l)] = crowdMask[size_t(l)] & collideMask[size_t(l)];
+        SepItem* items = sep.data();
+        const int32_t* start = g.start.data();
+        const int32_t* cellOf = g.cellOf.data();
         for (size_t i = 0; i < n; ++i) {
-            if (sbig[i]) continue;
-            const int c = g.cellOf[i];
+            SepItem& a = items[i];
+            if (a.big) continue;
+            const uint32_t maskA = sepMask[a.layer];
+            const int c = cellOf[i];
             const int cx = c % g.nx, cy = c / g.nx;
             const int x0 = std::max(0, cx - 1), x1 = std::min(g.nx - 1, cx + 1);
-            for (int y = std::max(0, cy - 1); y <= std::min(g.ny - 1, cy + 1); ++y) {
-                const int32_t* row = g.start.data() + size_t(y) * size_t(g.nx);
-                for (int32_t j = std::max(row[x0], int32_t(i) + 1); j < row[x1 + 1]; ++j)
-                    if (!sbig[size_t(j)]) pair(i, size_t(j));
+            // Rows below hold only earlier items; this row from the next item on.
+            for (int y = cy; y <= std::min(g.ny - 1, cy + 1); ++y) {
+                const int32_t* row = start + size_t(y) * size_t(g.nx);
+                const int32_t from = y == cy ? int32_t(i) + 1 : row[x0];
+                const int32_t to = row[x1 + 1];
+                for (int32_t j = from; j < to; ++j)
+                    if (!items[j].big) separatePair(a, items[j], maskA);
             }
         }
         for (size_t k = 0; k < bigs.size(); ++k) {
             const size_t i = size_t(bigs[k]);
             b2AABB box;
-            const b2Vec2 ext(sr[i], sr[i]);
-            box.lowerBound = sp[i] - ext;
-            box.upperBound = sp[i] + ext;
+            const b2Vec2 ext(sep[i].r, sep[i].r);
+            box.lowerBound = sep[i].p - ext;
+            box.upperBound = sep[i].p + ext;
+            const uint32_t maskA = sepMask[sep[i].layer];
             gridQuery(box, [&](int32_t j) {
-                if (!sbig[size_t(j)]) pair(i, size_t(j));
+                if (!sep[size_t(j)].big) separatePair(sep[i], sep[size_t(j)], maskA);
             });
             for (size_t k2 = k + 1; k2 < bigs.size(); ++k2)
-                pair(i, size_t(bigs[k2]));
+                separatePair(sep[i], sep[size_t(bigs[k2])], maskA);
         }
         float slack = 0;
         for (size_t i = 0; i < n; ++i) {
             CrowdBody& m = crowdBodies[g.items[i]];
-            const b2Vec2 s = sshift[i];
-            if (s.x != 0 || s.y != 0) {
-                m.c += s;
+            const SepItem& it = sep[i];
+            if (it.shift.x != 0 || it.shift.y != 0) {
+                m.c += it.shift;
                 wake(m);
-                slack = std::max(slack, b2Dot(s, s));
+                slack = std::max(slack, b2Dot(it.shift, it.shift));
             }
-            if (sv[i].x != m.v.x || sv[i].y != m.v.y) {
-                m.v = sv[i];
+            if (it.v.x != m.v.x || it.v.y != m.v.y) {
+                m.v = it.v;
                 wake(m);
             }
         }
         grid.slack = std::sqrt(slack);
         for (size_t e = 0; e < extFixtures.size(); ++e) {
-            const size_t i = n + e;
+            const SepItem& it = sep[n + e];
             Near& nr = near[extFixtures[e]];
             b2Body* b = nr.body;
-            const b2Vec2 s = sshift[i];
-            if (s.x != 0 || s.y != 0) {
-                b->SetTransform(b->GetPosition() + s, b->GetAngle());
+            if (it.shift.x != 0 || it.shift.y != 0) {
+                b->SetTransform(b->GetPosition() + it.shift, b->GetAngle());
                 b->SetAwake(true);
-                nr.centre += s;
+                nr.centre += it.shift;
             }
-            if (sim[i] > 0) b->SetLinearVelocity(sv[i]);
+            if (it.im > 0) b->SetLinearVelocity(it.v);
         }
-        sp.resize(n);
-        sv.resize(n);
-        sr.resize(n);
-        sim.resize(n);
-        sl.resize(n);
-        sbig.resize(n);
+        sep.resize(n);
     }
 
     void addHit(uint32_t item, uint32_t collider, float toi, b2Vec2 point, b2Vec2 normal) {
@@ -1095,18 +1125,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         m.c += s;
         wake(m);
         // How far any item is from where the grid filed it.
-        b2Vec2& total = sshift[size_t(m.item)];
+        b2Vec2& total = sep[size_t(m.item)].shift;
         total += s;
         grid.slack = std::max(grid.slack, total.Length());
     }
 
-    // Whether the fixture meets this crowd body at all, and how.
-    enum class Meet { None, Crowd, Pair };
-    Meet meets(const Near& n, const CrowdBody& m) const {
-        if (!((collideMask[size_t(n.layer)] >> m.layer) & 1u)) return Meet::None;
-        if (!n.dynamic && !m.dynamic) return Meet::None; // a pair needs a dynamic body
-        if (n.crowdShape && ((crowdMask[size_t(n.layer)] >> m.layer) & 1u)) return Meet::Crowd;
-        return Meet::Pair;
+    // Whether the fixture meets this crowd body as a pair.
+    static bool meets(const Near& n, const CrowdBody& m) {
+        // A pair needs a dynamic body; crowd pairs are the crowd pass's.
+        return ((n.meetMask >> m.layer) & 1u) && (n.dynamic || m.dynamic);
     }
 
     bool touch(const Near& n, const CrowdBody& m, crowd::Touch& t) const {
@@ -1191,7 +1218,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         gridQuery(box, [&](int32_t j) {
             const uint32_t b = grid.items[size_t(j)];
             CrowdBody& m = crowdBodies[b];
-            if (meets(n, m) != Meet::Pair) return;
+            if (!meets(n, m)) return;
             const float t = crowd::sweepPointCircle(n.from, d, m.c, n.radius + m.radius);
             if (t < 0) return;
             if (n.trigger)
@@ -1227,7 +1254,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 }
                 gridQuery(n.box, [&](int32_t j) {
                     CrowdBody& m = crowdBodies[grid.items[size_t(j)]];
-                    if (meets(n, m) != Meet::Pair) return;
+                    if (!meets(n, m)) return;
+                    if (n.trigger && n.aligned && m.c.x >= n.lo.x && m.c.x <= n.hi.x &&
+                        m.c.y >= n.lo.y && m.c.y <= n.hi.y) {
+                        addHit(uint32_t(j), n.collider, 1, {}, {});
+                        return;
+                    }
                     crowd::Touch t;
                     if (!touch(n, m, t)) return;
                     if (n.trigger) {
@@ -1252,7 +1284,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         const float linTol = b2_linearSleepTolerance * b2_linearSleepTolerance;
         const float angTol = b2_angularSleepTolerance * b2_angularSleepTolerance;
         for (uint32_t b : members) {
-            if (!bodies[b].enabled) continue;
+            if (!crowdBodies[b].enabled) continue;
             CrowdBody& m = crowdBodies[b];
             if (!m.awake) continue;
             if (!settings.allowSleep || !m.allowSleep || m.w * m.w > angTol ||
@@ -1705,7 +1737,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             endAngle += h * w;
         }
         if (lin) {
-            const b2Vec2 endCenter = toB2(s.moveTarget) + b2Mul(b2Rot(endAngle), m.off);
+            const b2Vec2 endOff = endAngle == m.a ? m.roff : b2Mul(b2Rot(endAngle), m.off);
+            const b2Vec2 endCenter = toB2(s.moveTarget) + endOff;
             const b2Vec2 delta = endCenter - m.c;
             if (delta.LengthSquared() > 0.98f * b2_maxTranslationSquared) {
                 m.c = toB2(s.moveTarget) + m.roff;
@@ -1916,6 +1949,7 @@ void PhysicsWorld::setEnabled(BodyId id, bool enabled) {
     Impl::BodySlot* s = w.body(id);
     if (!s || s->enabled == enabled) return;
     s->enabled = enabled;
+    if (s->crowd) w.crowdOf(*s).enabled = enabled;
     if (!enabled) {
         s->moving = s->rotating = false;
         if (s->crowd) {
@@ -2088,11 +2122,20 @@ ColliderId PhysicsWorld::addCollider(BodyId id, const ColliderDef& def) {
     fd.userData.pointer = index;
     Impl::BodySlot& s = w.bodies[id.index];
     if (s.crowd) w.syncShelf(s); // the crowd body leaves the crowd below
+    // A first collider that makes the body a crowd body: the body goes to the shelf before
+    // the solver ever sees the shape.
+    const bool joins = !s.crowd && s.colliders.empty() && s.body->GetType() != b2_staticBody &&
+                       def.shape == ShapeType::Circle && !def.isTrigger &&
+                       w.crowdMask[size_t(w.layerOf(c))];
+    if (joins) w.shelve(s);
     c.fixture = s.body->CreateFixture(&fd);
     s.colliders.push_back(index);
     ++w.liveColliders;
     w.applyMass(s);
-    w.requalify(s);
+    if (joins)
+        w.joinCrowd(s);
+    else
+        w.requalify(s);
     w.wakeAround(s);
     return {index, c.generation};
 }
