@@ -238,6 +238,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     struct Partner {
         uint32_t collider = 0;
         uint32_t generation = 0; // 0: ended since
+        uint32_t body = 0;       // the crowd body
     };
     // A crowd body touching a solver fixture this step.
     struct Hit {
@@ -293,7 +294,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     Grid grid;
     std::vector<Partner> partners; // member after member
     std::vector<uint32_t> partnerStart, partnerCount; // by body index
-    std::vector<std::vector<uint32_t>> solverPartners; // by solver collider: crowd bodies
+    std::vector<uint32_t> solverPairs; // by solver collider: its crowd pairs
     std::vector<uint32_t> solverTouched;
     int crowdPairs = 0;
     // Working lists of a step, kept between steps.
@@ -648,18 +649,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         }
         partnerCount[b] = 0;
     }
-    // Ends the crowd pairs of a solver collider.
+    // Ends the crowd pairs of a solver collider. Few solver colliders have any (a sensor over
+    // the crowd, a bullet in it): only those look through the pairs.
     void endSolverPairs(uint32_t c, bool hold) {
-        if (c >= solverPartners.size()) return;
-        for (uint32_t b : solverPartners[c]) {
-            if (b >= partnerCount.size() || !bodies[b].body || !bodies[b].crowd) continue;
-            for (uint32_t k = 0; k < partnerCount[b]; ++k) {
-                Partner& p = partners[partnerStart[b] + k];
-                if (p.generation && p.collider == c && p.generation == colliders[c].generation)
-                    endPair(p, crowdBodies[b].collider, hold);
-            }
-        }
-        solverPartners[c].clear();
+        if (c >= solverPairs.size() || solverPairs[c] == 0) return;
+        solverPairs[c] = 0;
+        const uint32_t gen = colliders[c].generation;
+        for (Partner& p : partners)
+            if (p.generation == gen && p.collider == c)
+                endPair(p, crowdBodies[p.body].collider, hold);
     }
     void endPair(Partner& p, uint32_t memberCollider, bool hold) {
         uint32_t a = p.collider, b = memberCollider;
@@ -680,58 +678,38 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     // The enters and exits of this step's crowd pairs against last step's.
     void crowdNotices() {
         for (uint32_t c : solverTouched)
-            if (c < solverPartners.size()) solverPartners[c].clear();
+            if (c < solverPairs.size()) solverPairs[c] = 0;
         solverTouched.clear();
-        if (solverPartners.size() < colliders.size()) solverPartners.resize(colliders.size());
+        if (solverPairs.size() < colliders.size()) solverPairs.resize(colliders.size(), 0);
         nextPartners.clear();
         lateEnters.clear();
         crowdPairs = 0;
         for (size_t k = 0; k < members.size(); ++k) {
             const uint32_t b = members[k];
-            const uint32_t mc = crowdBodies[b].collider;
             const uint32_t prevStart = partnerStart[b], prevCount = partnerCount[b];
             const uint32_t start = uint32_t(nextPartners.size());
-            for (int32_t h = k < hitHead.size() ? hitHead[k] : -1; h >= 0; h = hits[size_t(h)].next) {
-                const Hit& hit = hits[size_t(h)];
-                const uint32_t gen = colliders[hit.collider].generation;
-                bool known = false;
-                for (uint32_t i = 0; i < prevCount; ++i) {
-                    Partner& p = partners[prevStart + i];
-                    if (p.generation == gen && p.collider == hit.collider) {
-                        known = true;
-                        p.generation = 0; // matched
-                        break;
-                    }
-                }
-                nextPartners.push_back({hit.collider, gen});
-                std::vector<uint32_t>& back = solverPartners[hit.collider];
-                if (back.empty()) solverTouched.push_back(hit.collider);
-                back.push_back(b);
-                if (known) continue;
-                const PairKey key = pairKey(hit.collider, mc);
-                const bool resumed = !recheck.empty() && recheck.erase(key) > 0;
-                uint32_t sa = hit.collider, sb = mc;
-                const bool trigger = colliders[sa].trigger;
-                const bool swapped = order(sa, sb);
-                if (staysWanted(trigger)) touching[key] = Pair{sa, sb, trigger, !resumed};
-                if (resumed) continue;
-                ContactEvent e = makeEvent(
-                    trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter, sa, sb);
-                if (!trigger) {
-                    e.point = fromB2(hit.point);
-                    e.normal = swapped ? -fromB2(hit.normal) : fromB2(hit.normal);
-                }
-                if (hit.toi < 1)
-                    lateEnters.push_back({keyOf(colliderId(hit.collider)), hit.toi, e});
-                else
-                    sink->push_back(e);
+            const int32_t head = k < hitHead.size() ? hitHead[k] : -1;
+            if (head < 0 && prevCount == 0) {
+                partnerStart[b] = start;
+                continue;
             }
-            // Last step's partners not met again have parted.
-            for (uint32_t i = 0; i < prevCount; ++i) {
-                Partner& p = partners[prevStart + i];
-                if (!p.generation) continue;
-                ++crowdPairs; // endPair counts it off
-                endPair(p, mc, false);
+            // Mostly the same partners as last step, in the same order: nothing to tell.
+            uint32_t same = 0;
+            int32_t h = head;
+            for (; h >= 0 && same < prevCount; h = hits[size_t(h)].next, ++same) {
+                const Partner& p = partners[prevStart + same];
+                if (p.collider != hits[size_t(h)].collider ||
+                    p.generation != colliders[p.collider].generation)
+                    break;
+            }
+            if (h < 0 && same == prevCount) {
+                for (uint32_t i = 0; i < prevCount; ++i) {
+                    const Partner& p = partners[prevStart + i];
+                    nextPartners.push_back(p);
+                    if (solverPairs[p.collider]++ == 0) solverTouched.push_back(p.collider);
+                }
+            } else {
+                changedPairs(b, head, prevStart, prevCount);
             }
             const uint32_t count = uint32_t(nextPartners.size()) - start;
             partnerStart[b] = start;
@@ -746,6 +724,50 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                          });
         for (const LateEnter& l : lateEnters)
             sink->push_back(l.event);
+    }
+
+    void changedPairs(uint32_t b, int32_t head, uint32_t prevStart, uint32_t prevCount) {
+        const uint32_t mc = crowdBodies[b].collider;
+        for (int32_t h = head; h >= 0; h = hits[size_t(h)].next) {
+            const Hit& hit = hits[size_t(h)];
+            const uint32_t gen = colliders[hit.collider].generation;
+            bool known = false;
+            for (uint32_t i = 0; i < prevCount; ++i) {
+                Partner& p = partners[prevStart + i];
+                if (p.generation == gen && p.collider == hit.collider) {
+                    known = true;
+                    p.generation = 0; // matched
+                    break;
+                }
+            }
+            nextPartners.push_back({hit.collider, gen, b});
+            if (solverPairs[hit.collider]++ == 0) solverTouched.push_back(hit.collider);
+            if (known) continue;
+            const PairKey key = pairKey(hit.collider, mc);
+            const bool resumed = !recheck.empty() && recheck.erase(key) > 0;
+            uint32_t sa = hit.collider, sb = mc;
+            const bool trigger = colliders[sa].trigger;
+            const bool swapped = order(sa, sb);
+            if (staysWanted(trigger)) touching[key] = Pair{sa, sb, trigger, !resumed};
+            if (resumed) continue;
+            ContactEvent e = makeEvent(
+                trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter, sa, sb);
+            if (!trigger) {
+                e.point = fromB2(hit.point);
+                e.normal = swapped ? -fromB2(hit.normal) : fromB2(hit.normal);
+            }
+            if (hit.toi < 1)
+                lateEnters.push_back({keyOf(colliderId(hit.collider)), hit.toi, e});
+            else
+                sink->push_back(e);
+        }
+        // Last step's partners not met again have parted.
+        for (uint32_t i = 0; i < prevCount; ++i) {
+            Partner& p = partners[prevStart + i];
+            if (!p.generation) continue;
+            ++crowdPairs; // endPair counts it off
+            endPair(p, mc, false);
+        }
     }
 
     // --- The crowd's grid
@@ -994,12 +1016,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<SepItem> sep;
     std::array<uint32_t, kMaxLayers> sepMask{};
 
-    static void separatePair(SepItem& a, SepItem& b, uint32_t maskA) {
-        if (!((maskA >> b.layer) & 1u)) return;
+    [[gnu::always_inline]] static inline void separatePair(SepItem& a, SepItem& b,
+                                                           uint32_t maskA) {
         const b2Vec2 d = b.p - a.p;
         const float r = a.r + b.r;
         const float dd = d.x * d.x + d.y * d.y;
-        if (dd >= r * r) return;
+        if (dd >= r * r || !((maskA >> b.layer) & 1u)) return;
         const float w = a.im + b.im;
         if (w <= 0) return;
         const float len = std::sqrt(dd);
@@ -1187,7 +1209,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 m.v += m.invMass * P;
                 wake(m);
             }
-            if (n.dynamic) fb->ApplyLinearImpulse(-P, t.point, true);
+            // A body moved this step keeps its own velocity, as the solver's moves do.
+            if (n.dynamic && !bodies[indexOf(fb)].moved) fb->ApplyLinearImpulse(-P, t.point, true);
         }
         const float overlap = -t.separation - b2_linearSlop;
         if (overlap <= 0) return;
@@ -1443,7 +1466,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             const float most = 0.5f * b2_maxLinearCorrection;
             if (len > most) p *= most / len;
             b2Body* b = s->body;
-            const b2Vec2 v = (1 / h) * p;
+            // The solver damps before it moves: ask for more to arrive.
+            const b2Vec2 v = ((1 + h * b->GetLinearDamping()) / h) * p;
             if (!s->moved) pushUndo.push_back({b, b->GetLinearVelocity(), v});
             b->SetLinearVelocity(b->GetLinearVelocity() + v);
             b->SetAwake(true);
@@ -1484,11 +1508,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (const SavedVelocity& s : saved) {
             if (s.restoreLinear) s.body->SetLinearVelocity(s.linear);
             if (s.restoreAngular) s.body->SetAngularVelocity(s.angular);
-            bodies[indexOf(s.body)].moved = false;
         }
-        saved.clear();
         undoPushes();
         crowdStep(dt);
+        for (const SavedVelocity& s : saved)
+            bodies[indexOf(s.body)].moved = false;
+        saved.clear();
         // The solver updates contacts before it moves bodies; a step without time updates
         // them again, so the notices describe where the bodies are now, not a step ago.
         world.Step(0.0f, settings.velocityIterations, settings.positionIterations);
@@ -1715,7 +1740,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     void startCrowdMove(BodySlot& s, bool lin, bool ang, float h) {
         CrowdBody& m = crowdOf(s);
         CrowdSaved sv{indexOf(s), m.v, m.w, false, false};
-        wake(m);
         float endAngle = m.a;
         if (ang) {
             const float turn = s.rotateTarget - m.a;
@@ -1724,9 +1748,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 turnCrowd(m);
                 m.w = 0;
                 grid.valid = false;
+                wake(m);
             } else {
                 float w = turn / h;
                 if (m.dynamic) w *= 1 + h * m.angularDamping;
+                if (w != 0) wake(m);
                 m.w = w;
             }
             sv.restoreAngular = true;
@@ -1743,12 +1769,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             if (delta.LengthSquared() > 0.98f * b2_maxTranslationSquared) {
                 m.c = toB2(s.moveTarget) + m.roff;
                 grid.valid = false;
+                wake(m);
             } else {
                 b2Vec2 v = (1.0f / h) * delta;
                 if (m.dynamic) {
                     v *= 1 + h * m.linearDamping;
                     v -= h * m.gravityScale * world.GetGravity();
                 }
+                if (v.x != 0 || v.y != 0) wake(m); // as the solver's SetLinearVelocity does
                 m.v = v;
                 sv.restoreLinear = true;
             }
