@@ -1267,10 +1267,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         hitHead.assign(denseCount, -1);
         hitTail.assign(denseCount, -1);
         if (grid.items.empty()) return;
-        // Moving bodies first, then the static ones, which have the last word.
-        for (int pass = 0; pass < 2; ++pass)
+        // Solids of moving bodies first, then static ones, which have the last word; then the
+        // triggers, which see where everything ends up.
+        for (int pass = 0; pass < 3; ++pass)
             for (Near& n : near) {
-                if (n.isStatic != (pass == 1)) continue;
+                if (pass != (n.trigger ? 2 : n.isStatic ? 1 : 0)) continue;
                 if (n.ccd) {
                     sweep(n);
                     if (n.trigger) continue;
@@ -1286,7 +1287,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                     crowd::Touch t;
                     if (!touch(n, m, t)) return;
                     if (n.trigger) {
-                        if (t.separation < 10 * b2_epsilon) addHit(uint32_t(j), n.collider, 1, {}, {});
+                        if (t.separation < 10 * b2_epsilon)
+                            addHit(uint32_t(j), n.collider, 1, {}, {});
                         return;
                     }
                     if (t.separation > 0) return;
