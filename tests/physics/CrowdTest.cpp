@@ -433,6 +433,49 @@ TEST_F(CrowdTest, SurvivorAndCrowdPushEachOtherButWallsHold) {
     }
 }
 
+TEST(CrowdCollisionStay, ReportedEveryStepWhenAskedFor) {
+    PhysicsWorld world({.collisionStay = true});
+    gameLayers(world);
+    BodyId wall = world.createBody({.type = BodyType::Static, .layer = kScene, .user = 1});
+    world.addCollider(wall, ColliderDef::box({5, 0.5f}));
+    BodyId z = world.createBody({.position = {0, 0.67f}, .linearDamping = 4, .mass = 1,
+                                 .fixedRotation = true, .layer = kZombie, .user = 2});
+    world.addCollider(z, ColliderDef::circle(0.18f));
+    world.applyForce(z, {0, -30});
+    world.step(kDt);
+    EXPECT_EQ(count(world.events(), ContactKind::CollisionEnter, 1, 2), 1);
+    for (int i = 0; i < 5; ++i) {
+        world.applyForce(z, {0, -30}); // leaning on the wall
+        world.step(kDt);
+        EXPECT_EQ(count(world.events(), ContactKind::CollisionStay, 1, 2), 1) << i;
+        EXPECT_EQ(count(world.events(), ContactKind::CollisionEnter, 1, 2), 0) << i;
+    }
+    world.setLinearVelocity(z, {0, 20});
+    world.step(kDt);
+    EXPECT_EQ(count(world.events(), ContactKind::CollisionExit, 1, 2), 1);
+}
+
+TEST_F(CrowdTest, AnExplosionTouchesTheCrowdUnderItUntilItsColliderGoes) {
+    // As a grenade's blast does it: a dynamic trigger circle over a pack, whose collider is
+    // removed a few steps later.
+    std::vector<BodyId> pack;
+    for (int i = 0; i < 20; ++i)
+        pack.push_back(zombie({0.3f * float(i % 5), 0.3f * float(i / 5)}, uint64_t(10 + i)));
+    zombie({5, 5}, 99); // out of reach
+    BodyId blast = world.createBody({.position = {0.6f, 0.45f}, .linearDamping = 100, .mass = 1,
+                                     .layer = kSensor, .user = 1});
+    ColliderId c = world.addCollider(blast, trigger(ColliderDef::circle(1.2f)));
+    auto ev = step();
+    EXPECT_EQ(count(ev, ContactKind::TriggerEnter), 20);
+    EXPECT_EQ(count(ev, ContactKind::TriggerEnter, 1, 99), 0);
+    steps(4);
+    world.removeCollider(c);
+    ev = step();
+    EXPECT_EQ(count(ev, ContactKind::TriggerExit), 20);
+    EXPECT_EQ(count(step(), ContactKind::TriggerExit), 0);
+    EXPECT_EQ(world.stats().touchingContacts, 0);
+}
+
 // --- Queries
 
 TEST_F(CrowdTest, RaycastAndOverlapsSeeCrowdCirclesThroughTheMask) {
