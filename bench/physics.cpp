@@ -113,11 +113,10 @@ struct Siege {
         for (int a = 0; a < 6; ++a)
             for (int b = 0; b < 6; ++b)
                 world.setLayersCollide(a, b, false);
-        const std::pair<int, int> pairs[] = {{kScene, kSurvivor},  {kScene, kZombie},
-                                             {kScene, kBullet},    {kSurvivor, kSurvivor},
-                                             {kSurvivor, kZombie}, {kZombie, kZombie},
-                                             {kZombie, kBullet},   {kSurvivor, kSensor},
-                                             {kZombie, kSensor}};
+        const std::pair<int, int> pairs[] = {
+            {kScene, kSurvivor},    {kScene, kZombie},    {kScene, kBullet},
+            {kSurvivor, kSurvivor}, {kSurvivor, kZombie}, {kZombie, kZombie},
+            {kZombie, kBullet},     {kSurvivor, kSensor}, {kZombie, kSensor}};
         for (auto [a, b] : pairs)
             world.setLayersCollide(a, b, true);
         world.setLayersCrowd(kZombie, kZombie, true);
@@ -125,8 +124,10 @@ struct Siege {
         for (int i = 0; i < 50; ++i) {
             const float a = float(i) * 2.399f, r = 0.35f * std::sqrt(float(i));
             BodyId s = world.createBody({.position = {r * std::cos(a), r * std::sin(a)},
-                                         .linearDamping = 5, .fixedRotation = true,
-                                         .layer = kSurvivor, .user = uint64_t(1 + i)});
+                                         .linearDamping = 5,
+                                         .fixedRotation = true,
+                                         .layer = kSurvivor,
+                                         .user = uint64_t(1 + i)});
             world.addCollider(s, sg::ColliderDef::circle(0.2f));
             survivors.push_back(s);
         }
@@ -135,7 +136,8 @@ struct Siege {
             const float a = sg::kPi / 6 * float(i) + 0.2f, r = 14 + float(i % 3) * 9;
             BodyId b = world.createBody({.type = sg::BodyType::Static,
                                          .position = {r * std::cos(a), r * std::sin(a)},
-                                         .layer = kScene, .user = uint64_t(100 + i)});
+                                         .layer = kScene,
+                                         .user = uint64_t(100 + i)});
             world.addCollider(b, sg::ColliderDef::box({1.5f, 1}));
         }
         // Zombies: packed rings from 3 units out, 0.36 apart, as crowded as they push.
@@ -145,8 +147,11 @@ struct Siege {
             for (int i = 0; i < n && int(zombies.size()) < count; ++i) {
                 const float a = 2 * sg::kPi * float(i) / float(n) + r;
                 BodyId z = world.createBody({.position = {r * std::cos(a), r * std::sin(a)},
-                                             .linearDamping = 4, .mass = 1, .fixedRotation = true,
-                                             .layer = kZombie, .user = uint64_t(1000 + zombies.size())});
+                                             .linearDamping = 4,
+                                             .mass = 1,
+                                             .fixedRotation = true,
+                                             .layer = kZombie,
+                                             .user = uint64_t(1000 + zombies.size())});
                 world.addCollider(z, sg::ColliderDef::circle(0.18f, {0, 0.12f}));
                 zombies.push_back(z);
             }
@@ -181,8 +186,11 @@ struct Siege {
         if (stepCount % 3 == 0) {
             const float a = float(stepCount) * 0.61f;
             const Vec2 dir{std::cos(a), std::sin(a)};
-            BodyId b = world.createBody({.position = dir * 1.5f, .linearVelocity = dir * 25.0f,
-                                         .mass = 0.01f, .bullet = true, .layer = kBullet,
+            BodyId b = world.createBody({.position = dir * 1.5f,
+                                         .linearVelocity = dir * 25.0f,
+                                         .mass = 0.01f,
+                                         .bullet = true,
+                                         .layer = kBullet,
                                          .user = uint64_t(900000 + stepCount)});
             sg::ColliderDef c = sg::ColliderDef::circle(0.06f);
             c.isTrigger = true;

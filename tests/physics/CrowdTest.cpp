@@ -47,9 +47,9 @@ void gameLayers(PhysicsWorld& w) {
         for (int b = 0; b < 6; ++b)
             w.setLayersCollide(a, b, false);
     const std::pair<int, int> pairs[] = {
-        {kDefault, kDefault}, {kScene, kSurvivor}, {kScene, kZombie},   {kScene, kBullet},
+        {kDefault, kDefault},   {kScene, kSurvivor},  {kScene, kZombie},  {kScene, kBullet},
         {kSurvivor, kSurvivor}, {kSurvivor, kZombie}, {kZombie, kZombie}, {kZombie, kBullet},
-        {kSurvivor, kBullet}, {kSurvivor, kSensor}, {kZombie, kSensor}, {kDefault, kZombie},
+        {kSurvivor, kBullet},   {kSurvivor, kSensor}, {kZombie, kSensor}, {kDefault, kZombie},
         {kDefault, kSensor}};
     for (auto [a, b] : pairs)
         w.setLayersCollide(a, b, true);
@@ -120,11 +120,19 @@ TEST_F(CrowdTest, BulletAtSpeedHitsACrowdCircleBetweenSteps) {
         gameLayers(w);
         const float h = speed * kDt;
         const float between = 9 * h + 0.5f * h;
-        BodyId z = w.createBody({.position = {between, 0}, .linearDamping = 4, .mass = 1,
-                                 .fixedRotation = true, .layer = kZombie, .user = 1});
+        BodyId z = w.createBody({.position = {between, 0},
+                                 .linearDamping = 4,
+                                 .mass = 1,
+                                 .fixedRotation = true,
+                                 .layer = kZombie,
+                                 .user = 1});
         w.addCollider(z, ColliderDef::circle(0.18f));
-        BodyId b = w.createBody({.position = {0, 0}, .linearVelocity = {speed, 0}, .mass = 0.01f,
-                                 .bullet = true, .layer = kBullet, .user = 2});
+        BodyId b = w.createBody({.position = {0, 0},
+                                 .linearVelocity = {speed, 0},
+                                 .mass = 0.01f,
+                                 .bullet = true,
+                                 .layer = kBullet,
+                                 .user = 2});
         w.addCollider(b, trigger(ColliderDef::circle(0.06f)));
         int enters = 0, exits = 0;
         for (int i = 0; i < 14; ++i) {
@@ -154,8 +162,8 @@ TEST_F(CrowdTest, ABulletThatStopsAtItsFirstVictimHitsTheNearestOne) {
     BodyId far = zombie({1.2f, 0}, 13);
     zombie({1.0f, 0.05f}, 12);
     zombie({0.8f, -0.05f}, 11);
-    BodyId bullet = body(BodyType::Dynamic, {0.3f, 0}, trigger(ColliderDef::circle(0.06f)), 2,
-                         kBullet, true);
+    BodyId bullet =
+        body(BodyType::Dynamic, {0.3f, 0}, trigger(ColliderDef::circle(0.06f)), 2, kBullet, true);
     world.setLinearVelocity(bullet, {60, 0}); // 1.2 a step: past all three at once
     std::vector<uint64_t> victims;
     rec.react = [&](PhysicsWorld& w, const ContactEvent& e) {
@@ -174,8 +182,8 @@ TEST_F(CrowdTest, ABulletThatStopsAtItsFirstVictimHitsTheNearestOne) {
     rec.react = [&](PhysicsWorld&, const ContactEvent& e) {
         if (e.kind == ContactKind::TriggerEnter) victims.push_back(e.userB);
     };
-    BodyId piercer = body(BodyType::Dynamic, {0.3f, 0}, trigger(ColliderDef::circle(0.06f)), 3,
-                          kBullet, true);
+    BodyId piercer =
+        body(BodyType::Dynamic, {0.3f, 0}, trigger(ColliderDef::circle(0.06f)), 3, kBullet, true);
     world.setLinearVelocity(piercer, {60, 0});
     steps(3);
     EXPECT_EQ(victims, (std::vector<uint64_t>{11, 12, 13}));
@@ -324,7 +332,7 @@ TEST_F(CrowdTest, CrowdCircleIsPushedOutOfAStaticBox) {
     auto ev = step();
     ASSERT_EQ(count(ev, ContactKind::CollisionEnter, 1, 2), 1);
     const ContactEvent& e = ev[0];
-    EXPECT_EQ(e.userA, 1u); // collider order
+    EXPECT_EQ(e.userA, 1u);           // collider order
     EXPECT_NEAR(e.normal.x, 1, 1e-4); // from the box to the zombie
     EXPECT_NEAR(e.normal.y, 0, 1e-4);
     EXPECT_NEAR(e.point.x, 1.0f, 0.06f);
@@ -382,8 +390,8 @@ TEST_F(CrowdTest, SurvivorAndCrowdPushEachOtherButWallsHold) {
         all.insert(all.end(), ev.begin(), ev.end());
     }
     EXPECT_EQ(count(all, ContactKind::CollisionEnter, 1, 2), 1);
-    EXPECT_GT(world.position(s).x, 0.8f);                         // shoved along
-    EXPECT_GT(world.position(s).x - world.position(z).x, 0.3f);  // not run over
+    EXPECT_GT(world.position(s).x, 0.8f);                       // shoved along
+    EXPECT_GT(world.position(s).x - world.position(z).x, 0.3f); // not run over
 
     // A survivor walking into a packed crowd gets in slowly, pushing the crowd aside.
     PhysicsWorld w2;
@@ -392,7 +400,9 @@ TEST_F(CrowdTest, SurvivorAndCrowdPushEachOtherButWallsHold) {
     for (int y = -5; y <= 5; ++y)
         for (int x = 0; x < 10; ++x) {
             BodyId c = w2.createBody({.position = {1 + 0.36f * float(x), 0.36f * float(y)},
-                                      .linearDamping = 4, .mass = 1, .fixedRotation = true,
+                                      .linearDamping = 4,
+                                      .mass = 1,
+                                      .fixedRotation = true,
                                       .layer = kZombie});
             w2.addCollider(c, ColliderDef::circle(0.18f));
             crowd.push_back(c);
@@ -404,8 +414,8 @@ TEST_F(CrowdTest, SurvivorAndCrowdPushEachOtherButWallsHold) {
         w2.step(kDt);
     }
     const float x = w2.position(s2).x;
-    EXPECT_GT(x, 0.6f);  // it does push in
-    EXPECT_LT(x, 5.5f);  // but not at full speed (6 unhindered)
+    EXPECT_GT(x, 0.6f); // it does push in
+    EXPECT_LT(x, 5.5f); // but not at full speed (6 unhindered)
 
     // Pinned between the crowd and a wall, the survivor stays out of the wall.
     PhysicsWorld w3;
@@ -419,7 +429,9 @@ TEST_F(CrowdTest, SurvivorAndCrowdPushEachOtherButWallsHold) {
     for (int y = -3; y <= 3; ++y)
         for (int x2 = 0; x2 < 6; ++x2) {
             BodyId c = w3.createBody({.position = {0.1f + 0.36f * float(x2), 0.36f * float(y)},
-                                      .linearDamping = 4, .mass = 1, .fixedRotation = true,
+                                      .linearDamping = 4,
+                                      .mass = 1,
+                                      .fixedRotation = true,
                                       .layer = kZombie});
             w3.addCollider(c, ColliderDef::circle(0.18f));
             pushers.push_back(c);
@@ -438,8 +450,12 @@ TEST(CrowdCollisionStay, ReportedEveryStepWhenAskedFor) {
     gameLayers(world);
     BodyId wall = world.createBody({.type = BodyType::Static, .layer = kScene, .user = 1});
     world.addCollider(wall, ColliderDef::box({5, 0.5f}));
-    BodyId z = world.createBody({.position = {0, 0.67f}, .linearDamping = 4, .mass = 1,
-                                 .fixedRotation = true, .layer = kZombie, .user = 2});
+    BodyId z = world.createBody({.position = {0, 0.67f},
+                                 .linearDamping = 4,
+                                 .mass = 1,
+                                 .fixedRotation = true,
+                                 .layer = kZombie,
+                                 .user = 2});
     world.addCollider(z, ColliderDef::circle(0.18f));
     world.applyForce(z, {0, -30});
     world.step(kDt);
@@ -462,8 +478,8 @@ TEST_F(CrowdTest, AnExplosionTouchesTheCrowdUnderItUntilItsColliderGoes) {
     for (int i = 0; i < 20; ++i)
         pack.push_back(zombie({0.3f * float(i % 5), 0.3f * float(i / 5)}, uint64_t(10 + i)));
     zombie({5, 5}, 99); // out of reach
-    BodyId blast = world.createBody({.position = {0.6f, 0.45f}, .linearDamping = 100, .mass = 1,
-                                     .layer = kSensor, .user = 1});
+    BodyId blast = world.createBody(
+        {.position = {0.6f, 0.45f}, .linearDamping = 100, .mass = 1, .layer = kSensor, .user = 1});
     ColliderId c = world.addCollider(blast, trigger(ColliderDef::circle(1.2f)));
     auto ev = step();
     EXPECT_EQ(count(ev, ContactKind::TriggerEnter), 20);
@@ -638,10 +654,12 @@ TEST_F(CrowdTest, CrowdBodiesMoveAsSolverBodiesDo) {
          [](PhysicsWorld& w, BodyId b, int i) {
              if (i == 3) w.setLinearVelocity(b, {-3, 1});
          }},
-        {"Move", [](PhysicsWorld& w, BodyId b, int i) {
+        {"Move",
+         [](PhysicsWorld& w, BodyId b, int i) {
              w.movePosition(b, {0.05f * float(i), 0.02f * float(i)});
          }},
-        {"ForceAndMove", [](PhysicsWorld& w, BodyId b, int i) {
+        {"ForceAndMove",
+         [](PhysicsWorld& w, BodyId b, int i) {
              w.applyForce(b, {5, 0});
              if (i % 3 == 0) w.movePosition(b, {0.1f * float(i), 1});
          }},
@@ -660,8 +678,11 @@ TEST_F(CrowdTest, CrowdBodiesMoveAsSolverBodiesDo) {
         gameLayers(a);
         gameLayers(b);
         auto make = [](PhysicsWorld& w, int layer) {
-            BodyId id = w.createBody({.position = {0.2f, 0.1f}, .linearDamping = 4, .mass = 1,
-                                      .fixedRotation = true, .layer = layer});
+            BodyId id = w.createBody({.position = {0.2f, 0.1f},
+                                      .linearDamping = 4,
+                                      .mass = 1,
+                                      .fixedRotation = true,
+                                      .layer = layer});
             w.addCollider(id, ColliderDef::circle(0.18f, {0, 0.12f}));
             return id;
         };
@@ -708,8 +729,11 @@ std::vector<uint64_t> runHorde() {
     for (int i = 0; i < 600; ++i) {
         const float a = float(i) * 0.37f, r = 3.0f + float(i % 13) * 0.3f;
         BodyId z = world.createBody({.position = {r * std::cos(a), r * std::sin(a)},
-                                     .linearDamping = 4, .mass = 1, .fixedRotation = true,
-                                     .layer = kZombie, .user = uint64_t(100 + i)});
+                                     .linearDamping = 4,
+                                     .mass = 1,
+                                     .fixedRotation = true,
+                                     .layer = kZombie,
+                                     .user = uint64_t(100 + i)});
         world.addCollider(z, ColliderDef::circle(i % 50 == 0 ? 0.45f : 0.18f));
         zombies.push_back(z);
     }
@@ -719,8 +743,10 @@ std::vector<uint64_t> runHorde() {
     world.addCollider(sensor, {.shape = ShapeType::Box, .halfSize = {2, 2}, .isTrigger = true});
     std::vector<BodyId> survivors;
     for (int i = 0; i < 5; ++i) {
-        BodyId s = world.createBody({.position = {0.3f * float(i), 0}, .linearDamping = 5,
-                                     .fixedRotation = true, .layer = kSurvivor,
+        BodyId s = world.createBody({.position = {0.3f * float(i), 0},
+                                     .linearDamping = 5,
+                                     .fixedRotation = true,
+                                     .layer = kSurvivor,
                                      .user = uint64_t(10 + i)});
         world.addCollider(s, ColliderDef::circle(0.2f));
         survivors.push_back(s);
@@ -734,8 +760,11 @@ std::vector<uint64_t> runHorde() {
             }
         if (s % 10 == 0) {
             BodyId b = world.createBody({.position = {-8, 0.1f * float(s % 7)},
-                                         .linearVelocity = {25, 0}, .mass = 0.01f, .bullet = true,
-                                         .layer = kBullet, .user = uint64_t(5000 + s)});
+                                         .linearVelocity = {25, 0},
+                                         .mass = 0.01f,
+                                         .bullet = true,
+                                         .layer = kBullet,
+                                         .user = uint64_t(5000 + s)});
             world.addCollider(b, {.radius = 0.06f, .isTrigger = true});
         }
         if (s == 60) world.destroyBody(zombies[7]);

@@ -268,10 +268,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         float cell = 1, inv = 1;
         int nx = 1, ny = 1;
         float maxRadius = 0, slack = 0;
-        std::vector<int32_t> start;   // nx * ny + 1
-        std::vector<uint32_t> items;  // body indices, cell after cell, in body order in a cell
-        std::vector<int32_t> cellOf;  // by item
-        uint32_t layers = 0;          // layers present
+        std::vector<int32_t> start;  // nx * ny + 1
+        std::vector<uint32_t> items; // body indices, cell after cell, in body order in a cell
+        std::vector<int32_t> cellOf; // by item
+        uint32_t layers = 0;         // layers present
     };
 
     PhysicsSettings settings;
@@ -292,9 +292,9 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     bool membersDirty = false;
     float typicalRadius = 0;
     Grid grid;
-    std::vector<Partner> partners; // member after member
+    std::vector<Partner> partners;                    // member after member
     std::vector<uint32_t> partnerStart, partnerCount; // by body index
-    std::vector<uint32_t> solverPairs; // by solver collider: its crowd pairs
+    std::vector<uint32_t> solverPairs;                // by solver collider: its crowd pairs
     std::vector<uint32_t> solverTouched;
     int crowdPairs = 0;
     // Working lists of a step, kept between steps.
@@ -1016,8 +1016,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     std::vector<SepItem> sep;
     std::array<uint32_t, kMaxLayers> sepMask{};
 
-    [[gnu::always_inline]] static inline void separatePair(SepItem& a, SepItem& b,
-                                                           uint32_t maskA) {
+    [[gnu::always_inline]] static inline void separatePair(SepItem& a, SepItem& b, uint32_t maskA) {
         const b2Vec2 d = b.p - a.p;
         const float r = a.r + b.r;
         const float dd = d.x * d.x + d.y * d.y;
@@ -1195,8 +1194,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             // Friction along the contact, up to its share of the normal impulse.
             const b2Vec2 tangent = b2Cross(nn, 1.0f);
             const b2Vec2 vAfter = m.v + m.invMass * P;
-            const b2Vec2 vFAfter = n.dynamic ? vF - invF * P - invIF * rn * jn * b2Cross(1.0f, rF)
-                                             : vF;
+            const b2Vec2 vFAfter =
+                n.dynamic ? vF - invF * P - invIF * rn * jn * b2Cross(1.0f, rF) : vF;
             const float vt = b2Dot(vAfter - vFAfter, tangent);
             const float rt = b2Cross(rF, tangent);
             const float kt = m.invMass + invF + invIF * rt * rt;
@@ -1404,8 +1403,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         if (isExit(e.kind)) return true;
         const BodySlot* a = body(e.bodyA);
         const BodySlot* b = body(e.bodyB);
-        return a && b && collider(e.colliderA) && collider(e.colliderB) && a->enabled &&
-               b->enabled;
+        return a && b && collider(e.colliderA) && collider(e.colliderB) && a->enabled && b->enabled;
     }
 
     void deliver(PhysicsWorld& owner) {
@@ -1585,8 +1583,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             const bool hit = r > 0 ? d.Length() - m->radius - r < 10 * b2_epsilon
                                    : b2Dot(d, d) <= m->radius * m->radius;
             if (!hit) return;
-            out.push_back({bodyId(b), colliderId(m->collider), userOf(colliders[m->collider]),
-                           false});
+            out.push_back(
+                {bodyId(b), colliderId(m->collider), userOf(colliders[m->collider]), false});
         });
     }
 
@@ -1604,7 +1602,8 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         const int k = int(std::ceil((g.maxRadius + g.slack) * g.inv));
         const float margin = float(k + 1) * g.cell;
         const b2Vec2 lo = g.lo - b2Vec2(margin, margin);
-        const b2Vec2 hi = g.lo + b2Vec2(float(g.nx) * g.cell + margin, float(g.ny) * g.cell + margin);
+        const b2Vec2 hi =
+            g.lo + b2Vec2(float(g.nx) * g.cell + margin, float(g.ny) * g.cell + margin);
         float t0 = 0, t1 = 1;
         for (int axis = 0; axis < 2; ++axis) {
             const float o = axis ? p1.y : p1.x, dd = axis ? d.y : d.x;
@@ -1655,10 +1654,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         const int stepX = d.x > 0 ? 1 : -1, stepY = d.y > 0 ? 1 : -1;
         const float dtx = std::fabs(d.x) > 1e-12f ? g.cell / std::fabs(d.x) : FLT_MAX;
         const float dty = std::fabs(d.y) > 1e-12f ? g.cell / std::fabs(d.y) : FLT_MAX;
-        float tx = dtx == FLT_MAX ? FLT_MAX
-                                  : t0 + (stepX > 0 ? float(cx + 1) - fx : fx - float(cx)) * dtx;
-        float ty = dty == FLT_MAX ? FLT_MAX
-                                  : t0 + (stepY > 0 ? float(cy + 1) - fy : fy - float(cy)) * dty;
+        float tx =
+            dtx == FLT_MAX ? FLT_MAX : t0 + (stepX > 0 ? float(cx + 1) - fx : fx - float(cx)) * dtx;
+        float ty =
+            dty == FLT_MAX ? FLT_MAX : t0 + (stepY > 0 ? float(cy + 1) - fy : fy - float(cy)) * dty;
         const float slackT = (margin * 1.5f) / len;
         float t = t0;
         for (int guard = 0; guard < 4 * (g.nx + g.ny + 4 * k + 8); ++guard) {
@@ -2336,7 +2335,6 @@ void PhysicsWorld::setAngularVelocity(BodyId id, float degreesPerSecond) {
         s->body->SetAngularVelocity(w);
     }
 }
-
 
 void PhysicsWorld::applyForce(BodyId id, Vec2 force) {
     Impl::BodySlot* s = impl_->body(id);
