@@ -772,11 +772,17 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
 
     // --- The crowd's grid
 
+    // Clamped before any conversion: far or non-finite points land in an edge cell.
+    static int cellIndex(float f, int n) { return f > 0 ? f < float(n - 1) ? int(f) : n - 1 : 0; }
     void cellOf(b2Vec2 p, int& cx, int& cy) const {
-        cx = std::clamp(int((p.x - grid.lo.x) * grid.inv), 0, grid.nx - 1);
-        cy = std::clamp(int((p.y - grid.lo.y) * grid.inv), 0, grid.ny - 1);
+        cx = cellIndex((p.x - grid.lo.x) * grid.inv, grid.nx);
+        cy = cellIndex((p.y - grid.lo.y) * grid.inv, grid.ny);
     }
 
+    // On the grid: enabled, somewhere. A body sent to infinity takes part in nothing.
+    static bool gridded(const CrowdBody& m) {
+        return m.enabled && std::isfinite(m.c.x) && std::isfinite(m.c.y);
+    }
     void buildGrid() {
         rebuildMembers();
         Grid& g = grid;
@@ -790,7 +796,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         for (uint32_t b : members) {
             CrowdBody& m = crowdBodies[b];
             m.item = -1;
-            if (!crowdBodies[b].enabled) continue;
+            if (!gridded(crowdBodies[b])) continue;
             ++n;
             lo = b2Min(lo, m.c);
             hi = b2Max(hi, m.c);
@@ -804,7 +810,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             return;
         }
         float cell = std::max(2 * std::max(typicalRadius, 0.01f), 1e-3f);
-        const double cap = std::max<double>(4096, 4.0 * double(n));
+        const double cap = std::max<double>(4096, 16.0 * double(n));
         const b2Vec2 ext = hi - lo;
         for (;;) {
             const double nx = std::floor(double(ext.x) / cell) + 1;
@@ -827,7 +833,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         std::vector<int32_t>& tmp = g.cellOf; // cell of each member, in member order first
         size_t i = 0;
         for (uint32_t b : members) {
-            if (!crowdBodies[b].enabled) continue;
+            if (!gridded(crowdBodies[b])) continue;
             int cx, cy;
             cellOf(crowdBodies[b].c, cx, cy);
             tmp[i] = cy * g.nx + cx;
@@ -842,7 +848,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         byItem.resize(n);
         i = 0;
         for (uint32_t b : members) {
-            if (!crowdBodies[b].enabled) continue;
+            if (!gridded(crowdBodies[b])) continue;
             const int32_t at = fill[size_t(tmp[i])]++;
             g.items[size_t(at)] = b;
             byItem[size_t(at)] = tmp[i];
