@@ -585,6 +585,21 @@ TEST_F(CrowdTest, RaycastFindsTheNearestAmongManyCrowdCircles) {
     EXPECT_GT(hits, 40);
 }
 
+TEST_F(CrowdTest, CrowdBodiesFarApartStillMeetTheirNeighbours) {
+    // Two packs thousands of units apart: the grid's cells grow, nothing is lost.
+    BodyId a1 = zombie({0, 0}, 1), a2 = zombie({0.2f, 0}, 2);
+    BodyId b1 = zombie({3000, -2000}, 3), b2 = zombie({3000.2f, -2000}, 4);
+    body(BodyType::Static, {3000, -2000.5f}, ColliderDef::box({2, 0.3f}), 5, kScene);
+    steps(30);
+    EXPECT_GT(world.position(a2).x - world.position(a1).x, 0.35f);
+    EXPECT_GT(world.position(b2).x - world.position(b1).x, 0.35f);
+    EXPECT_GT(world.position(b1).y, -2000.5f + 0.3f + 0.18f - 0.02f); // out of the slab
+    auto hit = world.raycast({2990, -1999.9f}, {3010, -1999.9f}, 1u << kZombie);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->user, 3u);
+    EXPECT_EQ(world.overlapCircle(world.position(a1), 0.1f, 1u << kZombie).size(), 1u);
+}
+
 // --- Leaving and joining the crowd
 
 TEST_F(CrowdTest, ABodyLeavingTheCrowdKeepsItsMotionAndItsPairs) {
