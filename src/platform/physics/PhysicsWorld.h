@@ -181,6 +181,15 @@ class PhysicsWorld {
     // or kinematic) are kept apart by a pass of position and velocity corrections after each
     // solver step instead of by solver contacts. Such pairs raise no notices; in a packed crowd
     // that is many times cheaper. The pair must also collide.
+    //
+    // A crowd body (dynamic or kinematic, its only collider a solid circle on a layer with a
+    // crowd partner) is handled apart from the solver altogether, on a grid: it moves as a
+    // solver body would (forces, impulses, damping, moves, sleep) and meets everything else as
+    // a circle does (walls push it out, dynamic bodies share the push, triggers notice it, fast
+    // bullets are swept against it, queries see it), with the same notices. A body that stops
+    // qualifying (another collider, a trigger, static, another layer) goes back to the solver
+    // with its motion and its pairs, and back again. Differences from the solver: no friction
+    // torque on a crowd body, and its centre of mass is its circle's centre.
     void setLayersCrowd(int a, int b, bool crowd);
     bool layersCrowd(int a, int b) const;
 
