@@ -57,7 +57,7 @@ void DateFromGame::Data() {
 }
 
 void NightChange::describe(TypeBuilder<NightChange>& t) {
-    t.field("NightSprite", &NightChange::NightSprite);
+    t.poseFree().field("NightSprite", &NightChange::NightSprite);
 }
 
 void NightChange::onStart() {
@@ -66,6 +66,7 @@ void NightChange::onStart() {
 }
 
 void NightChange::onFrame() {
+    if (nightImg == DateFromGame::IsNight) return; // the usual frame: nothing to swap
     SpriteRenderer* r = sr.get();
     if (!r) return;
     if (!nightImg && DateFromGame::IsNight) {
