@@ -10,6 +10,9 @@
 #include "platform/Time.h"
 #include "platform/base/Log.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fstream>
 #include <map>
 
@@ -87,6 +90,23 @@ Vec2 Camera::worldToScreen(Vec2 wpt) const {
 Camera* Camera::main() {
     Entity e = Scene::current().findWithTag("MainCamera");
     return e ? e.get<Camera>() : nullptr;
+}
+bool Camera::nearView(Vec2 p, float margin) {
+    static long long frame = -1;
+    static bool any = false;
+    static Vec2 centre, half;
+    if (frame != Time::frameCount()) {
+        frame = Time::frameCount();
+        Camera* cam = main();
+        any = cam != nullptr;
+        if (any) {
+            centre = cam->entity().position().xy();
+            const float h = cam->orthographicSize;
+            half = {h * float(Screen::width()) / float(std::max(Screen::height(), 1)), h};
+        }
+    }
+    return !any || (std::fabs(p.x - centre.x) <= half.x + margin &&
+                    std::fabs(p.y - centre.y) <= half.y + margin);
 }
 
 // ---------------------------------------------------------------- audio

@@ -65,6 +65,10 @@ class Camera final : public Component {
     Color tint{1, 1, 1, 1};
 
     static Camera* main(); // the camera on the entity tagged "MainCamera"
+    // Whether a point lies within `margin` of what the main camera sees, as it stood the first
+    // time this was asked in the frame (true without a main camera). Work that only shows on
+    // screen can wait while this is false.
+    static bool nearView(Vec2 p, float margin);
 };
 
 } // namespace sg

@@ -18,7 +18,8 @@ int32_t AutoLayering::heightOrder(float averageY, float y) {
 }
 
 void AutoLayering::onFrame() {
-    order = heightOrder(SurvivorGroup::AverageY, entity().position().y);
+    const Vec3 here = entity().position();
+    order = heightOrder(SurvivorGroup::AverageY, here.y);
     const EntityData* d = entity().data();
     if (!d) return;
     // Thousands of roles do this every frame: the sprites below and their own orders are kept
@@ -38,6 +39,11 @@ void AutoLayering::onFrame() {
         layersGen_ = d->subtreeGen;
         layersBuilt_ = true;
     } else if (order == orderTemp) {
+        return;
+    }
+    // Draw order only matters on screen; a role out of view gets its order when it comes back.
+    if (!Camera::nearView(here.xy(), kViewMargin)) {
+        orderTemp = kUnwritten;
         return;
     }
     for (size_t i = 0; i < std::min(layerCount_, kInlineLayers); ++i)

@@ -23,6 +23,9 @@ class AutoLayering final : public Component {
     static int32_t heightOrder(float averageY, float y);
 
   private:
+    // Orders are 16-bit, so this never equals one: the next frame in view writes.
+    static constexpr int32_t kUnwritten = INT32_MIN;
+    static constexpr float kViewMargin = 4; // room for the largest figures
     int32_t order = 0;
     int32_t orderTemp = 0;
     // The active sprites below as of the subtree generation layersGen_, with their own orders.

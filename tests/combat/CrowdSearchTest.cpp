@@ -175,5 +175,30 @@ TEST_F(DrawLayers, EverySpriteBelowFollowsTheHeightAndEveryChangeInTheRole) {
     EXPECT_EQ(added.get<SpriteRenderer>()->sortingOrder, 3007);
 }
 
+// Out of the main camera's view nothing is written; back in view the order is right at once.
+TEST_F(DrawLayers, ARoleOutOfViewGetsItsOrderWhenItComesBack) {
+    load(
+        R"({"entities":[{"name":"Cam","tag":"MainCamera","components":[{"type":"Camera","orthographicSize":5}]},
+        {"name":"R","position":[100,-1],"components":[{"type":"AutoLayering"}],"children":[)" +
+        part("A", 1) + "]}]}");
+    frames(1);
+    EXPECT_EQ(order("R/A"), 1) << "out of view: left as authored";
+    EXPECT_EQ(find("R/A").get<Original>()->SortingOrder, 1);
+    find("R").setPosition({2, -2, 0});
+    frames(1);
+    EXPECT_EQ(order("R/A"), 2001);
+    find("R").setPosition({100, -3, 0});
+    frames(1);
+    EXPECT_EQ(order("R/A"), 2001) << "out of view again: not rewritten";
+    find("R").setPosition({2, -2, 0}); // the same order as when it left
+    frames(1);
+    EXPECT_EQ(order("R/A"), 2001);
+    find("R").setPosition({100, -3, 0});
+    frames(1);
+    find("R").setPosition({2, -3, 0});
+    frames(1);
+    EXPECT_EQ(order("R/A"), 3001);
+}
+
 } // namespace
 } // namespace sg::test
