@@ -205,6 +205,13 @@ const AnimClip* Animator::clip() const {
 namespace {
 // Whether nothing in the subtree but world pictures would notice a change of its transform
 // (the interface is drawn by its own camera and always shown).
+// What sprite and colour tracks write to: a sprite, else a camera (its tint), else a text.
+Component* rendererOf(Entity e) {
+    if (auto* sr = e.get<SpriteRenderer>()) return sr;
+    if (auto* cam = e.get<Camera>()) return cam;
+    return e.get<TextMesh>();
+}
+
 bool picturesOnly(Entity e) {
     if (!e.valid()) return false;
     for (Component* c : e.components()) {
@@ -250,14 +257,7 @@ void Animator::bind(const AnimClip* c) {
         Entity e = tr.path.empty() ? entity() : entity().find(tr.path);
         b.targets.push_back(e);
         Component* r = nullptr;
-        if (tr.prop == AnimTrack::Sprite || tr.prop == AnimTrack::ColorP) {
-            if (auto* sr = e.get<SpriteRenderer>())
-                r = sr;
-            else if (auto* cam = e.get<Camera>())
-                r = cam;
-            else if (auto* tm = e.get<TextMesh>())
-                r = tm;
-        }
+        if (tr.prop == AnimTrack::Sprite || tr.prop == AnimTrack::ColorP) r = rendererOf(e);
         b.renderers.push_back(r ? r->id() : ComponentId{});
         bool moves = tr.prop == AnimTrack::Position || tr.prop == AnimTrack::Rotation ||
                      tr.prop == AnimTrack::Scale;
@@ -439,14 +439,7 @@ void Animator::apply(bool onScreen) {
         case AnimTrack::ColorP: {
             Color col{lerp(0), lerp(1), lerp(2), a.count > 3 ? lerp(3) : 1.0f};
             Component* r = n < renderers.size() ? scene.resolve(renderers[n]) : nullptr;
-            if (!r) {
-                if (auto* sr = e.get<SpriteRenderer>())
-                    r = sr;
-                else if (auto* cam = e.get<Camera>())
-                    r = cam;
-                else if (auto* tm = e.get<TextMesh>())
-                    r = tm;
-            }
+            if (!r) r = rendererOf(e);
             if (auto* sr = dynamic_cast<SpriteRenderer*>(r))
                 sr->color = col;
             else if (auto* cam = dynamic_cast<Camera*>(r))

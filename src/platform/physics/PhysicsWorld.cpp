@@ -446,15 +446,20 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
     }
 
     void EndContact(b2Contact* contact) override {
-        uint32_t a = indexOf(contact->GetFixtureA()), b = indexOf(contact->GetFixtureB());
         const bool trigger =
             contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+        endTouch(indexOf(contact->GetFixtureA()), indexOf(contact->GetFixtureB()), trigger,
+                 holdExits);
+    }
+
+    // A touching pair parted: its exit is reported, or held to be checked again when `hold`.
+    void endTouch(uint32_t a, uint32_t b, bool trigger, bool hold) {
         const PairKey key = pairKey(a, b);
         touching.erase(key);
         order(a, b);
         ContactEvent e =
             makeEvent(trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit, a, b);
-        if (holdExits)
+        if (hold)
             recheck[key] = e;
         else
             sink->push_back(e);
@@ -660,17 +665,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                 endPair(p, crowdBodies[p.body].collider, hold);
     }
     void endPair(Partner& p, uint32_t memberCollider, bool hold) {
-        uint32_t a = p.collider, b = memberCollider;
-        const bool trigger = colliders[a].trigger;
-        const PairKey key = pairKey(a, b);
-        touching.erase(key);
-        order(a, b);
-        ContactEvent e =
-            makeEvent(trigger ? ContactKind::TriggerExit : ContactKind::CollisionExit, a, b);
-        if (hold)
-            recheck[key] = e;
-        else
-            sink->push_back(e);
+        endTouch(p.collider, memberCollider, colliders[p.collider].trigger, hold);
         p.generation = 0;
         --crowdPairs;
     }
