@@ -1,13 +1,13 @@
 // The crowd path of PhysicsWorld: moving solid circles on crowd layers are kept out of the
 // solver and handled on a grid. Each test here goes through a place where that path can
 // differ from the solver's: fast bullets, triggers, walls, queries, bodies leaving the crowd.
+#include "Trace.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -785,15 +785,9 @@ std::vector<uint64_t> runHorde() {
         if (s == 60) world.destroyBody(zombies[7]);
         if (s == 70) world.setLayer(zombies[8], kDefault);
         world.step(kDt);
-        for (const ContactEvent& e : world.events())
-            trace.insert(trace.end(), {uint64_t(e.kind), e.userA, e.userB});
+        traceEvents(world, trace);
     }
-    for (BodyId z : zombies) {
-        Vec2 p = world.position(z);
-        uint32_t bits[2];
-        std::memcpy(bits, &p, sizeof bits);
-        trace.insert(trace.end(), {bits[0], bits[1]});
-    }
+    tracePositions(world, zombies, trace);
     return trace;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
+#include "Trace.h"
 #include "platform/base/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -844,15 +844,9 @@ std::vector<uint64_t> runCrowd() {
         world.movePosition(sensor, {std::sin(float(s) * 0.05f), 0});
         if (s == 60) world.destroyBody(zombies[7]);
         world.step(kDt);
-        for (const ContactEvent& e : world.events())
-            trace.insert(trace.end(), {uint64_t(e.kind), e.userA, e.userB});
+        traceEvents(world, trace);
     }
-    for (BodyId z : zombies) {
-        Vec2 p = world.position(z);
-        uint32_t bits[2];
-        std::memcpy(bits, &p, sizeof bits);
-        trace.insert(trace.end(), {bits[0], bits[1]});
-    }
+    tracePositions(world, zombies, trace);
     return trace;
 }
 
