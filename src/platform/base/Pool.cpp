@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace sg::pool {
 
 namespace {
@@ -27,6 +31,9 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 2048; // bigger blocks go to the general allocator
 constexpr std::size_t kClasses = kLargest / kGrain;
 constexpr std::size_t kSlab = 64 * 1024;
+// Slabs are cut from arenas of one huge page: a horde's entities and components span tens of
+// megabytes, and with small pages a frame's walk over them misses the TLB at nearly every step.
+constexpr std::size_t kArena = 2 * 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -40,8 +47,24 @@ struct SizeClass {
 
 struct Pools {
     std::array<SizeClass, kClasses> classes{};
-    std::vector<std::unique_ptr<std::byte[]>> slabs;
+    std::byte* arenaNext = nullptr;
+    std::byte* arenaEnd = nullptr;
 };
+
+std::byte* newSlab(Pools& p) {
+    if (p.arenaNext == p.arenaEnd) {
+        // Never freed, like the slabs: blocks outlive every owner until the process ends.
+        auto* arena = static_cast<std::byte*>(::operator new(kArena, std::align_val_t(kArena)));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        madvise(arena, kArena, MADV_HUGEPAGE); // a hint: without huge pages it still works
+#endif
+        p.arenaNext = arena;
+        p.arenaEnd = arena + kArena;
+    }
+    std::byte* slab = p.arenaNext;
+    p.arenaNext += kSlab;
+    return slab;
+}
 
 Pools& pools() {
     // Never destroyed: blocks may be released by static destructors after main.
@@ -65,8 +88,7 @@ void* allocate(std::size_t bytes) {
     }
     const std::size_t size = (classOf(bytes) + 1) * kGrain;
     if (c.next == nullptr || std::size_t(c.end - c.next) < size) {
-        p.slabs.push_back(std::make_unique<std::byte[]>(kSlab));
-        c.next = p.slabs.back().get();
+        c.next = newSlab(p);
         c.end = c.next + kSlab;
     }
     void* out = c.next;
