@@ -85,6 +85,12 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     t["ms_per_frame_p50"] = percentile(timing.frameMs, 0.5);
     t["ms_per_frame_p99"] = percentile(timing.frameMs, 0.99);
     if (timing.fpsMean > 0) t["fps_mean"] = timing.fpsMean;
+    if (!timing.stageMs.empty()) {
+        nlohmann::ordered_json stages = nlohmann::ordered_json::object();
+        for (const auto& [name, ms] : timing.stageMs)
+            stages[name] = ms;
+        t["stages_ms_mean"] = stages;
+    }
     r["timing"] = t;
     return r;
 }

@@ -3,13 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sg {
 
 struct RunTiming {
     std::vector<double> frameMs; // simulation time of each frame
-    double fpsMean = 0;          // windowed runs only
+    // Mean milliseconds per frame in each engine stage, in frame order.
+    std::vector<std::pair<std::string, double>> stageMs;
+    double fpsMean = 0; // windowed runs only
 };
 
 nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,

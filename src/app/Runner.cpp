@@ -211,7 +211,8 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             first = "Level_" + std::to_string(lv);
         }
         scene.loadSceneNow(first);
-        scene.setOverrides({}); // overrides are for the first scene only
+        scene.setOverrides({});    // overrides are for the first scene only
+        Engine::resetStageTimes(); // the frames only, not the loading
         for (;; ++done) {
             auto t0 = std::chrono::steady_clock::now();
             Input::beginFrame();
@@ -227,6 +228,10 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         std::cerr << e.what() << "\n";
         return ExitContentError;
     }
+    for (int st = 0; st < Engine::kStages; ++st)
+        timing.stageMs.emplace_back(Engine::stageName(st),
+                                    done > 0 ? Engine::stageSeconds()[st] * 1e3 / double(done)
+                                             : 0.0);
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     if (driver.finish) driver.finish(timing, extra);
     if (!o.reportFile.empty()) {

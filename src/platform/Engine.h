@@ -28,12 +28,29 @@ class Engine {
     // One frame of the given unscaled length.
     static void frame(float unscaledDt);
     static int physicsStepsLastFrame();
+    // Wall time spent in each stage of the frames so far, for reports: where a frame goes.
+    enum Stage {
+        Physics,
+        Pointer,
+        StartAndFrame,
+        Scheduled,
+        Animate,
+        Late,
+        AfterLate,
+        Draw,
+        End,
+        kStages
+    };
+    static const char* stageName(int stage);
+    static const double* stageSeconds() { return stageSeconds_; }
+    static void resetStageTimes();
     // Clears scene, scheduler, time and input: a fresh process, for tests.
     static void reset();
 
   private:
     static inline double accumulator_ = 0;
     static inline int stepsLast_ = 0;
+    static inline double stageSeconds_[kStages] = {};
 };
 
 } // namespace sg

@@ -75,6 +75,18 @@ TEST_F(Runner, SameSeedSameReport) {
     Outcome a = run("--level 0 --seed 5 --seconds 30");
     Outcome b = run("--level 0 --seed 5 --seconds 30");
     ASSERT_EQ(a.status, 0) << a.output;
+    // The stages share out the frame: together they are nearly all of it, never more.
+    const nlohmann::json& t = a.report["timing"];
+    double stages = 0;
+    for (const char* name : {"physics", "pointer", "frame", "scheduled", "animators", "late",
+                             "after_late", "draw", "end"}) {
+        ASSERT_TRUE(t["stages_ms_mean"].contains(name)) << name;
+        EXPECT_GE(t["stages_ms_mean"][name].get<double>(), 0.0) << name;
+        stages += t["stages_ms_mean"][name].get<double>();
+    }
+    const double frame = t["ms_per_frame_mean"].get<double>();
+    EXPECT_LE(stages, frame * 1.001);
+    EXPECT_GE(stages, frame * 0.5);
     // Timing figures are wall clock: the frame times and the path queries' mean.
     for (auto* r : {&a.report, &b.report}) {
         r->erase("timing");
