@@ -169,6 +169,11 @@ const AnimController& AnimController::load(const std::string& name) {
                 cond.index = c->paramIndex.at(cond.param);
                 t.hasTrigger |= cond.mode == AnimCondition::Trigger;
             }
+        for (auto& t : c->transitions) {
+            t.fromAny = t.from == "Any";
+            auto to = c->states.find(t.to);
+            t.toState = to != c->states.end() ? &to->second : nullptr;
+        }
         for (auto& [sn, st] : c->states) {
             st.clipData = &c->clips.at(st.clip);
             for (size_t i = 0; i < c->transitions.size(); ++i)
@@ -356,7 +361,7 @@ void Animator::advance(float dt, bool onScreen) {
     for (int ti : st_->transitions) {
         const AnimTransition& tr = ctl.transitions[size_t(ti)];
         // "Any" into the state it is in only on a trigger.
-        if (tr.from == "Any" && tr.to == state_ && tr.exitTime < 0 && !tr.hasTrigger) continue;
+        if (tr.fromAny && tr.toState == st_ && tr.exitTime < 0 && !tr.hasTrigger) continue;
         if (tr.exitTime >= 0 && normalizedTime() < tr.exitTime) continue;
         bool ok = true;
         for (const auto& c : tr.conditions) {

@@ -15,6 +15,7 @@
 namespace sg {
 
 struct AnimController;
+struct AnimState;
 
 struct ControllerRef {
     std::string name;
@@ -63,6 +64,9 @@ struct AnimTransition {
     std::vector<AnimCondition> conditions;
     float exitTime = -1; // normalised time that must be reached; <0: none
     bool hasTrigger = false;
+    // Resolved at load, so that the frames compare no names.
+    bool fromAny = false;
+    const AnimState* toState = nullptr; // none for a state the controller lacks
 };
 struct AnimState {
     std::string name;
