@@ -258,17 +258,19 @@ void Animator::bind(const AnimClip* c) {
     b = Binding{};
     b.clip = c;
     b.gen = gen;
+    b.allVisual = true;
     for (const auto& tr : c->tracks) {
-        Entity e = tr.path.empty() ? entity() : entity().find(tr.path);
-        b.targets.push_back(e);
+        Target t;
+        t.e = tr.path.empty() ? entity() : entity().find(tr.path);
         Component* r = nullptr;
-        if (tr.prop == AnimTrack::Sprite || tr.prop == AnimTrack::ColorP) r = rendererOf(e);
-        b.renderers.push_back(r ? r->id() : ComponentId{});
+        if (tr.prop == AnimTrack::Sprite || tr.prop == AnimTrack::ColorP) r = rendererOf(t.e);
+        t.renderer = r ? r->id() : ComponentId{};
         bool moves = tr.prop == AnimTrack::Position || tr.prop == AnimTrack::Rotation ||
                      tr.prop == AnimTrack::Scale;
-        b.visualOnly.push_back(moves && !tr.path.empty() && picturesOnly(e));
+        t.visualOnly = moves && !tr.path.empty() && picturesOnly(t.e);
+        b.allVisual = b.allVisual && t.visualOnly;
+        b.add(t);
     }
-    b.allVisual = std::find(b.visualOnly.begin(), b.visualOnly.end(), false) == b.visualOnly.end();
     bound_ = slot;
 }
 
@@ -420,14 +422,14 @@ void Animator::apply(bool onScreen) {
     applied_ = true;
     Scene& scene = Scene::current();
     static const Binding kUnbound;
-    const Binding& b = bound_ >= 0 ? bindings_[size_t(bound_)] : kUnbound;
-    const auto& targets = b.targets;
-    const auto& renderers = b.renderers;
+    const Binding& bd = bound_ >= 0 ? bindings_[size_t(bound_)] : kUnbound;
     double t = c->loop ? std::fmod(time_, double(c->length)) : time_;
     for (size_t n = 0; n < c->tracks.size(); ++n) {
-        if (!onScreen && n < b.visualOnly.size() && b.visualOnly[n]) continue;
+        static const Target kNone;
+        const Target& target = n < bd.count ? bd.at(n) : kNone;
+        if (!onScreen && target.visualOnly) continue;
         const AnimTrack& tr = c->tracks[n];
-        Entity e = n < targets.size() ? targets[n] : Entity{};
+        Entity e = target.e;
         if (!e.valid()) continue;
         size_t i0, i1;
         float f = lerpKey(tr, t, 0, i0, i1);
@@ -436,14 +438,14 @@ void Animator::apply(bool onScreen) {
         auto lerp = [&](int i) { return lerpf(a.f[i], b.f[i], f); };
         switch (tr.prop) {
         case AnimTrack::Sprite: {
-            Component* r = n < renderers.size() ? scene.resolve(renderers[n]) : nullptr;
+            Component* r = n < bd.count ? scene.resolve(target.renderer) : nullptr;
             auto* sr = r ? dynamic_cast<SpriteRenderer*>(r) : e.get<SpriteRenderer>();
             if (sr && sr->sprite != a.s) sr->sprite = a.s;
             break;
         }
         case AnimTrack::ColorP: {
             Color col{lerp(0), lerp(1), lerp(2), a.count > 3 ? lerp(3) : 1.0f};
-            Component* r = n < renderers.size() ? scene.resolve(renderers[n]) : nullptr;
+            Component* r = n < bd.count ? scene.resolve(target.renderer) : nullptr;
             if (!r) r = rendererOf(e);
             if (auto* sr = dynamic_cast<SpriteRenderer*>(r))
                 sr->color = col;

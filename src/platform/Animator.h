@@ -138,14 +138,30 @@ class Animator final : public Component {
     std::map<std::string, bool> extra_; // values set for names the controller does not declare
     // What each clip's tracks act on, worked out once per clip while the subtree stays as it
     // was (roles switch between a few states many times a second).
+    struct Target {
+        Entity e;
+        ComponentId renderer; // the target's renderer, for sprite and colour tracks
+        // A track that only moves pictures: skipped while the animator is far outside the view.
+        bool visualOnly = false;
+    };
     struct Binding {
         const AnimClip* clip = nullptr;
         uint64_t gen = 0; // the entity's subtree generation it was made at
-        std::vector<Entity> targets;
-        std::vector<ComponentId> renderers; // the target's renderer, for sprite and colour tracks
-        // Tracks that only move pictures: skipped while the animator is far outside the view.
-        std::vector<uint8_t> visualOnly;
+        // One per track. Clips drive a handful of parts: those sit in the binding itself, so
+        // posing a figure reaches its parts without another trip through the heap.
+        static constexpr size_t kInline = 4;
+        std::array<Target, kInline> first{};
+        std::vector<Target> more;
+        size_t count = 0;
         bool allVisual = false; // every track of the clip poses pictures only
+        const Target& at(size_t n) const { return n < kInline ? first[n] : more[n - kInline]; }
+        void add(const Target& t) {
+            if (count < kInline)
+                first[count] = t;
+            else
+                more.push_back(t);
+            ++count;
+        }
     };
     std::vector<Binding> bindings_;
     int bound_ = -1; // the current clip's binding
