@@ -129,10 +129,12 @@ void Scheduler::run() {
         ticking_ = true;
     }
     batch_.clear();
+    const auto earlier = [](const Key& a, const Key& b) { return Later{}(b, a); };
+    // Cancelled keys go along too: the loop below passes over them, and looking each one up
+    // here as well would cost a second trip to its call.
     auto gather = [&](std::vector<Key>& bucket) {
         size_t w = 0;
         for (const Key& k : bucket) {
-            if (slots_[k.slot].seq != k.seq) continue; // cancelled
             if (k.due <= now && k.seq < limit)
                 batch_.push_back(k);
             else
@@ -141,22 +143,31 @@ void Scheduler::run() {
         bucket.resize(w);
     };
     // The last run's tick again: keys scheduled during it with that tick are still there.
+    bool inOrder = false;
     if (tick < lastTick_ || tick - lastTick_ >= kWheel - 1) { // a clock set back, or a long jump
         for (auto& bucket : wheel_)
             gather(bucket);
     } else {
-        for (int64_t t = lastTick_; t <= tick; ++t)
+        // Consecutive ticks hold consecutive stretches of time: sorting each bucket's share
+        // sorts the whole batch.
+        for (int64_t t = lastTick_; t <= tick; ++t) {
+            const size_t from = batch_.size();
             gather(wheel_[size_t(t & (kWheel - 1))]);
+            std::sort(batch_.begin() + long(from), batch_.end(), earlier);
+        }
+        inOrder = true;
     }
     lastTick_ = tick;
     while (!far_.empty() && far_.front().due <= now) {
         std::pop_heap(far_.begin(), far_.end(), Later{});
         const Key k = far_.back();
         far_.pop_back();
-        if (slots_[k.slot].seq == k.seq) batch_.push_back(k);
+        if (slots_[k.slot].seq == k.seq) {
+            batch_.push_back(k);
+            inOrder = false;
+        }
     }
-    std::sort(batch_.begin(), batch_.end(),
-              [](const Key& a, const Key& b) { return Later{}(b, a); });
+    if (!inOrder) std::sort(batch_.begin(), batch_.end(), earlier);
     for (size_t i = 0; i < batch_.size(); ++i) {
         const Key k = batch_[i];
         Call& call = slots_[k.slot];
