@@ -76,8 +76,14 @@ const std::string kZombieTag = "Zombie";
 } // namespace
 
 bool Health::isSurvivorTag() const {
-    const std::string& tag = entity().tag();
-    return tag == kSurvivorTag || tag == kWildSurvivorTag;
+    const uint64_t retags = Scene::current().retags();
+    if (!tagKnown_ || retags != tagRetags_) {
+        const std::string& tag = entity().tag();
+        survivorTag_ = tag == kSurvivorTag || tag == kWildSurvivorTag;
+        tagRetags_ = retags;
+        tagKnown_ = true;
+    }
+    return survivorTag_;
 }
 
 void Health::startSlowUpdate() {

@@ -95,7 +95,10 @@ const std::string& Entity::tag() const {
     return d ? d->tag : kEmpty;
 }
 void Entity::setTag(const std::string& t) {
-    if (auto* d = data()) S().setEntityTag(*d, t);
+    if (auto* d = data(); d && d->tag != t) {
+        S().noteRetag();
+        S().setEntityTag(*d, t);
+    }
 }
 int Entity::layer() const {
     auto* d = data();

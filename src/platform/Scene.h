@@ -33,15 +33,16 @@ struct EntityData {
     int layer = 0;
     // When its own transform or parent last changed (a scene-wide count).
     uint64_t moved = 0;
+    // Changes whenever the subtree's entities, components or activity change; lists of the
+    // subtree's components found by a test are kept until then. Checked every frame by roles
+    // that keep their parts, so it shares a line with the component list.
+    uint64_t subtreeGen = 0;
     std::vector<Component*> comps;
     std::vector<EntityId> children;
     std::string name;
     std::string tag = "Untagged";
     // Where it sits in the scene's name and tag lists (none once destroyed).
     uint32_t nameSlot = UINT32_MAX, tagSlot = UINT32_MAX;
-    // Changes whenever the subtree's entities, components or activity change; lists of the
-    // subtree's components found by a test are kept until then.
-    uint64_t subtreeGen = 0;
     struct Found {
         Entity::ComponentTest test;
         bool includeInactive;
@@ -111,6 +112,10 @@ class Scene {
     // Names and tags go through here so finding by them stays indexed.
     void setEntityName(EntityData& d, const std::string& name);
     void setEntityTag(EntityData& d, const std::string& tag);
+    // Counts the tags changed on entities already built (content sets them while building):
+    // an answer worked out from a tag holds while this stays the same.
+    uint64_t retags() const { return retags_; }
+    void noteRetag() { ++retags_; }
 
     // --- components ---
     Component* addComponent(Entity e, const TypeInfo& type, bool runCreated = true);
@@ -191,6 +196,7 @@ class Scene {
         uint32_t gen = 0;
         std::unique_ptr<Component> comp;
     };
+    uint64_t retags_ = 0;
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<CSlot> cslots_;

@@ -216,6 +216,7 @@ TEST_F(Lifecycle, FindingByNameAndTagFollowsEveryChange) {
         {"rename C back", [&] { c.setName("C"); }},
         {"parent active", [&] { a.setActive(true); }},
         {"tag C too", [&] { c.setTag("MainCamera"); }},
+        {"tag C the same again", [&] { c.setTag("MainCamera"); }},
         {"destroy B", [&] { b.destroy(); }},
         {"reparent C under A", [&] { c.setParent(a); }},
         {"make another B", [&] { s.createEntity("B", c); }},
@@ -223,7 +224,11 @@ TEST_F(Lifecycle, FindingByNameAndTagFollowsEveryChange) {
         {"destroy A", [&] { a.destroy(); }},
     };
     for (auto& [what, step] : steps) {
+        // What is worked out from a tag is kept while no tag changes: every real change counts.
+        const uint64_t retags = s.retags();
         step();
+        const bool changesATag = what == "tag B" || what == "tag C too";
+        EXPECT_EQ(s.retags(), retags + (changesATag ? 1 : 0)) << what;
         for (const std::string key : {"A", "B", "C", "MainCamera", "Untagged", "Nobody"}) {
             EXPECT_EQ(s.find(key).id(), walk(byName, key, false).id()) << what << " " << key;
             EXPECT_EQ(s.find(key, true).id(), walk(byName, key, true).id()) << what << " " << key;
