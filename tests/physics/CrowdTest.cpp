@@ -1,6 +1,7 @@
 // The crowd path of PhysicsWorld: moving solid circles on crowd layers are kept out of the
 // solver and handled on a grid. Each test here goes through a place where that path can
 // differ from the solver's: fast bullets, triggers, walls, queries, bodies leaving the crowd.
+#include "Kit.h"
 #include "Trace.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -20,12 +21,6 @@ constexpr float kDt = 0.02f;
 
 enum Layer { kDefault, kZombie, kSurvivor, kSensor, kBullet, kScene };
 
-int count(const std::vector<ContactEvent>& events, ContactKind kind, uint64_t u1, uint64_t u2) {
-    return int(std::count_if(events.begin(), events.end(), [&](const ContactEvent& e) {
-        return e.kind == kind &&
-               ((e.userA == u1 && e.userB == u2) || (e.userA == u2 && e.userB == u1));
-    }));
-}
 int count(const std::vector<ContactEvent>& events, ContactKind kind) {
     return int(std::count_if(events.begin(), events.end(),
                              [&](const ContactEvent& e) { return e.kind == kind; }));
@@ -79,20 +74,7 @@ class CrowdTest : public ::testing::Test {
     }
     BodyId body(BodyType type, Vec2 at, ColliderDef shape, uint64_t user, int layer,
                 bool bullet = false) {
-        BodyDef d;
-        d.type = type;
-        d.position = at;
-        d.user = user;
-        d.layer = layer;
-        d.bullet = bullet;
-        d.fixedRotation = true;
-        BodyId id = world.createBody(d);
-        EXPECT_TRUE(world.addCollider(id, shape).valid());
-        return id;
-    }
-    static ColliderDef trigger(ColliderDef d) {
-        d.isTrigger = true;
-        return d;
+        return addBody(world, type, at, shape, user, layer, bullet, true);
     }
     std::vector<ContactEvent> step() {
         rec.seen.clear();

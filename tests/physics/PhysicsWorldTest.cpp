@@ -1,4 +1,5 @@
 #include "platform/physics/PhysicsWorld.h"
+#include "Kit.h"
 #include "Trace.h"
 #include "platform/base/Log.h"
 
@@ -42,14 +43,6 @@ bool isExit(ContactKind k) {
     return k == ContactKind::TriggerExit || k == ContactKind::CollisionExit;
 }
 
-// Notices about one pair of users, whichever side each is on.
-int count(const std::vector<ContactEvent>& events, ContactKind kind, uint64_t u1, uint64_t u2) {
-    return int(std::count_if(events.begin(), events.end(), [&](const ContactEvent& e) {
-        return e.kind == kind &&
-               ((e.userA == u1 && e.userB == u2) || (e.userA == u2 && e.userB == u1));
-    }));
-}
-
 struct Recorder : ContactListener {
     struct Seen {
         ContactEvent event;
@@ -71,18 +64,7 @@ class PhysicsTest : public ::testing::Test {
     void SetUp() override { world.setContactListener(&rec); }
 
     BodyId body(BodyType type, Vec2 at, const ColliderDef& shape, uint64_t user, int layer = 0) {
-        BodyDef d;
-        d.type = type;
-        d.position = at;
-        d.user = user;
-        d.layer = layer;
-        BodyId id = world.createBody(d);
-        EXPECT_TRUE(world.addCollider(id, shape).valid());
-        return id;
-    }
-    static ColliderDef trigger(ColliderDef d) {
-        d.isTrigger = true;
-        return d;
+        return addBody(world, type, at, shape, user, layer);
     }
     // One step; the notices the listener received during it.
     std::vector<ContactEvent> step() {
