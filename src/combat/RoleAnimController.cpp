@@ -1,6 +1,7 @@
 #include "combat/RoleAnimController.h"
 
 #include "platform/Animator.h"
+#include "platform/Scene.h"
 #include "presentation/DateFromGame.h"
 #include "survivors/SurvivorAttributes.h"
 #include "zombies/ZombieAI.h"
@@ -29,24 +30,47 @@ void RoleAnimController::onStart() {
     invokeRepeating("SlowUpdate", 0, 0.1f);
 }
 
+bool RoleAnimController::isZombieTag() {
+    const uint64_t retags = Scene::current().retags();
+    if (!tagKnown_ || retags != tagRetags_) {
+        zombieTag_ = entity().tag() == kZombieTag;
+        tagRetags_ = retags;
+        tagKnown_ = true;
+    }
+    return zombieTag_;
+}
+
+void RoleAnimController::setWalk(Animator& a, bool second, bool v) {
+    if (idsFor_ != a.controller.data) {
+        idsFor_ = a.controller.data;
+        walkId_ = a.paramId(kWalk);
+        walk2Id_ = a.paramId(kWalk2);
+    }
+    const int id = second ? walk2Id_ : walkId_;
+    if (id >= 0)
+        a.setBool(id, v);
+    else
+        a.setBool(second ? kWalk2 : kWalk, v); // not declared: kept aside by name
+}
+
 void RoleAnimController::SlowUpdate() {
     Entity e = entity();
     if (!e.activeInHierarchy()) return;
     Animator* a = anim.get();
     Vec3 p = e.position();
     bool moving = (p - postionTemp).magnitude() > 0.005f;
-    bool zombie = e.tag() == kZombieTag;
+    bool zombie = isZombieTag();
     bool nightGait = zombie && !isBoss && DateFromGame::IsNight;
     if (a) {
         if (moving && nightGait) {
-            a->setBool(kWalk2, true);
+            setWalk(*a, true, true);
         } else if (moving) {
-            if (zombie && !isBoss) a->setBool(kWalk2, false);
-            a->setBool(kWalk, true);
+            if (zombie && !isBoss) setWalk(*a, true, false);
+            setWalk(*a, false, true);
         } else if (nightGait) {
-            a->setBool(kWalk2, false);
+            setWalk(*a, true, false);
         } else {
-            a->setBool(kWalk, false);
+            setWalk(*a, false, false);
         }
     }
     postionTemp = p;

@@ -5,6 +5,8 @@
 #include "platform/Reflect.h"
 #include "platform/base/Math.h"
 
+#include <cstdint>
+
 namespace sg {
 
 class Animator;
@@ -24,6 +26,15 @@ class RoleAnimController final : public Component {
     Vec3 postionTemp{};
     Ref<SurvivorAttributes> _survivorAttributes;
     bool isBoss = false;
+    // Asked ten times a second: the tag again only after some tag changed, the walking
+    // parameters' places again only with another controller.
+    bool isZombieTag();
+    bool zombieTag_ = false;
+    bool tagKnown_ = false;
+    uint64_t tagRetags_ = 0;
+    const void* idsFor_ = nullptr;
+    int walkId_ = -1, walk2Id_ = -1;
+    void setWalk(Animator& a, bool second, bool v);
 };
 
 } // namespace sg

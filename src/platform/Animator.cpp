@@ -296,6 +296,11 @@ void Animator::setBool(const std::string& p, bool v) {
     }
     extra_[p] = v;
 }
+int Animator::paramId(const std::string& p) const {
+    if (!controller.data) return -1;
+    auto it = controller.data->paramIndex.find(p);
+    return it == controller.data->paramIndex.end() ? -1 : it->second;
+}
 bool Animator::getBool(const std::string& p) const {
     if (controller.data) {
         auto it = controller.data->paramIndex.find(p);

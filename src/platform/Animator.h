@@ -95,6 +95,12 @@ class Animator final : public Component {
 
     void setBool(const std::string& p, bool v);
     bool getBool(const std::string& p) const;
+    // A declared parameter's place, for callers that set it many times a second: -1 when the
+    // controller does not declare it. Good while `controller` stays the same.
+    int paramId(const std::string& p) const;
+    void setBool(int id, bool v) {
+        if (id >= 0 && size_t(id) < params_.n) params_[size_t(id)] = v;
+    }
     void setTrigger(const std::string& p);
     void resetTrigger(const std::string& p);
     // Plays a state from the given normalised time (layer 0 is the only layer).

@@ -153,7 +153,9 @@ void Scheduler::run() {
         for (int64_t t = lastTick_; t <= tick; ++t) {
             const size_t from = batch_.size();
             gather(wheel_[size_t(t & (kWheel - 1))]);
-            std::sort(batch_.begin() + long(from), batch_.end(), earlier);
+            // Repeats go back in the order they ran, so a bucket is mostly in order already.
+            if (!std::is_sorted(batch_.begin() + long(from), batch_.end(), earlier))
+                std::sort(batch_.begin() + long(from), batch_.end(), earlier);
         }
         inOrder = true;
     }

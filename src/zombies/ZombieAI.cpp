@@ -12,6 +12,9 @@
 #include "presentation/AutoFlip.h"
 #include "zombies/RandomMove.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace sg {
 
 void ZombieAI::describe(TypeBuilder<ZombieAI>& t) {
@@ -106,15 +109,29 @@ void ZombieAI::Initialize() {
 }
 
 void ZombieAI::SlowUpdate() {
-    Vec2 p = entity().position().xy();
-    for (const Spot& s : survivorSpots()) {
+    const Vec2 p = entity().position().xy();
+    const std::vector<Spot>& spots = survivorSpots();
+    // A survivor whose squared distance is clearly beyond the nearer of the range and the
+    // best so far cannot win, and needs neither a root nor a handle check; the margin covers
+    // the rounding of the root. An infinite or non-number bound takes the full test.
+    for (const Spot& s : spots) {
+        const float bound = std::min(FindTargetRange, distanceB);
+        const float bound2 = bound * bound * 1.001f;
+        if ((p - s.at).sqrMagnitude() > bound2 && bound2 <= std::numeric_limits<float>::max())
+            continue;
         if (!s.who.valid()) continue;
-        distanceA = Vec2::distance(p, s.at);
-        if (distanceA < FindTargetRange && distanceA < distanceB) {
+        const float d = Vec2::distance(p, s.at);
+        if (d < FindTargetRange && d < distanceB) {
             Target = s.who;
-            distanceB = distanceA;
+            distanceB = d;
         }
     }
+    // The last distance measured is the one to the last survivor still there.
+    for (size_t i = spots.size(); i-- > 0;)
+        if (spots[i].who.valid()) {
+            distanceA = Vec2::distance(p, spots[i].at);
+            break;
+        }
 }
 
 void ZombieAI::setAttacking(bool on) {
