@@ -5,6 +5,7 @@
 #include "flow/GameControl.h"
 #include "platform/Navigation.h"
 #include "platform/Physics2D.h"
+#include "platform/Scene.h"
 #include "platform/base/Log.h"
 #include "survivors/Mouse.h"
 
@@ -42,8 +43,20 @@ NavPolygon grow(const NavPolygon& p, float d) {
 
 } // namespace
 
+const Collider2D* NavObstacle::collider() const {
+    const EntityData* d = entity().data();
+    if (!d) return nullptr;
+    if (!colliderKnown_ || d->subtreeGen != colliderGen_) {
+        const Collider2D* c = get<Collider2D>();
+        collider_ = c ? Ref<Collider2D>(const_cast<Collider2D*>(c)) : Ref<Collider2D>{};
+        colliderGen_ = d->subtreeGen;
+        colliderKnown_ = true;
+    }
+    return collider_.get();
+}
+
 NavPolygon NavObstacle::shape() const {
-    const Collider2D* c = get<Collider2D>();
+    const Collider2D* c = collider();
     if (!c) return {};
     return grow(c->worldOutline(), ExtraOffset);
 }

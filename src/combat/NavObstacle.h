@@ -8,9 +8,12 @@
 #include "platform/Reflect.h"
 #include "platform/navigation/NavMap.h"
 
+#include <cstdint>
 #include <functional>
 
 namespace sg {
+
+class Collider2D;
 
 class NavObstacle final : public Component {
   public:
@@ -44,6 +47,12 @@ class NavObstacle final : public Component {
     NavMap* map_ = nullptr;
     ObstacleId id_ = kNoObstacle;
     NavPolygon last_;
+    // The collider, found again only after the entity's components changed: a town has
+    // hundreds of obstacles, each asked every frame.
+    const Collider2D* collider() const;
+    mutable Ref<Collider2D> collider_;
+    mutable uint64_t colliderGen_ = 0;
+    mutable bool colliderKnown_ = false;
 };
 
 } // namespace sg
