@@ -122,6 +122,21 @@ TEST_F(ObstacleTest, ANavObstacleFollowsItsEntityAndGoesWithIt) {
     EXPECT_EQ(Navigation::current()->obstacleCount(), 0u);
 }
 
+TEST_F(ObstacleTest, ANavObstacleTakesUpANewCollider) {
+    loadField(std::string(kWall) + R"(,{"type":"NavObstacle"})");
+    const Vec2 a{-5, 0}, b{5, 0};
+    ASSERT_GT(corners(path(a, b)), 2u);
+    // The long wall gives way to a small block away from the path's line.
+    Scene::current().destroy(wall.get<BoxCollider2D>());
+    frames(1);
+    auto* block = wall.add<BoxCollider2D>();
+    block->size = {1, 1};
+    block->offset = {0, 4};
+    frames(1);
+    EXPECT_EQ(corners(path(a, b)), 2u);
+    EXPECT_FALSE(Navigation::current()->isValidPoint({0, 4}));
+}
+
 TEST_F(ObstacleTest, ANavObstacleIsSceneryThatStopsShots) {
     // The collider comes first, so it attached before the obstacle moved the entity.
     loadField(std::string(kWall) + R"(,{"type":"NavObstacle"})");
