@@ -76,14 +76,9 @@ const std::string kZombieTag = "Zombie";
 } // namespace
 
 bool Health::isSurvivorTag() const {
-    const uint64_t retags = Scene::current().retags();
-    if (!tagKnown_ || retags != tagRetags_) {
-        const std::string& tag = entity().tag();
-        survivorTag_ = tag == kSurvivorTag || tag == kWildSurvivorTag;
-        tagRetags_ = retags;
-        tagKnown_ = true;
-    }
-    return survivorTag_;
+    return survivorTag_(entity(), [](const std::string& tag) {
+        return tag == kSurvivorTag || tag == kWildSurvivorTag;
+    });
 }
 
 void Health::startSlowUpdate() {

@@ -73,10 +73,7 @@ class Health final : public Component {
 
     bool slowUpdating = false; // whether SlowUpdate is on its 10 Hz call
     bool isSurvivorTag() const;
-    // Asked every frame; the answer holds until some entity's tag is changed.
-    mutable bool survivorTag_ = false;
-    mutable bool tagKnown_ = false;
-    mutable uint64_t tagRetags_ = 0;
+    mutable TagMemo survivorTag_; // asked every frame
     void startSlowUpdate();
     void death();
     void countKill();

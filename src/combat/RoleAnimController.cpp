@@ -1,7 +1,6 @@
 #include "combat/RoleAnimController.h"
 
 #include "platform/Animator.h"
-#include "platform/Scene.h"
 #include "presentation/DateFromGame.h"
 #include "survivors/SurvivorAttributes.h"
 #include "zombies/ZombieAI.h"
@@ -30,16 +29,6 @@ void RoleAnimController::onStart() {
     invokeRepeating("SlowUpdate", 0, 0.1f);
 }
 
-bool RoleAnimController::isZombieTag() {
-    const uint64_t retags = Scene::current().retags();
-    if (!tagKnown_ || retags != tagRetags_) {
-        zombieTag_ = entity().tag() == kZombieTag;
-        tagRetags_ = retags;
-        tagKnown_ = true;
-    }
-    return zombieTag_;
-}
-
 void RoleAnimController::setWalk(Animator& a, bool second, bool v) {
     if (idsFor_ != a.controller.data) {
         idsFor_ = a.controller.data;
@@ -59,7 +48,7 @@ void RoleAnimController::SlowUpdate() {
     Animator* a = anim.get();
     Vec3 p = e.position();
     bool moving = (p - postionTemp).magnitude() > 0.005f;
-    bool zombie = isZombieTag();
+    bool zombie = zombieTag_(e, [](const std::string& tag) { return tag == kZombieTag; });
     bool nightGait = zombie && !isBoss && DateFromGame::IsNight;
     if (a) {
         if (moving && nightGait) {

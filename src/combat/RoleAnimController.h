@@ -28,10 +28,7 @@ class RoleAnimController final : public Component {
     bool isBoss = false;
     // Asked ten times a second: the tag again only after some tag changed, the walking
     // parameters' places again only with another controller.
-    bool isZombieTag();
-    bool zombieTag_ = false;
-    bool tagKnown_ = false;
-    uint64_t tagRetags_ = 0;
+    TagMemo zombieTag_;
     const void* idsFor_ = nullptr;
     int walkId_ = -1, walk2Id_ = -1;
     void setWalk(Animator& a, bool second, bool v);

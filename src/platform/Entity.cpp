@@ -394,4 +394,14 @@ void Entity::destroy(float delay) const {
     S().destroy(*this, delay);
 }
 
+bool TagMemo::operator()(Entity e, bool (*test)(const std::string& tag)) {
+    const uint64_t r = S().retags();
+    if (!known || r != retags) {
+        value = test(e.tag());
+        retags = r;
+        known = true;
+    }
+    return value;
+}
+
 } // namespace sg

@@ -4,6 +4,7 @@
 #include "platform/Handle.h"
 #include "platform/base/Math.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,15 @@ class Entity {
 
   private:
     EntityId id_{};
+};
+
+// What a test of an entity's tag answered, asked again only after some entity's tag changed:
+// for roles that check their own tag every frame.
+struct TagMemo {
+    bool operator()(Entity e, bool (*test)(const std::string& tag));
+    bool value = false;
+    bool known = false;
+    uint64_t retags = 0;
 };
 
 } // namespace sg
