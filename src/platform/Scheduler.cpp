@@ -32,7 +32,13 @@ void Scheduler::push(double due, uint32_t slot) {
         ticking_ = true;
     }
     if (tick - lastTick_ < kWheel - 1) {
-        wheel_[size_t(tick & (kWheel - 1))].push_back(k);
+        // Repeats go back in the order they ran, so most keys come after the bucket's last.
+        const size_t b = size_t(tick & (kWheel - 1));
+        std::vector<Key>& inOrder = wheel_[b];
+        if (inOrder.empty() || !Later{}(inOrder.back(), k))
+            inOrder.push_back(k);
+        else
+            wheelAside_[b].push_back(k);
     } else {
         far_.push_back(k);
         std::push_heap(far_.begin(), far_.end(), Later{});
@@ -147,15 +153,21 @@ void Scheduler::run() {
     if (tick < lastTick_ || tick - lastTick_ >= kWheel - 1) { // a clock set back, or a long jump
         for (auto& bucket : wheel_)
             gather(bucket);
+        for (auto& bucket : wheelAside_)
+            gather(bucket);
     } else {
-        // Consecutive ticks hold consecutive stretches of time: sorting each bucket's share
-        // sorts the whole batch.
+        // Consecutive ticks hold consecutive stretches of time: putting each bucket's share in
+        // order puts the whole batch in order.
         for (int64_t t = lastTick_; t <= tick; ++t) {
             const size_t from = batch_.size();
-            gather(wheel_[size_t(t & (kWheel - 1))]);
-            // Repeats go back in the order they ran, so a bucket is mostly in order already.
-            if (!std::is_sorted(batch_.begin() + long(from), batch_.end(), earlier))
-                std::sort(batch_.begin() + long(from), batch_.end(), earlier);
+            const size_t b = size_t(t & (kWheel - 1));
+            gather(wheel_[b]);
+            const size_t mid = batch_.size();
+            gather(wheelAside_[b]);
+            if (mid == batch_.size()) continue;
+            std::sort(batch_.begin() + long(mid), batch_.end(), earlier);
+            std::inplace_merge(batch_.begin() + long(from), batch_.begin() + long(mid),
+                               batch_.end(), earlier);
         }
         inOrder = true;
     }
@@ -221,6 +233,8 @@ void Scheduler::clear() {
     slots_.clear();
     freeSlots_.clear();
     for (auto& bucket : wheel_)
+        bucket.clear();
+    for (auto& bucket : wheelAside_)
         bucket.clear();
     far_.clear();
     batch_.clear();

@@ -54,7 +54,10 @@ class Scheduler {
     };
     static constexpr double kTick = 1.0 / 128;
     static constexpr int64_t kWheel = 1024; // ticks: eight seconds
+    // A tick's keys in (due, sequence) order, and those that came in out of order (calls
+    // with other periods), which a run sorts and merges in.
     std::vector<std::vector<Key>> wheel_ = std::vector<std::vector<Key>>(size_t(kWheel));
+    std::vector<std::vector<Key>> wheelAside_ = std::vector<std::vector<Key>>(size_t(kWheel));
     int64_t lastTick_ = 0;
     bool ticking_ = false;
     std::vector<Key> far_; // a heap, soonest first

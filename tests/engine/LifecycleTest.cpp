@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace sg::test {
 namespace {
@@ -36,6 +37,41 @@ TEST_F(Lifecycle, InactiveEntityGetsNoFrameWorkButKeepsItsRepeatingCalls) {
     e.setActive(true);
     frames(1);
     EXPECT_EQ(journal().back(), "a.late");
+}
+
+TEST_F(Lifecycle, RepeatingCallsOfDifferentPeriodsRunInOrderOfDueTime) {
+    // Periods longer than a frame, so every call runs in the frame it comes due, and the
+    // whole journal is in order of due time. Different periods bring calls into a tick out of
+    // the order they were scheduled in.
+    struct Rep {
+        float delay, period;
+    };
+    const std::vector<Rep> reps = {{0.01f, 0.05f},   {0.02f, 0.07f},  {0.013f, 0.09f},
+                                   {0.03f, 0.11f},   {0.005f, 0.13f}, {0.021f, 0.061f},
+                                   {0.017f, 0.083f}, {0.04f, 0.157f}, {0.001f, 0.1f}};
+    std::map<std::string, double> nextDue;
+    std::map<std::string, float> periodOf;
+    const double start = Time::timeExact();
+    for (size_t i = 0; i < reps.size(); ++i) {
+        const std::string label = "r" + std::to_string(i);
+        Probe* p = probe(Scene::current().createEntity(label), label);
+        p->invokeRepeating("Ping", reps[i].delay, reps[i].period);
+        nextDue[label + ".Ping"] = start + double(reps[i].delay);
+        periodOf[label + ".Ping"] = reps[i].period;
+    }
+    journal().clear();
+    frames(120);
+    double last = 0;
+    size_t calls = 0;
+    for (const std::string& j : journal()) {
+        auto it = nextDue.find(j);
+        if (it == nextDue.end()) continue;
+        EXPECT_GE(it->second, last) << j << " after a call due at " << last;
+        last = it->second;
+        it->second += double(periodOf[j]);
+        ++calls;
+    }
+    EXPECT_GT(calls, 100u);
 }
 
 TEST_F(Lifecycle, TimeScaleZeroFreezesDelayedCallsButNotFrameWork) {
