@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <limits>
 
 namespace sg {
@@ -46,35 +47,53 @@ class AvoidGrid {
         const int x0 = std::max(0, cellX(p.x - reach)), x1 = std::min(nx_ - 1, cellX(p.x + reach));
         const int y0 = std::max(0, cellY(p.y - reach)), y1 = std::min(ny_ - 1, cellY(p.y + reach));
         if (x0 > x1 || y0 > y1) return;
-        // Most candidates are out of reach, and which ones is anybody's guess: the loop keeps
-        // them without a branch on that.
+        // Most candidates are out of reach, and which ones is anybody's guess: four at a time,
+        // with the same operations in the same order as one at a time, so the test is exact.
         uint64_t* const near = near_.data();
         size_t count = 0;
-        bool plusZeroX = false, plusZeroY = false;
+        int plusZeroX = 0, plusZeroY = 0;
+        const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), own = _mm_set1_ps(ownRadius);
+        const __m128 margin = _mm_set1_ps(1.001f);
+        const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+        const __m128i selfs = _mm_set1_epi32(int32_t(self));
+        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
         for (int y = y0; y <= y1; ++y) {
             const size_t row = size_t(y) * size_t(nx_);
-            for (uint32_t k = cellStart_[row + size_t(x0)]; k < cellStart_[row + size_t(x1) + 1];
-                 ++k) {
-                const Entry& e = entries_[k];
-                if (e.index == self) continue;
-                const float sum = ownRadius + e.radius;
-                const Vec2 offset = p - e.pos;
-                const float d2 = offset.sqrMagnitude();
+            const uint32_t end = cellStart_[row + size_t(x1) + 1];
+            for (uint32_t k = cellStart_[row + size_t(x0)]; k < end; k += 4) {
+                // The arrays run three past the last entry, so the loads stay inside them.
+                const __m128 ex = _mm_loadu_ps(xs_.data() + k);
+                const __m128 ey = _mm_loadu_ps(ys_.data() + k);
+                const __m128 er = _mm_loadu_ps(rs_.data() + k);
+                const __m128i ei =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids_.data() + k));
+                const __m128i left = _mm_set1_epi32(int32_t(end - k));
+                const __m128i inSpan = _mm_cmpgt_epi32(left, lanes);
+                const __m128i notSelf = _mm_andnot_si128(_mm_cmpeq_epi32(ei, selfs), inSpan);
+                const int counted = _mm_movemask_ps(_mm_castsi128_ps(notSelf));
+                const __m128 sum = _mm_add_ps(own, er);
+                const __m128 ox = _mm_sub_ps(px, ex), oy = _mm_sub_ps(py, ey);
+                const __m128 d2 = _mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy));
                 // Clearly beyond sum (the margin covers the rounding of the root and the
                 // division); an overflowing or non-finite offset takes the formula.
-                const bool out = d2 > sum * sum * 1.001f && d2 <= std::numeric_limits<float>::max();
-                plusZeroX |= out && !std::signbit(offset.x);
-                plusZeroY |= out && !std::signbit(offset.y);
+                const __m128 lim = _mm_mul_ps(_mm_mul_ps(sum, sum), margin);
+                const int out =
+                    _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(d2, lim), _mm_cmple_ps(d2, largest))) &
+                    counted;
+                plusZeroX |= out & ~_mm_movemask_ps(ox);
+                plusZeroY |= out & ~_mm_movemask_ps(oy);
                 // Agent index above, cell-order index below: sorting puts them in list order.
-                near[count] = uint64_t(e.index) << 32 | k;
-                count += out ? 0 : 1;
+                for (int in = counted & ~out; in; in &= in - 1) {
+                    const int lane = __builtin_ctz(unsigned(in));
+                    near[count++] = uint64_t(ids_[k + uint32_t(lane)]) << 32 | (k + uint32_t(lane));
+                }
             }
         }
         std::sort(near, near + count);
         for (size_t j = 0; j < count; ++j) {
-            const Entry& e = entries_[uint32_t(near[j])];
-            const float sum = ownRadius + e.radius;
-            const Vec2 offset = p - e.pos;
+            const uint32_t k = uint32_t(near[j]);
+            const float sum = ownRadius + rs_[k];
+            const Vec2 offset = p - Vec2{xs_[k], ys_[k]};
             v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0.0f, 1.0f);
         }
         if (plusZeroX) v.x += 0.0f;
@@ -91,14 +110,11 @@ class AvoidGrid {
     Vec2 origin_{};
     float cell_ = 1;
     int nx_ = 0, ny_ = 0;
-    std::vector<uint32_t> cellStart_; // nx * ny + 1 offsets into entries_
-    // Cell order (ascending agent index within a cell), so a query reads memory in a row.
-    struct Entry {
-        Vec2 pos;
-        float radius;
-        uint32_t index; // in pos_
-    };
-    std::vector<Entry> entries_;
+    std::vector<uint32_t> cellStart_; // nx * ny + 1 offsets into the cell-order arrays
+    // Cell order (ascending agent index within a cell), so a query reads memory in a row:
+    // position, radius and index in pos_, each in its own array for four-wide tests.
+    std::vector<float> xs_, ys_, rs_;
+    std::vector<uint32_t> ids_;
     static constexpr uint32_t kNone = UINT32_MAX;
     std::vector<uint32_t> gridOfSlot_; // agent list index -> index in pos_, or kNone
     std::vector<uint32_t> cellOf_;
@@ -165,11 +181,18 @@ class AvoidGrid {
         }
         for (size_t c = 0; c < cells; ++c)
             cellStart_[c + 1] += cellStart_[c];
-        entries_.resize(n);
+        for (auto* a : {&xs_, &ys_, &rs_})
+            a->assign(n + 3, 0.0f);
+        ids_.assign(n + 3, kNone);
         near_.resize(n);
         fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-        for (size_t i = 0; i < n; ++i)
-            entries_[fill_[cellOf_[i]]++] = {pos_[i], radius_[i], uint32_t(i)};
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t k = fill_[cellOf_[i]]++;
+            xs_[k] = pos_[i].x;
+            ys_[k] = pos_[i].y;
+            rs_[k] = radius_[i];
+            ids_[k] = uint32_t(i);
+        }
     }
 };
 
