@@ -704,9 +704,15 @@ struct NavMap::Impl {
     bool sight(Vec2 a, Vec2 b, NavPolyHint* hint) const {
         if (!nav) return false;
         dtPolyRef start = 0;
+        bool wallAsked = false; // for this very segment
         if (hint) {
             const auto pa = toMesh(a);
             if (inShape(*hint, pa.data())) {
+                // Most sight lines asked again are blocked by the wall that blocked them last
+                // time. A segment that plainly crosses a wall cannot stay inside a polygon of
+                // a flat mesh, so asking the wall first leaves the answer as it was.
+                if (blockedByWall(*hint, a, b)) return false;
+                wallAsked = true;
                 // A segment that ends inside the convex polygon it starts in: Detour's ray stops
                 // in that first polygon with "no hit", and the same intersection test on the same
                 // vertices says so without the ray.
@@ -732,7 +738,7 @@ struct NavMap::Impl {
             from = fromMesh(at.data());
         }
         if (hint && hint->ref != start) remember(*hint, start);
-        if (hint && blockedByWall(*hint, from, b)) return false;
+        if (hint && !wallAsked && blockedByWall(*hint, from, b)) return false;
         if (rayReaches(start, from, b, hint ? &hint->wall : nullptr)) return true;
         // A segment that runs along a wall (as path legs round a corner do) grazes it in
         // floating point. Try it shifted a hair to either side: one side is open ground
