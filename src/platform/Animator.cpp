@@ -217,17 +217,42 @@ Component* rendererOf(Entity e) {
     return e.get<TextMesh>();
 }
 
+// What posing can do to a component, which depends only on its type: worked out once per
+// type, since figures are bound again whenever their parts change.
+enum class PoseKind : int8_t { Free, Sprite, Text, Other };
+PoseKind poseKind(Component* c) {
+    const TypeInfo& t = c->type();
+    if (t.poseKind >= 0) return PoseKind(t.poseKind);
+    PoseKind k = PoseKind::Free;
+    if (dynamic_cast<SpriteRenderer*>(c))
+        k = PoseKind::Sprite;
+    else if (dynamic_cast<TextMesh*>(c))
+        k = PoseKind::Text;
+    else if (dynamic_cast<Collider2D*>(c) || dynamic_cast<Rigidbody2D*>(c) ||
+             dynamic_cast<Camera*>(c) || dynamic_cast<AudioSource*>(c) ||
+             dynamic_cast<Animator*>(c))
+        k = PoseKind::Other;
+    t.poseKind = int8_t(k);
+    return k;
+}
+
 bool picturesOnly(Entity e) {
     if (!e.valid()) return false;
     for (Component* c : e.components()) {
         const TypeInfo& t = c->type();
         if (t.moments != 0 && !t.poseFree) return false;
-        if (auto* sr = dynamic_cast<SpriteRenderer*>(c); sr && sr->sortingLayer == "UI")
+        switch (poseKind(c)) {
+        case PoseKind::Sprite:
+            if (static_cast<SpriteRenderer*>(c)->sortingLayer == "UI") return false;
+            break;
+        case PoseKind::Text:
+            if (static_cast<TextMesh*>(c)->sortingLayer == "UI") return false;
+            break;
+        case PoseKind::Other:
             return false;
-        if (auto* tm = dynamic_cast<TextMesh*>(c); tm && tm->sortingLayer == "UI") return false;
-        if (dynamic_cast<Collider2D*>(c) || dynamic_cast<Rigidbody2D*>(c) ||
-            dynamic_cast<Camera*>(c) || dynamic_cast<AudioSource*>(c) || dynamic_cast<Animator*>(c))
-            return false;
+        case PoseKind::Free:
+            break;
+        }
     }
     for (Entity ch : e.children())
         if (!picturesOnly(ch)) return false;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -309,6 +310,9 @@ struct TypeInfo {
     // Its behaviour never depends on where its entity stands, so posing the entity off screen
     // can wait (the animator skips such parts while they are not seen).
     bool poseFree = false;
+    // What posing may do to such a component, worked out by the animator on first use (-1:
+    // not yet): it depends on the type alone.
+    mutable int8_t poseKind = -1;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component*)>> ops;

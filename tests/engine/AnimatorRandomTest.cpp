@@ -120,18 +120,24 @@ TEST_F(AnimatorTest, OffScreenFiguresPoseOnlyWhatBehaviourNeeds) {
     write("animations/Pictures.json",
           R"({"states":{"Go":{"clip":"Go"}},"clips":{"Go":{"length":1,"loop":true,
         "tracks":[{"path":"Arm","property":"rotation","keys":[[0,0],[1,90]]}]}}})");
-    auto figure = [](const char* name, const char* controller, float x) {
+    auto figure = [](const char* name, const char* controller, float x,
+                     const char* arm = R"({"type":"SpriteRenderer"})") {
         return fmt::format(R"({{"name":"{}","position":[{},0],"components":[
             {{"type":"Animator","controller":"{}"}},{{"type":"Probe","label":"{}"}}],
-            "children":[{{"name":"Arm","components":[{{"type":"SpriteRenderer"}}]}},
+            "children":[{{"name":"Arm","components":[{}]}},
                         {{"name":"Gun","components":[{{"type":"Probe","label":"gun"}}]}}]}})",
-                           name, x, controller, name);
+                           name, x, controller, name, arm);
     };
+    // An arm that collides, or a picture on the interface layer, is more than a picture.
     write("scenes/S.json",
           fmt::format(R"({{"entities":[{{"name":"Cam","tag":"MainCamera","components":[
-            {{"type":"Camera","orthographicSize":5}}]}},{},{},{}]}})",
+            {{"type":"Camera","orthographicSize":5}}]}},{},{},{},{},{}]}})",
                       figure("Near", "Swing", 1), figure("Far", "Swing", 200),
-                      figure("FarPictures", "Pictures", 200)));
+                      figure("FarPictures", "Pictures", 200),
+                      figure("FarCollider", "Pictures", 300,
+                             R"({"type":"SpriteRenderer"},{"type":"BoxCollider2D"})"),
+                      figure("FarInterface", "Pictures", 400,
+                             R"({"type":"SpriteRenderer","sortingLayer":"UI"})")));
     Scene& s = Scene::current();
     s.loadSceneNow("S");
     journal().clear();
@@ -141,7 +147,8 @@ TEST_F(AnimatorTest, OffScreenFiguresPoseOnlyWhatBehaviourNeeds) {
         bool armPosed, gunPosed;
     };
     for (const Case& c :
-         {Case{"Near", true, true}, Case{"Far", false, true}, Case{"FarPictures", false, false}}) {
+         {Case{"Near", true, true}, Case{"Far", false, true}, Case{"FarPictures", false, false},
+          Case{"FarCollider", true, false}, Case{"FarInterface", true, false}}) {
         Entity f = s.find(c.figure);
         EXPECT_EQ(f.find("Arm").localRotation() != 0, c.armPosed) << c.figure;
         EXPECT_EQ(f.find("Gun").localRotation() != 0, c.gunPosed) << c.figure;
