@@ -150,19 +150,24 @@ void Entity::setLocalScale(Vec3 s) {
     }
 }
 Vec3 Entity::position() const {
-    const EntityData* d = data();
+    // Asked tens of thousands of times a frame: one look-up of the scene, and none for the
+    // missing parent of the root.
+    const Scene& s = S();
+    const EntityData* d = s.data(id_);
     if (!d) return {};
     if (d->parent.isNull()) return d->lpos;
     // Each ancestor's transform in turn, innermost first; most parents only translate.
-    Scene& s = S();
     Vec2 p = d->lpos.xy();
     float z = d->lpos.z;
-    for (const EntityData* q = s.data(d->parent); q; q = s.data(q->parent)) {
+    for (EntityId up = d->parent; !up.isNull();) {
+        const EntityData* q = s.data(up);
+        if (!q) break;
         if (q->lrot == 0 && q->lscale.x == 1 && q->lscale.y == 1)
             p = {p.x + q->lpos.x, p.y + q->lpos.y};
         else
             p = localAffine(*q).apply(p);
         z += q->lpos.z;
+        up = q->parent;
     }
     return {p.x, p.y, z};
 }
