@@ -428,8 +428,9 @@ void Scene::refreshEnabled(Entity e) {
 // ---------------------------------------------------------------- frame passes
 
 namespace {
-bool runs(Component* c) {
-    return c && c->alive() && c->enabled() && Scene::current().entityActive(*c);
+// Asked for every component of every pass: inline, and of the scene the pass runs in.
+[[gnu::always_inline]] inline bool runsIn(const Scene& s, const Component* c) {
+    return c && c->alive() && c->enabled() && s.entityActive(*c);
 }
 } // namespace
 
@@ -437,7 +438,7 @@ void Scene::physicsStepPass() {
     size_t n = physicsList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = physicsList_[i];
-        if (runs(c) && c->started_) c->onPhysicsStep();
+        if (runsIn(*this, c) && c->started_) c->onPhysicsStep();
     }
 }
 
@@ -452,7 +453,7 @@ void Scene::startAndFramePass() {
     size_t n = order_.size();
     for (size_t i = 0; i < startList_.size(); ++i) {
         Component* c = resolve(startList_[i]);
-        if (runs(c) && !c->started_ && c->created_) start(c);
+        if (runsIn(*this, c) && !c->started_ && c->created_) start(c);
     }
     // One walk over the per-frame list merged with the components still waiting to start, so
     // that one activated during the starts above starts where it stands in the run order.
@@ -474,15 +475,15 @@ void Scene::startAndFramePass() {
         if (!sc && !fc) break;
         if (sc && (!fc || sc->orderIndex_ < fc->orderIndex_)) {
             ++si;
-            if (runs(sc) && !sc->started_ && sc->created_) start(sc);
+            if (runsIn(*this, sc) && !sc->started_ && sc->created_) start(sc);
             continue;
         }
         ++fi;
-        if (!runs(fc)) continue;
+        if (!runsIn(*this, fc)) continue;
         if (!fc->started_) {
             if (!fc->created_) continue;
             start(fc);
-            if (!runs(fc)) continue;
+            if (!runsIn(*this, fc)) continue;
         }
         fc->onFrame();
     }
@@ -499,7 +500,7 @@ void Scene::latePass() {
     size_t n = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = lateList_[i];
-        if (runs(c) && c->started_) c->onLateFrame();
+        if (runsIn(*this, c) && c->started_) c->onLateFrame();
     }
 }
 
