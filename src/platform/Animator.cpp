@@ -524,7 +524,7 @@ void Animator::advanceAll() {
         Component* c = s.resolve(v[i]);
         if (!c) continue;
         v[w++] = v[i];
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c->enabled() || !s.entityActive(*c)) continue; // alive: it resolved
         bool onScreen = true;
         if (cull) {
             Vec3 p = c->entity().position();
