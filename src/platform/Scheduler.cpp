@@ -35,10 +35,15 @@ void Scheduler::push(double due, uint32_t slot) {
         // Repeats go back in the order they ran, so most keys come after the bucket's last.
         const size_t b = size_t(tick & (kWheel - 1));
         std::vector<Key>& inOrder = wheel_[b];
-        if (inOrder.empty() || !Later{}(inOrder.back(), k))
+        if (inOrder.empty() || !Later{}(inOrder.back(), k)) {
             inOrder.push_back(k);
-        else
-            wheelAside_[b].push_back(k);
+        } else {
+            // A whole phase of calls often lands behind one early key: then they come in
+            // order among themselves, and the run need not sort them.
+            std::vector<Key>& aside = wheelAside_[b];
+            if (!aside.empty() && Later{}(aside.back(), k)) asideMixed_[b] = true;
+            aside.push_back(k);
+        }
     } else {
         far_.push_back(k);
         std::push_heap(far_.begin(), far_.end(), Later{});
@@ -164,8 +169,11 @@ void Scheduler::run() {
             gather(wheel_[b]);
             const size_t mid = batch_.size();
             gather(wheelAside_[b]);
+            if (asideMixed_[b]) {
+                asideMixed_[b] = !wheelAside_[b].empty(); // what stays keeps its order
+                std::sort(batch_.begin() + long(mid), batch_.end(), earlier);
+            }
             if (mid == batch_.size()) continue;
-            std::sort(batch_.begin() + long(mid), batch_.end(), earlier);
             std::inplace_merge(batch_.begin() + long(from), batch_.begin() + long(mid),
                                batch_.end(), earlier);
         }
@@ -236,6 +244,7 @@ void Scheduler::clear() {
         bucket.clear();
     for (auto& bucket : wheelAside_)
         bucket.clear();
+    asideMixed_.assign(size_t(kWheel), false);
     far_.clear();
     batch_.clear();
     ticking_ = false;

@@ -58,6 +58,7 @@ class Scheduler {
     // with other periods), which a run sorts and merges in.
     std::vector<std::vector<Key>> wheel_ = std::vector<std::vector<Key>>(size_t(kWheel));
     std::vector<std::vector<Key>> wheelAside_ = std::vector<std::vector<Key>>(size_t(kWheel));
+    std::vector<bool> asideMixed_ = std::vector<bool>(size_t(kWheel)); // aside out of order
     int64_t lastTick_ = 0;
     bool ticking_ = false;
     std::vector<Key> far_; // a heap, soonest first
