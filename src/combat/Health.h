@@ -20,6 +20,22 @@ class Health final : public Component {
   public:
     int32_t MaxHealth = 0;
     int32_t Value = 0; // 0 in a template: start at full health
+    bool DontDestroy = false;
+    bool CloseToCreat = false;
+
+  private:
+    // What every frame reads sits next to the values above, in the line after the
+    // component's own: thousands of zombies ask, and the template references below are cold.
+    bool isDead = false;
+    bool isZombie = false;
+    bool slowUpdating = false;    // whether SlowUpdate is on its 10 Hz call
+    mutable TagMemo survivorTag_; // asked every frame
+    Gender gender = Gender::Unknown;
+    int32_t valueTemp = 0;
+    float startUpdateTime = 0;
+    float destoryTime = 0;
+
+  public:
     int32_t Exp = 0;
     TemplateRef EvilDead;
     Entity ZombieGroup; // the pack whose zombie bit this survivor last
@@ -33,8 +49,6 @@ class Health final : public Component {
     TemplateRef DeadEffect;
     TemplateRef DeadAudioMale, DeadAudioFemale;
     TemplateRef ExpHint;
-    bool DontDestroy = false;
-    bool CloseToCreat = false;
 
     static void describe(TypeBuilder<Health>& t);
     void onStart() override;
@@ -55,25 +69,16 @@ class Health final : public Component {
     static void resetRunState();
 
   private:
-    bool isDead = false;
-    bool isZombie = false;
     Entity evilDeadZombie;
     Entity weapon;
     Ref<RoleAnimController> anim;
     std::shared_ptr<RandomImgAttribute> randomImgAttribute;
     Ref<SurvivorAI> survivorAI;
-    int32_t valueTemp = 0;
     Entity effect;
     Entity expHint;
     Ref<SurvivorAttributes> survivorAttribute;
     Entity _corpse;
-    float startUpdateTime = 0;
-    float destoryTime = 0;
-    Gender gender = Gender::Unknown;
-
-    bool slowUpdating = false; // whether SlowUpdate is on its 10 Hz call
     bool isSurvivorTag() const;
-    mutable TagMemo survivorTag_; // asked every frame
     void startSlowUpdate();
     void death();
     void countKill();
