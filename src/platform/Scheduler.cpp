@@ -130,6 +130,24 @@ void Scheduler::componentGone(ComponentId c) {
     stopRoutines(c);
 }
 
+// The keys set aside in a tick are mostly one long run (a whole phase of repeats that landed
+// behind an early key) with a few strays of random periods among them: the longest run is
+// moved to the front and only the rest is sorted, then the two are merged.
+void Scheduler::sortAside(size_t from) {
+    const auto earlier = [](const Key& a, const Key& b) { return Later{}(b, a); };
+    const auto first = batch_.begin() + long(from), last = batch_.end();
+    auto best = first, bestEnd = first;
+    for (auto runStart = first; runStart != last;) {
+        auto runEnd = std::is_sorted_until(runStart, last, earlier);
+        if (runEnd - runStart > bestEnd - best) best = runStart, bestEnd = runEnd;
+        runStart = runEnd;
+    }
+    if (best == first && bestEnd == last) return;
+    auto restStart = std::rotate(first, best, bestEnd);
+    std::sort(restStart, last, earlier);
+    std::inplace_merge(first, restStart, last, earlier);
+}
+
 void Scheduler::run() {
     double now = Time::timeExact();
     uint64_t limit = seq_; // calls scheduled while running wait for the next frame
@@ -171,7 +189,7 @@ void Scheduler::run() {
             gather(wheelAside_[b]);
             if (asideMixed_[b]) {
                 asideMixed_[b] = !wheelAside_[b].empty(); // what stays keeps its order
-                std::sort(batch_.begin() + long(mid), batch_.end(), earlier);
+                sortAside(mid);
             }
             if (mid == batch_.size()) continue;
             std::inplace_merge(batch_.begin() + long(from), batch_.begin() + long(mid),

@@ -76,6 +76,7 @@ class Scheduler {
     uint64_t seq_ = 1;
     void push(double due, uint32_t slot);
     void release(uint32_t slot);
+    void sortAside(size_t from); // batch_ from `from` on, in (due, sequence) order
 };
 
 } // namespace sg

@@ -49,15 +49,23 @@ TEST_F(Lifecycle, RepeatingCallsOfDifferentPeriodsRunInOrderOfDueTime) {
     const std::vector<Rep> reps = {{0.01f, 0.05f},   {0.02f, 0.07f},  {0.013f, 0.09f},
                                    {0.03f, 0.11f},   {0.005f, 0.13f}, {0.021f, 0.061f},
                                    {0.017f, 0.083f}, {0.04f, 0.157f}, {0.001f, 0.1f}};
+    // A horde: a phase of many calls of one period due together, and calls of scattered
+    // periods, so that ticks hold one long run with strays out of order around it.
+    std::vector<Rep> all = reps;
+    all.insert(all.end(), 40, Rep{0.003f, 0.1f});
+    for (int i = 1; i <= 40; ++i) {
+        const float spread = float(i) * 0.618034f - float(int(float(i) * 0.618034f));
+        all.push_back({0.002f * float(i % 7), 0.05f + 0.1f * spread});
+    }
     std::map<std::string, double> nextDue;
     std::map<std::string, float> periodOf;
     const double start = Time::timeExact();
-    for (size_t i = 0; i < reps.size(); ++i) {
+    for (size_t i = 0; i < all.size(); ++i) {
         const std::string label = "r" + std::to_string(i);
         Probe* p = probe(Scene::current().createEntity(label), label);
-        p->invokeRepeating("Ping", reps[i].delay, reps[i].period);
-        nextDue[label + ".Ping"] = start + double(reps[i].delay);
-        periodOf[label + ".Ping"] = reps[i].period;
+        p->invokeRepeating("Ping", all[i].delay, all[i].period);
+        nextDue[label + ".Ping"] = start + double(all[i].delay);
+        periodOf[label + ".Ping"] = all[i].period;
     }
     journal().clear();
     frames(120);
