@@ -24,12 +24,23 @@ class AvoidGrid {
   public:
     void invalidate() { dirty_ = true; }
 
+    // The agent's position as the grid read it, while no entity has moved since: a late pass
+    // over thousands of agents then reads each entity once. False otherwise.
+    bool positionOf(size_t slot, Vec2& out) const {
+        if (dirty_ || frame_ != Time::frameCount() || moves_ != Scene::current().movedCount())
+            return false;
+        if (slot >= gridOfSlot_.size() || gridOfSlot_[slot] == kNone) return false;
+        out = pos_[gridOfSlot_[slot]];
+        return true;
+    }
+
     void refresh() {
         const long long frame = Time::frameCount();
         if (!dirty_ && frame == frame_) return;
         dirty_ = false;
         frame_ = frame;
         build(NavAgent::allAgents());
+        moves_ = Scene::current().movedCount();
     }
 
     // Adds to v the push of every other avoiding agent on the probe point p:
@@ -103,6 +114,7 @@ class AvoidGrid {
   private:
     long long frame_ = -1;
     bool dirty_ = true;
+    uint64_t moves_ = 0; // the scene's move count when the grid was built
     // Per avoiding agent, in agent-list order.
     std::vector<Vec2> pos_;
     std::vector<float> radius_;
@@ -381,7 +393,8 @@ void NavAgent::onLateFrame() {
     }
     // Nothing below moves the entity before the callbacks, so one read of the position (a
     // walk up the hierarchy) serves the whole step.
-    Vec2 here = position();
+    Vec2 here;
+    if (!avoidGrid().positionOf(agentSlot, here)) here = position();
     if (nearerThanSlowing(here)) {
         accelerationValue = 0;
         velocity = Truncate(velocity + Arrive(here, pathFront) / mass, maxSpeed);

@@ -151,6 +151,8 @@ class Scene {
     void subtreeChanged(EntityId id);
     // The entity's own transform or parent changed.
     void moved(EntityData& d) { d.moved = ++movedCount_; }
+    // Changes whenever any entity's transform or parent changes.
+    uint64_t movedCount() const { return movedCount_; }
     // The latest change along the entity's parent chain: its world transform is as it was
     // when this was last the same.
     uint64_t lastMove(const EntityData& d) const {

@@ -400,5 +400,28 @@ TEST_F(Agent, AvoidancePushIsTheSumOverEveryAgentWithinReach) {
     EXPECT_GT(pushed, 10); // the layout really makes agents push each other
 }
 
+// The late pass may read agents' positions from the avoidance grid, built at the first push of
+// the frame; an entity moved after that (here by an earlier agent's callback) must steer from
+// where it now stands.
+TEST_F(Agent, AnAgentMovedDuringTheLatePassSteersFromItsNewPlace) {
+    const std::string avoid = R"(,"avoidRadius":0.2)";
+    load(scene(navSurface() + "," + agent("A", -5, 2, avoid) + "," + agent("B", -5, -2, avoid)));
+    frames(1);
+    NavAgent* a = navAgent("A");
+    NavAgent* b = navAgent("B");
+    const Vec2 jump{-4, -3};
+    bool moved = false;
+    a->OnDestinationReached = [&] {
+        b->entity().setPosition({jump.x, jump.y, 0});
+        moved = true;
+    };
+    a->SetDestination({-4, 2});
+    b->SetDestination({5, -2});
+    ASSERT_TRUE(runUntil([&] { return moved; }, 300));
+    // A arrived in its late step, after the first push of the frame; B came after it and
+    // steered from the new place, one frame's step from it, not from near (-5, -2).
+    EXPECT_LT((b->getTagPostion() - jump).magnitude(), 0.2f);
+}
+
 } // namespace
 } // namespace sg::test
