@@ -156,8 +156,24 @@ void ZombieAI::resolveParts() {
     rm_ = randomMove.get();
     ag_ = agent.get();
     flip_ = autoFlip.get();
+    flipSent_ = false;
+    stopSent_ = -1;
     partsGen_ = d ? d->subtreeGen : 0;
     partsKnown_ = d != nullptr;
+}
+
+// Only this component sets its zombie's facing target and agent hold, so a value it already
+// gave is not written again: the facing component then stays out of the frame's memory.
+void ZombieAI::sendFlipTarget(Vec2 t) {
+    if (!flip_ || (flipSent_ && flipTarget_ == t)) return;
+    flip_->Target = t;
+    flipTarget_ = t;
+    flipSent_ = true;
+}
+void ZombieAI::sendStop(bool stop) {
+    if (!ag_ || stopSent_ == int8_t(stop)) return;
+    ag_->IsStop = stop;
+    stopSent_ = int8_t(stop);
 }
 
 void ZombieAI::onFrame() {
@@ -177,32 +193,31 @@ void ZombieAI::onFrame() {
         }
     }
 
-    AutoFlip* flip = flip_;
     if (Target.valid()) {
         Vec2 tp = Target.position().xy();
-        if (flip) flip->Target = tp;
+        sendFlipTarget(tp);
         if (rm) rm->Target = tp;
         float d = Vec2::distance(entity().position().xy(), tp);
         distanceB = d;
         if (!IsRemote && d < AtkRange) {
             setAttacking(true);
-            if (ag) ag->IsStop = true;
+            sendStop(true);
             setKinematic(true);
         } else if (d > AbandonTagetRange) {
             setAttacking(false);
             if (!IsBoss) Target = Entity{};
         } else if (d > 1.5f * AtkRange) {
             setAttacking(false);
-            if (ag) ag->IsStop = false;
+            sendStop(false);
             setKinematic(false);
         }
     } else {
         Target = Entity{};
         if (rm) rm->Target = {0, 0};
-        if (flip) flip->Target = {0, 0};
+        sendFlipTarget({0, 0});
         distanceB = std::numeric_limits<float>::max();
         setAttacking(false);
-        if (ag) ag->IsStop = false;
+        sendStop(false);
         setKinematic(false);
     }
     FlipNum = int32_t(entity().localScale().x);

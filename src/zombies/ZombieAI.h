@@ -65,6 +65,12 @@ class ZombieAI final : public Component {
     AutoFlip* flip_ = nullptr;
     uint64_t partsGen_ = 0;
     bool partsKnown_ = false;
+    // What was last given to the parts above (stopSent_ -1: nothing yet).
+    bool flipSent_ = false;
+    int8_t stopSent_ = -1;
+    Vec2 flipTarget_{};
+    void sendFlipTarget(Vec2 t);
+    void sendStop(bool stop);
     void resolveParts();
     void setKinematic(bool k);
     void setAttacking(bool on);

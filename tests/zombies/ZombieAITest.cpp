@@ -1,7 +1,9 @@
 #include "ZombieFixture.h"
 
+#include "combat/NavAgent.h"
 #include "combat/Range_GetSurvivors.h"
 #include "platform/Physics2D.h"
+#include "presentation/AutoFlip.h"
 #include "zombies/ZombieAI.h"
 
 namespace sg::test {
@@ -83,6 +85,40 @@ TEST_F(ZombieAITest, AnOrdinaryZombieGivesUpBeyondItsRangeAndABossNever) {
         frames(1);
         EXPECT_EQ(ai->Target.valid(), boss) << (boss ? "boss" : "ordinary");
     }
+}
+
+// The facing target and the agent's hold follow the target frame by frame, through losing it
+// and finding it again.
+TEST_F(ZombieTest, ZombieAIHandsItsTargetAndHoldToItsParts) {
+    templ("Z", R"({"name":"Z","tag":"Zombie","components":[{"type":"Rigidbody2D"},
+                   {"type":"NavAgent"},{"type":"ZombieAI"},{"type":"AutoFlip"}]})");
+    load(R"({"name":"A","tag":"Survivor","position":[3,0]},{"template":"Z","name":"Zombie"})");
+    Range_GetSurvivors::TargetList = {find("A")};
+    frames(1);
+    Entity z = find("Zombie");
+    struct Step {
+        Vec2 at;
+        bool hold;
+    } steps[] = {{{3, 0}, false},    {{2, 1}, false},   {{0.5f, 0}, true}, {{0.8f, 0}, true},
+                 {{1.2f, 0}, false}, {{0.5f, 0}, true}, {{3, 0}, false}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Step& st : steps) {
+            find("A").setPosition({st.at.x, st.at.y, 0});
+            frames(1);
+            EXPECT_EQ(z.get<AutoFlip>()->Target, st.at) << round << ": " << st.at.x;
+            EXPECT_EQ(z.get<NavAgent>()->IsStop, st.hold) << round << ": " << st.at.x;
+        }
+        // Out of reach: the target is dropped and the facing target is none again.
+        find("A").setPosition({40, 0, 0});
+        frames(1);
+        EXPECT_FALSE(z.get<ZombieAI>()->Target.valid()) << round;
+        frames(1); // the frame after dropping it
+        EXPECT_EQ(z.get<AutoFlip>()->Target, Vec2(0, 0)) << round;
+        // Back in reach, found again by the next slow tick.
+        find("A").setPosition({3, 0, 0});
+        until(Time::time() + 0.2f);
+    }
+    Range_GetSurvivors::TargetList.clear();
 }
 
 TEST_F(ZombieAITest, ARangedZombieNeverBites) {
