@@ -262,6 +262,7 @@ bool picturesOnly(Entity e) {
 
 void Animator::bind(const AnimClip* c) {
     bound_ = -1;
+    boundAllVisual_ = false;
     if (!c) return;
     const EntityData* d = entity().data();
     const uint64_t gen = d ? d->subtreeGen : 0;
@@ -270,6 +271,7 @@ void Animator::bind(const AnimClip* c) {
         if (bindings_[i].clip == c) {
             if (bindings_[i].gen == gen) {
                 bound_ = int(i);
+                boundAllVisual_ = bindings_[i].allVisual;
                 return;
             }
             slot = int(i);
@@ -297,6 +299,7 @@ void Animator::bind(const AnimClip* c) {
         b.add(t);
     }
     bound_ = slot;
+    boundAllVisual_ = b.allVisual;
 }
 
 void Animator::enter(const std::string& state, double t) {
@@ -417,8 +420,7 @@ void Animator::advance(float dt, bool onScreen) {
     if (!c->loop && time_ > c->length) time_ = c->length;
     if (speedNow > 0) fireEvents(from, time_);
     // Off screen a clip that only poses pictures waits until it is seen again.
-    const bool allVisual = bound_ >= 0 && bindings_[size_t(bound_)].allVisual;
-    if ((speedNow != 0 || !applied_) && (onScreen || !allVisual)) apply(onScreen);
+    if ((speedNow != 0 || !applied_) && (onScreen || !boundAllVisual_)) apply(onScreen);
 }
 
 namespace {

@@ -122,16 +122,20 @@ class Animator final : public Component {
     static size_t liveCount();
 
   private:
-    std::string state_;
+    // What advancing reads every frame, together after the controller and speed: thousands of
+    // figures advance each frame, most of them out of view, and nothing else of theirs is read.
+    bool applied_ = false;
+    bool boundAllVisual_ = false; // the current binding's allVisual
+    int bound_ = -1;              // the current clip's binding
     const AnimState* st_ = nullptr;
     double time_ = 0; // seconds in the current state
     // Declared parameters by index, kept in the component for the usual handful: they are read
     // every frame by every animator, and a separate allocation would cost a cache miss each.
     struct Params {
         static constexpr size_t kInline = 16;
+        size_t n = 0;
         std::array<uint8_t, kInline> small{};
         std::vector<uint8_t> big;
-        size_t n = 0;
         void assign(size_t count) {
             n = count;
             small.fill(0);
@@ -141,6 +145,7 @@ class Animator final : public Component {
         uint8_t operator[](size_t i) const { return n > kInline ? big[i] : small[i]; }
     };
     Params params_;
+    std::string state_;
     std::map<std::string, bool> extra_; // values set for names the controller does not declare
     // What each clip's tracks act on, worked out once per clip while the subtree stays as it
     // was (roles switch between a few states many times a second).
@@ -170,9 +175,7 @@ class Animator final : public Component {
         }
     };
     std::vector<Binding> bindings_;
-    int bound_ = -1; // the current clip's binding
     void bind(const AnimClip* c);
-    bool applied_ = false;
     const AnimClip* clip() const;
     void enter(const std::string& state, double t);
     void apply(bool onScreen = true);
