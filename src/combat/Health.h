@@ -24,8 +24,8 @@ class Health final : public Component {
     bool CloseToCreat = false;
 
   private:
-    // What every frame reads sits next to the values above, in the line after the
-    // component's own: thousands of zombies ask, and the template references below are cold.
+    // What every frame reads sits right after the values above, ahead of the template
+    // references below, which are cold: thousands of zombies ask every frame.
     bool isDead = false;
     bool isZombie = false;
     bool slowUpdating = false;    // whether SlowUpdate is on its 10 Hz call

@@ -134,7 +134,7 @@ void Scheduler::componentGone(ComponentId c) {
 // behind an early key) with a few strays of random periods among them: the longest run is
 // moved to the front and only the rest is sorted, then the two are merged.
 void Scheduler::sortAside(size_t from) {
-    const auto earlier = [](const Key& a, const Key& b) { return Later{}(b, a); };
+    const Earlier earlier;
     const auto first = batch_.begin() + long(from), last = batch_.end();
     auto best = first, bestEnd = first;
     for (auto runStart = first; runStart != last;) {
@@ -158,7 +158,7 @@ void Scheduler::run() {
         ticking_ = true;
     }
     batch_.clear();
-    const auto earlier = [](const Key& a, const Key& b) { return Later{}(b, a); };
+    const Earlier earlier;
     // Cancelled keys go along too: the loop below passes over them, and looking each one up
     // here as well would cost a second trip to its call.
     auto gather = [&](std::vector<Key>& bucket) {

@@ -52,6 +52,9 @@ class Scheduler {
             return a.due != b.due ? a.due > b.due : a.seq > b.seq;
         }
     };
+    struct Earlier {
+        bool operator()(const Key& a, const Key& b) const { return Later{}(b, a); }
+    };
     static constexpr double kTick = 1.0 / 128;
     static constexpr int64_t kWheel = 1024; // ticks: eight seconds
     // A tick's keys in (due, sequence) order, and those that came in out of order (calls
