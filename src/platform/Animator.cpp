@@ -18,9 +18,11 @@ std::map<std::string, std::unique_ptr<AnimController>>& cache() {
     static std::map<std::string, std::unique_ptr<AnimController>> c;
     return c;
 }
-std::vector<ComponentId>& liveAnimators() {
-    static std::vector<ComponentId> v;
-    return v;
+// In creation order. An animator takes itself out when it goes; never destroyed, as animators
+// may still go in static destructors after main.
+std::vector<Animator*>& liveAnimators() {
+    static auto* v = new std::vector<Animator*>;
+    return *v;
 }
 
 } // namespace
@@ -192,8 +194,14 @@ void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("controller", &Animator::controller).field("speed", &Animator::speed);
 }
 
+Animator::~Animator() {
+    auto& v = liveAnimators();
+    if (liveIndex_ < v.size() && v[liveIndex_] == this) v[liveIndex_] = nullptr;
+}
+
 void Animator::onCreated() {
-    liveAnimators().push_back(id());
+    liveIndex_ = liveAnimators().size();
+    liveAnimators().push_back(this);
     if (controller.data) {
         params_.assign(controller.data->paramNames.size());
         enter(controller.data->defaultState, 0);
@@ -523,16 +531,19 @@ void Animator::advanceAll() {
     }
     size_t w = 0;
     for (size_t i = 0; i < v.size(); ++i) {
-        Component* c = s.resolve(v[i]);
-        if (!c) continue;
-        v[w++] = v[i];
-        if (!c->enabled() || !s.entityActive(*c)) continue; // alive: it resolved
+        // The list holds the animators themselves, so this reads no slot table: one destroyed
+        // (its handles read none from then on) leaves the list as it would not resolve.
+        Animator* c = v[i];
+        if (!c || !c->alive()) continue;
+        c->liveIndex_ = w;
+        v[w++] = c;
+        if (!c->enabled() || !s.entityActive(*c)) continue;
         bool onScreen = true;
         if (cull) {
             Vec3 p = c->entity().position();
             onScreen = p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
         }
-        static_cast<Animator*>(c)->advance(dt, onScreen);
+        c->advance(dt, onScreen);
     }
     v.resize(w);
 }

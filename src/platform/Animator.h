@@ -112,6 +112,7 @@ class Animator final : public Component {
     float normalizedTime() const;
     float stateLength() const;
 
+    ~Animator() override;
     void onCreated() override;
     void onEnabled() override;
     // Called by the animation pass of the frame. Off screen, parts that only show pictures are
@@ -128,7 +129,8 @@ class Animator final : public Component {
     bool boundAllVisual_ = false; // the current binding's allVisual
     int bound_ = -1;              // the current clip's binding
     const AnimState* st_ = nullptr;
-    double time_ = 0; // seconds in the current state
+    double time_ = 0;             // seconds in the current state
+    size_t liveIndex_ = SIZE_MAX; // place in the list of live animators
     // Declared parameters by index, kept in the component for the usual handful: they are read
     // every frame by every animator, and a separate allocation would cost a cache miss each.
     struct Params {

@@ -161,6 +161,27 @@ TEST_F(AnimatorTest, OffScreenFiguresPoseOnlyWhatBehaviourNeeds) {
     EXPECT_NEAR(far.find("Arm").localRotation(), 0.7667f * 90, 1.0f);
 }
 
+// A destroyed animator fires nothing more, though its memory stays until the end of the frame:
+// the figure's entity stays, only the animator goes.
+TEST_F(AnimatorTest, ADestroyedFigureFiresNoMoreEvents) {
+    write("animations/Tick.json",
+          R"({"states":{"Go":{"clip":"Go"}},"clips":{"Go":{"length":1,"loop":true,
+        "tracks":[],"events":[{"time":0.5,"call":"Ping"}]}}})");
+    write("scenes/S.json", R"({"entities":[
+        {"name":"Gone","components":[{"type":"Animator","controller":"Tick"},
+                                     {"type":"Probe","label":"Gone"}]},
+        {"name":"Kept","components":[{"type":"Animator","controller":"Tick"},
+                                     {"type":"Probe","label":"Kept"}]}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    journal().clear();
+    frames(29); // just short of the event
+    s.destroy(s.find("Gone").get<Animator>());
+    frames(2);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "Gone.Ping"), 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "Kept.Ping"), 1);
+}
+
 // A state entered again finds the parts its tracks name as they are now: a part added, renamed or
 // removed since the last time counts.
 TEST_F(AnimatorTest, ReenteredStatesFindTheirPartsAsTheyAreNow) {
