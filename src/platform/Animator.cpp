@@ -323,12 +323,9 @@ void Animator::enter(const std::string& state, double t) {
 }
 
 void Animator::setBool(const std::string& p, bool v) {
-    if (controller.data) {
-        auto it = controller.data->paramIndex.find(p);
-        if (it != controller.data->paramIndex.end()) {
-            params_[size_t(it->second)] = v;
-            return;
-        }
+    if (const int id = paramId(p); id >= 0) {
+        params_[size_t(id)] = v;
+        return;
     }
     extra_[p] = v;
 }
@@ -338,10 +335,7 @@ int Animator::paramId(const std::string& p) const {
     return it == controller.data->paramIndex.end() ? -1 : it->second;
 }
 bool Animator::getBool(const std::string& p) const {
-    if (controller.data) {
-        auto it = controller.data->paramIndex.find(p);
-        if (it != controller.data->paramIndex.end()) return params_[size_t(it->second)];
-    }
+    if (const int id = paramId(p); id >= 0) return params_[size_t(id)];
     auto it = extra_.find(p);
     return it != extra_.end() && it->second;
 }
@@ -535,8 +529,11 @@ void Animator::advanceAll() {
         // (its handles read none from then on) leaves the list as it would not resolve.
         Animator* c = v[i];
         if (!c || !c->alive()) continue;
-        c->liveIndex_ = w;
-        v[w++] = c;
+        if (w != i) {
+            c->liveIndex_ = w;
+            v[w] = c;
+        }
+        ++w;
         if (!c->enabled() || !s.entityActive(*c)) continue;
         bool onScreen = true;
         if (cull) {

@@ -57,8 +57,9 @@ class Scheduler {
     };
     static constexpr double kTick = 1.0 / 128;
     static constexpr int64_t kWheel = 1024; // ticks: eight seconds
-    // A tick's keys in (due, sequence) order, and those that came in out of order (calls
-    // with other periods), which a run sorts and merges in.
+    // A tick's keys in (due, sequence) order, and those that came in behind its last (calls
+    // with other periods), which a run puts in order (sorting only when they arrived out of
+    // order among themselves) and merges in.
     std::vector<std::vector<Key>> wheel_ = std::vector<std::vector<Key>>(size_t(kWheel));
     std::vector<std::vector<Key>> wheelAside_ = std::vector<std::vector<Key>>(size_t(kWheel));
     std::vector<bool> asideMixed_ = std::vector<bool>(size_t(kWheel)); // aside out of order
