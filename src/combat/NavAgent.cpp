@@ -45,11 +45,10 @@ class AvoidGrid {
 
     // Adds to v the push of every other avoiding agent on the probe point p:
     //     v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0, 1)
-    // in agent-list order, so the sum comes out as a loop over every agent gives it. An agent
-    // further than `sum` adds only a zero with the sign of its offset, which can change
-    // nothing but the sign of a zero total, and that whatever the order (-0 + +0 is +0): such
-    // agents are only noted for that. The result stays bit for bit what adding up every agent
-    // in the visited cells gives, and most of the neighbourhood costs no roots or divisions.
+    // which is nothing from an agent `sum` or further away. The pushes are added up in the
+    // grid's cell order, four lanes at a time, and the lanes last: a fixed order, so a run is
+    // reproducible, though not the order of the agent list. An offset that is not finite
+    // adds nothing rather than spoiling the velocity.
     // `slot`: the caller's place in the agent list the grid was built from.
     void push(size_t slot, Vec2 p, float ownRadius, Vec2& v) {
         if (pos_.empty()) return;
@@ -58,16 +57,14 @@ class AvoidGrid {
         const int x0 = std::max(0, cellX(p.x - reach)), x1 = std::min(nx_ - 1, cellX(p.x + reach));
         const int y0 = std::max(0, cellY(p.y - reach)), y1 = std::min(ny_ - 1, cellY(p.y + reach));
         if (x0 > x1 || y0 > y1) return;
-        // Most candidates are out of reach, and which ones is anybody's guess: four at a time,
-        // with the same operations in the same order as one at a time, so the test is exact.
-        uint64_t* const near = near_.data();
-        size_t count = 0;
-        int plusZeroX = 0, plusZeroY = 0;
+        // Four candidates at a time, summed in cell order: most are out of reach, and a group
+        // of four with none in reach costs no roots or divisions.
         const __m128 px = _mm_set1_ps(p.x), py = _mm_set1_ps(p.y), own = _mm_set1_ps(ownRadius);
-        const __m128 margin = _mm_set1_ps(1.001f);
-        const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        const __m128 tiny = _mm_set1_ps(1e-5f);
         const __m128i selfs = _mm_set1_epi32(int32_t(self));
         const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+        __m128 accX = zero, accY = zero;
         for (int y = y0; y <= y1; ++y) {
             const size_t row = size_t(y) * size_t(nx_);
             const uint32_t end = cellStart_[row + size_t(x1) + 1];
@@ -80,35 +77,31 @@ class AvoidGrid {
                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids_.data() + k));
                 const __m128i left = _mm_set1_epi32(int32_t(end - k));
                 const __m128i inSpan = _mm_cmpgt_epi32(left, lanes);
-                const __m128i notSelf = _mm_andnot_si128(_mm_cmpeq_epi32(ei, selfs), inSpan);
-                const int counted = _mm_movemask_ps(_mm_castsi128_ps(notSelf));
+                const __m128 counted =
+                    _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpeq_epi32(ei, selfs), inSpan));
                 const __m128 sum = _mm_add_ps(own, er);
                 const __m128 ox = _mm_sub_ps(px, ex), oy = _mm_sub_ps(py, ey);
                 const __m128 d2 = _mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy));
-                // Clearly beyond sum (the margin covers the rounding of the root and the
-                // division); an overflowing or non-finite offset takes the formula.
-                const __m128 lim = _mm_mul_ps(_mm_mul_ps(sum, sum), margin);
-                const int out =
-                    _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(d2, lim), _mm_cmple_ps(d2, largest))) &
-                    counted;
-                plusZeroX |= out & ~_mm_movemask_ps(ox);
-                plusZeroY |= out & ~_mm_movemask_ps(oy);
-                // Agent index above, cell-order index below: sorting puts them in list order.
-                for (int in = counted & ~out; in; in &= in - 1) {
-                    const int lane = __builtin_ctz(unsigned(in));
-                    near[count++] = uint64_t(ids_[k + uint32_t(lane)]) << 32 | (k + uint32_t(lane));
-                }
+                // In reach: closer than the two radii (a non-finite offset fails and adds
+                // nothing, as its factor would be no push).
+                const __m128 in = _mm_and_ps(counted, _mm_cmplt_ps(d2, _mm_mul_ps(sum, sum)));
+                if (_mm_movemask_ps(in) == 0) continue;
+                const __m128 m = _mm_sqrt_ps(d2);
+                // The factor clamped as above, times sum / |offset|; an agent right on the
+                // probe point has no direction and pushes nothing, as normalized() gives it.
+                const __m128 f =
+                    _mm_min_ps(_mm_max_ps(_mm_sub_ps(one, _mm_div_ps(m, sum)), zero), one);
+                const __m128 scale = _mm_and_ps(_mm_and_ps(in, _mm_cmpgt_ps(m, tiny)),
+                                                _mm_div_ps(_mm_mul_ps(sum, f), m));
+                accX = _mm_add_ps(accX, _mm_mul_ps(ox, scale));
+                accY = _mm_add_ps(accY, _mm_mul_ps(oy, scale));
             }
         }
-        std::sort(near, near + count);
-        for (size_t j = 0; j < count; ++j) {
-            const uint32_t k = uint32_t(near[j]);
-            const float sum = ownRadius + rs_[k];
-            const Vec2 offset = p - Vec2{xs_[k], ys_[k]};
-            v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0.0f, 1.0f);
-        }
-        if (plusZeroX) v.x += 0.0f;
-        if (plusZeroY) v.y += 0.0f;
+        alignas(16) float sx[4], sy[4];
+        _mm_store_ps(sx, accX);
+        _mm_store_ps(sy, accY);
+        v.x += (sx[0] + sx[1]) + (sx[2] + sx[3]);
+        v.y += (sy[0] + sy[1]) + (sy[2] + sy[3]);
     }
 
   private:
@@ -131,7 +124,6 @@ class AvoidGrid {
     std::vector<uint32_t> gridOfSlot_; // agent list index -> index in pos_, or kNone
     std::vector<uint32_t> cellOf_;
     std::vector<uint32_t> fill_;
-    std::vector<uint64_t> near_;
 
     int cellX(float x) const { return int(std::floor((x - origin_.x) / cell_)); }
     int cellY(float y) const { return int(std::floor((y - origin_.y) / cell_)); }
@@ -196,7 +188,6 @@ class AvoidGrid {
         for (auto* a : {&xs_, &ys_, &rs_})
             a->assign(n + 3, 0.0f);
         ids_.assign(n + 3, kNone);
-        near_.resize(n);
         fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
         for (size_t i = 0; i < n; ++i) {
             const uint32_t k = fill_[cellOf_[i]]++;
