@@ -1,9 +1,11 @@
 #include "app/Desktop.h"
 #include "app/Runner.h"
+#include "platform/base/Heap.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
+    sg::heap::preferHugePages();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto o = sg::parseArguments(args, error);
