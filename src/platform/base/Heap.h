@@ -7,7 +7,7 @@ namespace sg::heap {
 
 // Asks for transparent huge pages on the heap that malloc grows into, before anything sizeable
 // is allocated. Linux with glibc only; elsewhere, and under the address sanitizer, it does
-// nothing. Failures leave the heap as it was.
+// nothing. A heap that cannot grow or take the advice works as before, with small pages.
 void preferHugePages();
 
 } // namespace sg::heap
