@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/base/Heap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,4 +40,12 @@ BENCHMARK(BM_HordeFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->
 
 } // namespace
 
-BENCHMARK_MAIN();
+// As the game does, so that the figures are the game's.
+int main(int argc, char** argv) {
+    sg::heap::preferHugePages();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
