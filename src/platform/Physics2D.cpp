@@ -343,7 +343,8 @@ Collider2D* pick() {
     if (Camera* cam = Camera::main()) {
         uint32_t mask = ui >= 0 ? ~(1u << ui) : PhysicsWorld::kAllLayers;
         // Range sensors cover whole areas; they are not things to point at.
-        if (int sensor = W().layerIndex("Sensor"); sensor >= 0) mask &= ~(1u << sensor);
+        for (const char* name : {"Sensor", "SurvivorSensor"})
+            if (int sensor = W().layerIndex(name); sensor >= 0) mask &= ~(1u << sensor);
         return first(cam->screenToWorld(sp), mask);
     }
     return nullptr;

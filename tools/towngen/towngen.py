@@ -241,9 +241,11 @@ def town(libraries):
                "components": [dict({"type": "BuildLibrary"}, **LIBRARY_COUNTS, **libraries)]}
 
     # The sensors cover the whole town, so every role in the streets is a candidate; the roles'
-    # own search radii decide what they go for.
-    def sensor(name, comp):
-        return {"name": name, "layer": "Sensor", "position": [r(cx), r(cy)],
+    # own search radii decide what they go for. Each kind has its own layer, which meets only
+    # the roles it lists: thousands of zombies in the survivors' volume would be contacts kept
+    # every step for nothing.
+    def sensor(name, comp, layer):
+        return {"name": name, "layer": layer, "position": [r(cx), r(cy)],
                 # A dynamic body, held in place by its damping: the physics keeps no contacts
                 # between a static volume and kinematic roles (a biting zombie is one).
                 "components": [{"type": comp},
@@ -270,8 +272,10 @@ def town(libraries):
                 {"type": "NavSurface", "agentRadius": 0.25,
                  "outlines": [{"points": [[x0, y0], [x1, y0], [x1, y1], [x0, y1]]}]}]},
             {"name": "Ground", "children": ground},
-            {"name": "Sensors", "children": [sensor("Range_Survivors", "Range_GetSurvivors"),
-                                             sensor("Range_Zombies", "Range_GetZombies")]},
+            {"name": "Sensors", "children": [sensor("Range_Survivors", "Range_GetSurvivors",
+                                                    "SurvivorSensor"),
+                                             sensor("Range_Zombies", "Range_GetZombies",
+                                                    "Sensor")]},
             plaza,
             exit_,
             library,
