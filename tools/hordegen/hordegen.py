@@ -103,12 +103,12 @@ def scene(level, zombies):
             p = e.get("position", [0, 0, -10])
             e["position"] = [CENTRE[0], CENTRE[1], p[2] if len(p) > 2 else -10]
         ents.append(e)
-    packs = []
+    # Packs at the top of the scene, where the spawner puts the ones it makes: a holder above
+    # them would lengthen every zombie's walk up to the world.
     for i, (x, y) in enumerate(pack_positions(zombies // PACK, rng)):
-        packs.append({"template": "ZombieGroup_Outdoor", "name": f"Pack_{i}", "position": [x, y],
-                      "set": {"ZombieGroup.ZombieMaxCount": [PACK, PACK],
-                              "ZombieGroup.DontDestroy": True}})
-    ents.append({"name": "Horde", "children": packs})
+        ents.append({"template": "ZombieGroup_Outdoor", "name": f"Pack_{i}", "position": [x, y],
+                     "set": {"ZombieGroup.ZombieMaxCount": [PACK, PACK],
+                             "ZombieGroup.DontDestroy": True}})
     return {"comment": f"Benchmark: {zombies} zombies in packs of {PACK} on a ring {RING[0]:g} to "
                        f"{RING[1]:g} units around {SURVIVORS} ranged survivors. Written by "
                        "tools/hordegen/hordegen.py.",
