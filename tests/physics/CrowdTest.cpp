@@ -582,6 +582,25 @@ TEST_F(CrowdTest, CrowdBodiesFarApartStillMeetTheirNeighbours) {
     EXPECT_EQ(world.overlapCircle(world.position(a1), 0.1f, 1u << kZombie).size(), 1u);
 }
 
+TEST_F(CrowdTest, LargerCirclesInACrowdPushEachOtherApart) {
+    // A tenth of the crowd larger than the rest (elites among a horde): the grid's cells fit
+    // the small ones, and overlapping large pairs a few rows apart must still be parted.
+    for (int i = 0; i < 300; ++i)
+        zombie({float(i % 30) * 0.3f, 20 + float(i / 30) * 0.3f}, uint64_t(1000 + i), 0.1f);
+    std::vector<std::pair<BodyId, BodyId>> large;
+    for (int k = 0; k < 15; ++k) {
+        const float x = float(k) * 3;
+        const float dy = 0.15f + 0.05f * float(k); // up to 3.5 small cells apart
+        large.push_back({zombie({x, 0}, uint64_t(2 * k + 1), 0.4f),
+                         zombie({x + 0.1f, dy}, uint64_t(2 * k + 2), 0.4f)});
+    }
+    steps(60);
+    for (size_t k = 0; k < large.size(); ++k)
+        EXPECT_GT(Vec2::distance(world.position(large[k].first), world.position(large[k].second)),
+                  0.8f - 0.02f)
+            << "pair " << k;
+}
+
 // --- Leaving and joining the crowd
 
 TEST_F(CrowdTest, ABodyLeavingTheCrowdKeepsItsMotionAndItsPairs) {

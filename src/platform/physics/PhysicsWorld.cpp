@@ -1090,6 +1090,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
                     if (!items[j].big) separatePair(a, items[j], maskA);
             }
         }
+        // The big members come first in `bigs`, in item order and so row after row, then the
+        // solver circles. A big member meets the later big members only up to the first one filed
+        // too many rows further on to touch it (nothing moves while pairs are met, so rows are
+        // where they were filed); the pairs left out would do nothing, and the rest keep their
+        // order. Elites are a tenth of a horde: all pairs of them would be most of the tests.
+        const size_t gridBigs =
+            size_t(std::lower_bound(bigs.begin(), bigs.end(), int32_t(n)) - bigs.begin());
+        const int64_t rowReach = int64_t(std::ceil(2 * g.maxRadius * g.inv)) + 2;
         for (size_t k = 0; k < bigs.size(); ++k) {
             const size_t i = size_t(bigs[k]);
             b2AABB box;
@@ -1100,7 +1108,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             gridQuery(box, [&](int32_t j) {
                 if (!sep[size_t(j)].big) separatePair(sep[i], sep[size_t(j)], maskA);
             });
-            for (size_t k2 = k + 1; k2 < bigs.size(); ++k2)
+            size_t k2 = k + 1;
+            if (k < gridBigs) {
+                const int64_t past = (int64_t(cellOf[i] / g.nx) + rowReach + 1) * int64_t(g.nx);
+                for (; k2 < gridBigs && int64_t(cellOf[size_t(bigs[k2])]) < past; ++k2)
+                    separatePair(sep[i], sep[size_t(bigs[k2])], maskA);
+                k2 = gridBigs;
+            }
+            for (; k2 < bigs.size(); ++k2)
                 separatePair(sep[i], sep[size_t(bigs[k2])], maskA);
         }
         float slack = 0;
