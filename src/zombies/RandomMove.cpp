@@ -38,8 +38,9 @@ ZombieGroup* RandomMove::pack() {
 
 void RandomMove::onFrame() {
     const Vec2 none{0, 0};
-    Vec2 pos = entity().position().xy();
+    // Most of a horde patrols with its pack and never needs its own position here.
     if (IsBoss) {
+        const Vec2 pos = entity().position().xy();
         if (DontPatrol) {
             if (Target != none) sendTo(Target);
             return;
@@ -52,7 +53,7 @@ void RandomMove::onFrame() {
         return;
     }
     if (Target != none) {
-        float d = Vec2::distance(pos, Target);
+        float d = Vec2::distance(entity().position().xy(), Target);
         if (d > MinDistanceToTarget) {
             sendTo(Target);
             return;
