@@ -186,25 +186,26 @@ void Entity::setPosition(Vec3 p) {
     d->lpos = {l.x, l.y, z};
 }
 void Entity::setPositionXY(Vec2 p) {
-    EntityData* d = data();
-    if (!d) return;
-    S().moved(*d);
-    if (d->parent.isNull()) {
-        d->lpos = {p.x, p.y, d->lpos.z};
+    if (EntityData* d = data()) setPositionXY(*d, p);
+}
+void Entity::setPositionXY(EntityData& d, Vec2 p) {
+    Scene& s = S();
+    s.moved(d);
+    if (d.parent.isNull()) {
+        d.lpos = {p.x, p.y, d.lpos.z};
         return;
     }
     // Parents that only translate (the usual case) need no matrices.
-    Scene& s = S();
     Vec2 t{};
-    for (const EntityData* q = s.data(d->parent); q; q = s.data(q->parent)) {
+    for (const EntityData* q = s.data(d.parent); q; q = s.data(q->parent)) {
         if (q->lrot != 0 || q->lscale.x != 1 || q->lscale.y != 1) {
-            Vec2 l = parentAffine(d).inverseApply(p);
-            d->lpos = {l.x, l.y, d->lpos.z};
+            Vec2 l = parentAffine(&d).inverseApply(p);
+            d.lpos = {l.x, l.y, d.lpos.z};
             return;
         }
         t = {t.x + q->lpos.x, t.y + q->lpos.y};
     }
-    d->lpos = {p.x - t.x, p.y - t.y, d->lpos.z};
+    d.lpos = {p.x - t.x, p.y - t.y, d.lpos.z};
 }
 float Entity::rotation() const {
     auto* d = data();

@@ -48,6 +48,8 @@ class Entity {
     void setPosition(Vec3 p);
     // Sets the world x and y and keeps the depth as it is.
     void setPositionXY(Vec2 p);
+    // The same for an entity whose data the caller already holds.
+    static void setPositionXY(EntityData& d, Vec2 p);
     float rotation() const; // world degrees
     void setRotation(float degrees);
     Vec3 lossyScale() const;

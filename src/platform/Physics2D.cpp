@@ -273,10 +273,10 @@ void syncBeforeStep() {
     for (auto& r : S().bodies) {
         if (!r.body.valid()) continue;
         EntityData* d = scene.data(r.entity);
-        if (!d || !w.isAlive(r.body)) continue;
+        if (!d) continue;
         // Only an entity that something moved since the last sync can have left its body.
         uint64_t m = scene.lastMove(*d);
-        if (m == r.seen) continue;
+        if (m == r.seen || !w.isAlive(r.body)) continue;
         r.seen = m;
         Entity e(r.entity);
         Vec2 p = e.position().xy();
@@ -292,16 +292,17 @@ void syncAfterStep() {
     auto& w = W();
     Scene& scene = Scene::current();
     for (auto& r : S().bodies) {
-        if (!r.body.valid() || !r.dynamic || !w.isAlive(r.body) || !w.isEnabled(r.body)) continue;
+        if (!r.body.valid() || !r.dynamic) continue;
+        Vec2 p;
+        float a;
+        if (!w.enabledPose(r.body, p, a)) continue;
         EntityData* d = scene.data(r.entity);
         if (!d) continue;
-        const Vec2 p = w.position(r.body);
-        const float a = w.angle(r.body);
         if (p == r.lastPos && a == r.lastAngle) continue; // resting: nothing to write
         Entity e(r.entity);
         const uint64_t before = scene.lastMove(*d);
         if (p != r.lastPos) {
-            e.setPositionXY(p);
+            Entity::setPositionXY(*d, p);
             r.lastPos = p;
         }
         if (a != r.lastAngle) {

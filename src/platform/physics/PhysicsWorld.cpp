@@ -2250,6 +2250,20 @@ Vec2 PhysicsWorld::position(BodyId id) const {
     return fromB2(s->body->GetPosition());
 }
 
+bool PhysicsWorld::enabledPose(BodyId id, Vec2& position, float& angleDegrees) const {
+    const Impl::BodySlot* s = impl_->body(id);
+    if (!s || !s->enabled) return false;
+    if (s->crowd) {
+        const Impl::CrowdBody& m = impl_->crowdOf(*s);
+        position = fromB2(m.c - m.roff);
+        angleDegrees = m.a * kRad2Deg;
+    } else {
+        position = fromB2(s->body->GetPosition());
+        angleDegrees = s->body->GetAngle() * kRad2Deg;
+    }
+    return true;
+}
+
 float PhysicsWorld::angle(BodyId id) const {
     const Impl::BodySlot* s = impl_->body(id);
     if (!s) return 0;

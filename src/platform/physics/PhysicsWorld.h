@@ -222,6 +222,9 @@ class PhysicsWorld {
     // --- Motion
     Vec2 position(BodyId body) const;
     float angle(BodyId body) const; // degrees
+    // Position and angle of a live, enabled body in one look-up, for a pass over every body;
+    // false (and nothing written) for one that is gone or disabled.
+    bool enabledPose(BodyId body, Vec2& position, float& angleDegrees) const;
     // Teleports: no sweep, and any pending move of the body is dropped.
     void setTransform(BodyId body, Vec2 position, float angleDegrees);
     void setPosition(BodyId body, Vec2 position);
