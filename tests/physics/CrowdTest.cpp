@@ -712,6 +712,11 @@ TEST_F(CrowdTest, CrowdBodiesMoveAsSolverBodiesDo) {
             ASSERT_NEAR(a.position(ca).y, b.position(cb).y, 1e-4) << i;
             ASSERT_NEAR(a.linearVelocity(ca).x, b.linearVelocity(cb).x, 1e-4) << i;
             ASSERT_NEAR(a.linearVelocity(ca).y, b.linearVelocity(cb).y, 1e-4) << i;
+            Vec2 pose;
+            float angle = 0;
+            ASSERT_TRUE(a.enabledPose(ca, pose, angle));
+            ASSERT_EQ(pose, a.position(ca)) << i;
+            ASSERT_EQ(angle, a.angle(ca)) << i;
         }
         EXPECT_FLOAT_EQ(a.mass(ca), 1);
     }

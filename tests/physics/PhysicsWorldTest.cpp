@@ -544,6 +544,10 @@ TEST_F(PhysicsTest, DisabledBodyTakesPartInNothing) {
     EXPECT_EQ(count(step(), ContactKind::TriggerEnter, 1, 2), 1);
     world.setEnabled(v, false);
     EXPECT_FALSE(world.isEnabled(v));
+    Vec2 pose{7, 7};
+    float angle = 7;
+    EXPECT_FALSE(world.enabledPose(v, pose, angle));
+    EXPECT_EQ(pose, Vec2(7, 7)); // nothing written
     EXPECT_TRUE(world.overlapPoint({0, 0}, PhysicsWorld::kAllLayers, false).empty());
     EXPECT_FALSE(world.raycast({-5, 0}, {5, 0}, PhysicsWorld::kAllLayers));
     auto events = step();
@@ -556,6 +560,9 @@ TEST_F(PhysicsTest, DisabledBodyTakesPartInNothing) {
     EXPECT_EQ(world.position(v), Vec2(0, 0));
 
     world.setEnabled(v, true);
+    EXPECT_TRUE(world.enabledPose(v, pose, angle));
+    EXPECT_EQ(pose, world.position(v));
+    EXPECT_EQ(angle, world.angle(v));
     world.setLinearVelocity(v, {});
     events = step();
     EXPECT_EQ(count(events, ContactKind::TriggerEnter, 1, 2), 1);
@@ -768,6 +775,9 @@ TEST_F(PhysicsTest, StaleHandlesReadAsNone) {
     EXPECT_NE(b, a);             // ...under a new generation
     EXPECT_FALSE(world.isAlive(a));
     EXPECT_FALSE(world.isAlive(ca));
+    Vec2 pose;
+    float angle = 0;
+    EXPECT_FALSE(world.enabledPose(a, pose, angle));
     EXPECT_TRUE(world.isAlive(cb));
     world.setPosition(a, {0, 0});
     world.applyImpulse(a, {100, 0});
