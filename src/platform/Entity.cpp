@@ -76,13 +76,6 @@ float worldRotation(const EntityData* d) {
 }
 } // namespace
 
-EntityData* Entity::data() const {
-    return S().data(id_);
-}
-bool Entity::valid() const {
-    return S().valid(id_);
-}
-
 const std::string& Entity::name() const {
     auto* d = data();
     return d ? d->name : kEmpty;

@@ -1,6 +1,7 @@
 #pragma once
 // Entity: a value handle to an entity of the running scene. Every accessor is safe on a handle
 // whose entity is gone: reads give defaults and writes do nothing.
+#include "platform/EntitySlots.h"
 #include "platform/Handle.h"
 #include "platform/base/Math.h"
 
@@ -91,6 +92,17 @@ class Entity {
   private:
     EntityId id_{};
 };
+
+inline bool Entity::valid() const {
+    const auto& slots = g_entitySlots;
+    return id_.index < slots.size() && slots[id_.index].gen == id_.gen && slots[id_.index].live;
+}
+inline EntityData* Entity::data() const {
+    const auto& slots = g_entitySlots;
+    if (id_.index >= slots.size()) return nullptr;
+    const EntitySlot& s = slots[id_.index];
+    return s.gen == id_.gen ? s.data.get() : nullptr;
+}
 
 // What a test of an entity's tag answered, asked again only after some entity's tag changed:
 // for roles that check their own tag every frame.

@@ -9,6 +9,8 @@
 
 namespace sg {
 
+std::vector<EntitySlot> g_entitySlots;
+
 Component* resolveComponent(ComponentId id) {
     return Scene::current().resolve(id);
 }

@@ -189,17 +189,13 @@ class Scene {
   private:
     friend class Entity;
     friend class Component;
-    struct Slot {
-        uint32_t gen = 0;
-        bool live = false; // holds an entity not destroyed: valid() needs nothing else
-        std::unique_ptr<EntityData> data;
-    };
+    using Slot = EntitySlot;
     struct CSlot {
         uint32_t gen = 0;
         std::unique_ptr<Component> comp;
     };
     uint64_t retags_ = 0;
-    std::vector<Slot> slots_;
+    std::vector<Slot>& slots_ = g_entitySlots;
     std::vector<uint32_t> freeSlots_;
     std::vector<CSlot> cslots_;
     std::vector<uint32_t> freeCSlots_;
