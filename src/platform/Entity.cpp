@@ -143,17 +143,16 @@ void Entity::setLocalScale(Vec3 s) {
     }
 }
 Vec3 Entity::position() const {
-    // Asked tens of thousands of times a frame: one look-up of the scene, and none for the
-    // missing parent of the root.
-    const Scene& s = S();
-    const EntityData* d = s.data(id_);
+    // Asked tens of thousands of times a frame: straight through the slot table, and no look-up
+    // for the missing parent of the root.
+    const EntityData* d = data();
     if (!d) return {};
     if (d->parent.isNull()) return d->lpos;
     // Each ancestor's transform in turn, innermost first; most parents only translate.
     Vec2 p = d->lpos.xy();
     float z = d->lpos.z;
     for (EntityId up = d->parent; !up.isNull();) {
-        const EntityData* q = s.data(up);
+        const EntityData* q = Entity(up).data();
         if (!q) break;
         if (q->lrot == 0 && q->lscale.x == 1 && q->lscale.y == 1)
             p = {p.x + q->lpos.x, p.y + q->lpos.y};
