@@ -434,11 +434,24 @@ namespace {
 [[gnu::always_inline]] inline bool runsIn(const Scene& s, const Component* c) {
     return c && c->alive() && c->enabled() && s.entityActive(*c);
 }
+
+// A pass over ten thousand components first touches each one where its moment reads it; asking
+// for the ones a few places ahead overlaps those waits with the work on the current one.
+constexpr size_t kPassAhead = 6;
+[[gnu::always_inline]] inline void prefetchAhead(const std::vector<Component*>& list, size_t i) {
+    if (i + kPassAhead < list.size()) {
+        // Its first two lines: the component's own state and the fields its moment reads first.
+        const char* p = reinterpret_cast<const char*>(list[i + kPassAhead]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+    }
+}
 } // namespace
 
 void Scene::physicsStepPass() {
     size_t n = physicsList_.size();
     for (size_t i = 0; i < n; ++i) {
+        prefetchAhead(physicsList_, i);
         Component* c = physicsList_[i];
         if (runsIn(*this, c) && c->started_) c->onPhysicsStep();
     }
@@ -473,6 +486,7 @@ void Scene::startAndFramePass() {
         Component* fc = nullptr;
         while (fi < nf && !(fc = frameList_[fi]))
             ++fi;
+        prefetchAhead(frameList_, fi);
         if (fc && fc->orderIndex_ >= n) fc = nullptr;
         if (!sc && !fc) break;
         if (sc && (!fc || sc->orderIndex_ < fc->orderIndex_)) {
@@ -501,6 +515,7 @@ void Scene::startAndFramePass() {
 void Scene::latePass() {
     size_t n = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
+        prefetchAhead(lateList_, i);
         Component* c = lateList_[i];
         if (runsIn(*this, c) && c->started_) c->onLateFrame();
     }
