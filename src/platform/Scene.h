@@ -81,19 +81,10 @@ class Scene {
 
     // --- entities ---
     Entity createEntity(const std::string& name, Entity parent = {});
-    EntityData* data(EntityId id) {
-        if (id.index >= slots_.size()) return nullptr;
-        Slot& s = slots_[id.index];
-        return s.gen == id.gen ? s.data.get() : nullptr;
-    }
-    const EntityData* data(EntityId id) const {
-        if (id.index >= slots_.size()) return nullptr;
-        const Slot& s = slots_[id.index];
-        return s.gen == id.gen ? s.data.get() : nullptr;
-    }
-    bool valid(EntityId id) const {
-        return id.index < slots_.size() && slots_[id.index].gen == id.gen && slots_[id.index].live;
-    }
+    // The same look-ups as an Entity handle's.
+    EntityData* data(EntityId id) { return Entity(id).data(); }
+    const EntityData* data(EntityId id) const { return Entity(id).data(); }
+    bool valid(EntityId id) const { return Entity(id).valid(); }
     void destroy(Entity e, float delay = 0);
     void destroy(Component* c, float delay = 0);
     void destroyImmediate(Entity e); // tests and scene teardown only

@@ -387,6 +387,15 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         return crowdBodies[size_t(&s - bodies.data())];
     }
     uint32_t indexOf(const BodySlot& s) const { return uint32_t(&s - bodies.data()); }
+    // The body's origin and angle (degrees), wherever it is simulated.
+    Vec2 positionOf(const BodySlot& s) const {
+        if (!s.crowd) return fromB2(s.body->GetPosition());
+        const CrowdBody& m = crowdOf(s);
+        return fromB2(m.c - m.roff);
+    }
+    float angleOf(const BodySlot& s) const {
+        return (s.crowd ? crowdOf(s).a : s.body->GetAngle()) * kRad2Deg;
+    }
 
     static int checkedLayer(int layer, const char* what) {
         if (layer >= 0 && layer < kMaxLayers) return layer;
@@ -2242,32 +2251,20 @@ int PhysicsWorld::colliderLayer(ColliderId id) const {
 
 Vec2 PhysicsWorld::position(BodyId id) const {
     const Impl::BodySlot* s = impl_->body(id);
-    if (!s) return {};
-    if (s->crowd) {
-        const Impl::CrowdBody& m = impl_->crowdOf(*s);
-        return fromB2(m.c - m.roff);
-    }
-    return fromB2(s->body->GetPosition());
+    return s ? impl_->positionOf(*s) : Vec2{};
 }
 
 bool PhysicsWorld::enabledPose(BodyId id, Vec2& position, float& angleDegrees) const {
     const Impl::BodySlot* s = impl_->body(id);
     if (!s || !s->enabled) return false;
-    if (s->crowd) {
-        const Impl::CrowdBody& m = impl_->crowdOf(*s);
-        position = fromB2(m.c - m.roff);
-        angleDegrees = m.a * kRad2Deg;
-    } else {
-        position = fromB2(s->body->GetPosition());
-        angleDegrees = s->body->GetAngle() * kRad2Deg;
-    }
+    position = impl_->positionOf(*s);
+    angleDegrees = impl_->angleOf(*s);
     return true;
 }
 
 float PhysicsWorld::angle(BodyId id) const {
     const Impl::BodySlot* s = impl_->body(id);
-    if (!s) return 0;
-    return (s->crowd ? impl_->crowdOf(*s).a : s->body->GetAngle()) * kRad2Deg;
+    return s ? impl_->angleOf(*s) : 0;
 }
 
 void PhysicsWorld::setTransform(BodyId id, Vec2 position, float angleDegrees) {
