@@ -1,21 +1,16 @@
 #include "platform/base/Heap.h"
 
+#include "platform/base/Sanitizer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__linux__) && defined(__GLIBC__)
+#if defined(__linux__) && defined(__GLIBC__) && !SG_ADDRESS_SANITIZER
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #define SG_HEAP_TUNING 1
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#undef SG_HEAP_TUNING
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#undef SG_HEAP_TUNING
-#endif
 #endif
 
 namespace sg::heap {

@@ -1,5 +1,7 @@
 #include "platform/base/Pool.h"
 
+#include "platform/base/Sanitizer.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -15,17 +17,7 @@ namespace sg::pool {
 namespace {
 
 // The sanitizer build keeps plain allocations so that use after free is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !SG_ADDRESS_SANITIZER;
 
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 2048; // bigger blocks go to the general allocator
