@@ -428,13 +428,20 @@ void NavAgent::onLateFrame() {
 
 void NavAgent::onPhysicsStep() {
     if (tagPostion.x == 0 && tagPostion.y == 0) return;
-    if (Rigidbody2D* body = rb.get()) body->movePosition(tagPostion);
+    // A step moves thousands of agents: their bodies are moved by handle, and the component
+    // is looked up again only once the body it had is gone.
+    if (Rigidbody2D::movePosition(rbBody_, tagPostion)) return;
+    if (Rigidbody2D* body = rb.get()) {
+        body->movePosition(tagPostion);
+        rbBody_ = body->bodyHandle();
+    }
 }
 
 // ------------------------------------------------------------------ lifecycle
 
 void NavAgent::onStart() {
     rb = get<Rigidbody2D>();
+    rbBody_ = 0;
     originalSpeed = maxSpeed;
 }
 

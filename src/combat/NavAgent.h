@@ -40,6 +40,7 @@ class NavAgent final : public Component {
     const float maxForce = 0.1f;
     Vec2 tagPostion{}; // exactly (0, 0): no target
     Ref<Rigidbody2D> rb;
+    uint64_t rbBody_ = 0; // rb's body as last seen, moved without resolving rb while it lives
     float originalSpeed = 3.2f;
     float proximity = 0;
     float dist = 0;

@@ -424,6 +424,9 @@ void Rigidbody2D::onDestroyed() {
 void Rigidbody2D::movePosition(Vec2 p) {
     if (body_) W().movePosition(unpackB(body_), p);
 }
+bool Rigidbody2D::movePosition(uint64_t bodyHandle, Vec2 p) {
+    return bodyHandle && S().world && S().world->movePositionIfAlive(unpackB(bodyHandle), p);
+}
 Vec2 Rigidbody2D::position() const {
     return body_ ? W().position(unpackB(body_)) : entity().position().xy();
 }

@@ -37,6 +37,10 @@ class Rigidbody2D final : public Component {
 
     // Moves the body there in the next physics step, so contacts still see the motion.
     void movePosition(Vec2 p);
+    // The same through a handle kept from bodyHandle(), without touching the component: false
+    // (and nothing moved) once that body is gone, when the component's own call is the one to
+    // make. For callers that move thousands of bodies every step.
+    static bool movePosition(uint64_t bodyHandle, Vec2 p);
     Vec2 position() const;
     Vec2 velocity() const;
     void setVelocity(Vec2 v);

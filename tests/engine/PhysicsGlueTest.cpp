@@ -81,5 +81,34 @@ TEST_F(PhysicsGlue, RayCastsSkipMaskedLayersAndMovedEntitiesMoveTheirBodies) {
     EXPECT_FALSE(again);
 }
 
+// A body moved through the handle kept from its component, as agents do thousands of times a
+// step: it moves like a move through the component (a crowd circle and a static box alike),
+// and the handle answers false once the component and its body are gone.
+TEST_F(PhysicsGlue, AKeptBodyHandleMovesTheBodyUntilItIsGone) {
+    write("scenes/S.json", R"({"entities":[
+      {"name":"Walker","layer":"Role","components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25}]},
+      {"name":"Post","layer":"Scene","position":[0,5],"components":[{"type":"Rigidbody2D","bodyType":"Static"},{"type":"BoxCollider2D","size":[1,1]}]}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    struct Case {
+        const char* entity;
+        Vec2 to;
+    };
+    for (const Case& c : {Case{"Walker", {1, 0}}, Case{"Post", {3, 5}}}) {
+        Entity e = s.find(c.entity);
+        auto* rb = e.get<Rigidbody2D>();
+        const uint64_t handle = rb->bodyHandle();
+        ASSERT_NE(handle, 0u) << c.entity;
+        EXPECT_TRUE(Rigidbody2D::movePosition(handle, c.to)) << c.entity;
+        Engine::frame(0.02f);
+        EXPECT_NEAR(rb->position().x, c.to.x, 1e-3) << c.entity;
+        EXPECT_NEAR(rb->position().y, c.to.y, 1e-3) << c.entity;
+        s.destroy(rb);
+        Engine::frame(0.02f);
+        EXPECT_FALSE(Rigidbody2D::movePosition(handle, {0, 0})) << c.entity;
+    }
+    EXPECT_FALSE(Rigidbody2D::movePosition(0, {0, 0}));
+}
+
 } // namespace
 } // namespace sg::test

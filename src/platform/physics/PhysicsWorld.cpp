@@ -2297,20 +2297,27 @@ void PhysicsWorld::setAngle(BodyId id, float deg) {
 }
 
 void PhysicsWorld::movePosition(BodyId id, Vec2 target) {
+    movePositionIfAlive(id, target);
+}
+
+bool PhysicsWorld::movePositionIfAlive(BodyId id, Vec2 target) {
     Impl& w = *impl_;
     Impl::BodySlot* s = w.body(id);
-    if (!s) return;
+    if (!s) return false;
     if (!finite(target)) {
         log::warn("physics: move to a non-finite position ignored");
-        return;
+        return true;
     }
-    if (s->body->GetType() == b2_staticBody) {
+    // A crowd body is never static (it leaves the crowd first), so its shelf body, cold in
+    // memory, is not asked.
+    if (!s->crowd && s->body->GetType() == b2_staticBody) {
         setTransform(id, target, angle(id));
-        return;
+        return true;
     }
     if (!s->moving && !s->rotating) w.moving.push_back(id);
     s->moving = true;
     s->moveTarget = target;
+    return true;
 }
 
 void PhysicsWorld::moveRotation(BodyId id, float angleDegrees) {

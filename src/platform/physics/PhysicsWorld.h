@@ -235,6 +235,8 @@ class PhysicsWorld {
     // for one step of the solver (over 2 units, or a turn over a quarter), which would
     // otherwise fall short.
     void movePosition(BodyId body, Vec2 target);
+    // movePosition() that tells whether the body was there to move.
+    bool movePositionIfAlive(BodyId body, Vec2 target);
     void moveRotation(BodyId body, float angleDegrees);
     Vec2 linearVelocity(BodyId body) const;
     void setLinearVelocity(BodyId body, Vec2 velocity);
