@@ -535,7 +535,10 @@ struct NavMap::Impl {
     // The hinted polygon or one of its neighbours, when it holds p. `selfTested`: the caller
     // already found p outside the hinted polygon itself.
     dtPolyRef fromHint(const NavPolyHint& hint, Vec2 p, bool selfTested = false) const {
-        const auto ref = dtPolyRef(hint.ref);
+        return nearPoly(dtPolyRef(hint.ref), p, selfTested);
+    }
+    // The same around any polygon.
+    dtPolyRef nearPoly(dtPolyRef ref, Vec2 p, bool selfTested = false) const {
         if (ref == 0 || !nav->isValidPolyRef(ref)) return 0;
         if (!selfTested && pointInPoly(ref, p)) return ref;
         const dtMeshTile* tile = nullptr;
@@ -748,10 +751,15 @@ struct NavMap::Impl {
         const Vec2 shift = Vec2{-d.y, d.x} * 0.005f;
         for (float side : {1.0f, -1.0f}) {
             const Vec2 f = from + shift * side;
-            std::array<float, 3> at{};
-            const dtPolyRef ref = nearest(f, 0.01f, at);
-            if (ref && dist2d(at.data(), f) < 1e-4f && rayReaches(ref, f, b + shift * side))
-                return true;
+            // A hair from the start, so almost always on its polygon or one next to it: a mesh
+            // search only when not.
+            dtPolyRef ref = nearPoly(start, f);
+            if (!ref) {
+                std::array<float, 3> at{};
+                ref = nearest(f, 0.01f, at);
+                if (ref && !(dist2d(at.data(), f) < 1e-4f)) ref = 0;
+            }
+            if (ref && rayReaches(ref, f, b + shift * side)) return true;
         }
         return false;
     }
