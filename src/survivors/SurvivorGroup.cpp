@@ -69,12 +69,41 @@ void SurvivorGroup::onCreated() {
     ui_Melee.setActive(false);
 }
 
+namespace {
+std::vector<Animal*>& animalList() {
+    static std::vector<Animal*> list;
+    return list;
+}
+} // namespace
+
+void Animal::onCreated() {
+    listIndex_ = animalList().size();
+    animalList().push_back(this);
+}
+void Animal::onDestroyed() {
+    auto& list = animalList();
+    if (listIndex_ >= list.size() || list[listIndex_] != this) return;
+    list[listIndex_] = list.back();
+    list[listIndex_]->listIndex_ = listIndex_;
+    list.pop_back();
+    listIndex_ = SIZE_MAX;
+}
+const std::vector<Animal*>& Animal::listed() {
+    return animalList();
+}
+
 void SurvivorGroup::onFrame() {
     if (isOver_) return;
     Entity self = entity();
     // 2. Member count: children minus companion animals.
     int children = self.childCount();
-    int animals = int(self.getAllInChildren<Animal>(false).size());
+    // The animals among the active members (at any depth), as a search of the subtree would
+    // find them.
+    int animals = 0;
+    for (const Animal* a : Animal::listed()) {
+        const Entity e = a->entity();
+        if (a->alive() && e.activeInHierarchy() && (e == self || e.isChildOf(self))) ++animals;
+    }
     SurvivorCount = children - animals;
     if (auto* t = txtPopulation.get()) t->text = std::to_string(SurvivorCount);
     // 3. Starvation.

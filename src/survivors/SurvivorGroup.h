@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,8 +35,18 @@ class UI_Population final : public Component {
     void onFrame() override;
 };
 
-// Marks a member that is a companion animal rather than a survivor.
-class Animal final : public Component {};
+// Marks a member that is a companion animal rather than a survivor. The live ones are listed, so
+// the group counts its animals every frame without walking all its members' figures.
+class Animal final : public Component {
+  public:
+    void onCreated() override;
+    void onDestroyed() override;
+    // Those created and not yet destroyed, in no particular order.
+    static const std::vector<Animal*>& listed();
+
+  private:
+    size_t listIndex_ = SIZE_MAX;
+};
 
 class SurvivorGroup final : public Component {
   public:

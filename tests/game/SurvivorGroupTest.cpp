@@ -95,6 +95,27 @@ TEST_F(Group, AnimalsCountInHeightButNotInPopulationOrMeals) {
     EXPECT_EQ(SurvivorGroup::FoodCount, 8);
 }
 
+// Only the group's own active animals are taken off the member count; one that is switched
+// off, destroyed or outside the group is not.
+TEST_F(Group, OnlyTheGroupsActiveAnimalsAreNotMembers) {
+    load("L",
+         levelScene(member("A", 0) + "," + member("Dog", 1, true) + "," + member("Cat", 2, true),
+                    10, 5, R"(,{"name":"Stray","components":[{"type":"Animal"}]})"));
+    Scene& s = Scene::current();
+    Entity cat = s.find("Cat");
+    frames(1);
+    EXPECT_EQ(SurvivorGroup::SurvivorCount, 1);
+    cat.setActive(false);
+    frames(1);
+    EXPECT_EQ(SurvivorGroup::SurvivorCount, 2);
+    cat.setActive(true);
+    s.find("Dog").destroy();
+    frames(1); // the dog is still a child until the frame ends, but no longer an animal
+    EXPECT_EQ(SurvivorGroup::SurvivorCount, 2);
+    frames(1);
+    EXPECT_EQ(SurvivorGroup::SurvivorCount, 1);
+}
+
 TEST_F(Group, ExperienceIsSharedAmongMembersBelowTheTopLevel) {
     load("L", levelScene(member("A", 0, false, 1) + "," + member("B", 0, false, 2) + "," +
                              member("C", 0, false, 3),
