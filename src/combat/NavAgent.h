@@ -16,6 +16,10 @@ namespace sg {
 class Rigidbody2D;
 
 class NavAgent final : public Component {
+    // What the physics step reads, first: a pass asks for a component's first lines ahead.
+    Vec2 tagPostion{};    // exactly (0, 0): no target
+    uint64_t rbBody_ = 0; // rb's body as last seen, moved without resolving rb while it lives
+
   public:
     // While true the target position is not updated: the body holds still, steering goes on.
     bool IsStop = false;
@@ -33,14 +37,12 @@ class NavAgent final : public Component {
     bool closerPointOnInvalid = false;
 
   private:
-    // What a step works on, right after the settings: with ten thousand agents a step is
+    // What steering works on, right after the settings: with ten thousand agents steering is
     // mostly waiting for memory, so it should touch few cache lines.
     Vec2 velocity{};
     float accelerationValue = 0;
     const float maxForce = 0.1f;
-    Vec2 tagPostion{}; // exactly (0, 0): no target
     Ref<Rigidbody2D> rb;
-    uint64_t rbBody_ = 0; // rb's body as last seen, moved without resolving rb while it lives
     float originalSpeed = 3.2f;
     float proximity = 0;
     float dist = 0;

@@ -26,8 +26,13 @@ class AutoLayering final : public Component {
     // Orders are 16-bit, so this never equals one: the next frame in view writes.
     static constexpr int32_t kUnwritten = INT32_MIN;
     static constexpr float kViewMargin = 4; // room for the largest figures
+    // What every frame reads comes first, in the line a pass asks for ahead; the sprites are
+    // only read in view.
     int32_t order = 0;
     int32_t orderTemp = 0;
+    uint64_t layersGen_ = 0;
+    size_t layerCount_ = 0;
+    bool layersBuilt_ = false;
     // The active sprites below as of the subtree generation layersGen_, with their own orders.
     // A role's usual handful sits in the component itself, saving a memory fetch per frame.
     struct Layer {
@@ -37,9 +42,6 @@ class AutoLayering final : public Component {
     static constexpr size_t kInlineLayers = 12;
     std::array<Layer, kInlineLayers> layers_{};
     std::vector<Layer> moreLayers_;
-    size_t layerCount_ = 0;
-    uint64_t layersGen_ = 0;
-    bool layersBuilt_ = false;
     static Original* original(SpriteRenderer* sr);
 };
 

@@ -26,12 +26,13 @@ class RandomMove final : public Component {
     void RecoveryMove();
 
   private:
+    // What a patrolling or chasing zombie reads every frame, with the settings above in one line.
     Ref<NavAgent> agent;
-    Ref<Rigidbody2D> rb;
-    Entity cameraTarget; // "CameraTarget_Outdoor": where a boss without a target heads
-    Entity packEntity_;  // the parent whose ZombieGroup pack_ caches
+    Entity packEntity_; // the parent whose ZombieGroup pack_ caches
     Ref<ZombieGroup> pack_;
     bool warned_ = false;
+    Ref<Rigidbody2D> rb;
+    Entity cameraTarget; // "CameraTarget_Outdoor": where a boss without a target heads
     void sendTo(Vec2 p);
     ZombieGroup* pack();
 };

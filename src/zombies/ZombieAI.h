@@ -21,18 +21,37 @@ struct RandomImgAttribute;
 
 class ZombieAI final : public Component {
   public:
-    bool IsSurvivorChange = false;                           // a risen survivor
-    std::shared_ptr<RandomImgAttribute> _RandomImgAttribute; // the risen survivor's looks
+    // What every frame reads first (with the parts' state below), in the lines a pass asks for
+    // ahead; ten thousand zombies do this each frame.
     Entity Target;
     int32_t FlipNum = 1;
-    int32_t ATK = 10;
     float AtkRange = 0.7f;
     float AbandonTagetRange = 5;
     bool IsRemote = false;
-    float FindTargetRange = 0; // 0 or less: unlimited
     bool IsBoss = false;
-    bool X_CreatOver = false;
     bool A_IsRoomZombie = false;
+
+  private:
+    bool kinematic_ = false; // the body type last set: it is only changed on a change
+    bool attacking_ = false; // the attack animation as last asked for
+    // The parts below as found at the subtree generation partsGen_ (for onFrame), and what was
+    // last given to them (stopSent_ -1: nothing yet).
+    bool partsKnown_ = false;
+    bool flipSent_ = false;
+    int8_t stopSent_ = -1;
+    float distanceB = std::numeric_limits<float>::max();
+    RandomMove* rm_ = nullptr;
+    NavAgent* ag_ = nullptr;
+    AutoFlip* flip_ = nullptr;
+    uint64_t partsGen_ = 0;
+    Vec2 flipTarget_{};
+
+  public:
+    bool IsSurvivorChange = false;                           // a risen survivor
+    std::shared_ptr<RandomImgAttribute> _RandomImgAttribute; // the risen survivor's looks
+    int32_t ATK = 10;
+    float FindTargetRange = 0; // 0 or less: unlimited
+    bool X_CreatOver = false;
     int32_t A_EliteIndex = -1;
 
     static void describe(TypeBuilder<ZombieAI>& t);
@@ -56,19 +75,6 @@ class ZombieAI final : public Component {
     Ref<RoleAnimController> anim;
     Ref<BulletEmitter> _bulletEmitter;
     float distanceA = 0;
-    float distanceB = std::numeric_limits<float>::max();
-    bool kinematic_ = false; // the body type last set: it is only changed on a change
-    bool attacking_ = false; // the attack animation as last asked for
-    // The parts above as found at the subtree generation partsGen_ (for onFrame).
-    RandomMove* rm_ = nullptr;
-    NavAgent* ag_ = nullptr;
-    AutoFlip* flip_ = nullptr;
-    uint64_t partsGen_ = 0;
-    bool partsKnown_ = false;
-    // What was last given to the parts above (stopSent_ -1: nothing yet).
-    bool flipSent_ = false;
-    int8_t stopSent_ = -1;
-    Vec2 flipTarget_{};
     void sendFlipTarget(Vec2 t);
     void sendStop(bool stop);
     void resolveParts();
