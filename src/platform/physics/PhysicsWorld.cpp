@@ -207,7 +207,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         int layer = 0;
         uint32_t collider = 0;
         uint32_t dense = 0; // place in `members`
-        int32_t item = -1;  // place in the grid, -1: not in it
         bool dynamic = true, awake = true, allowSleep = true;
         bool enabled = true; // the slot's, where the hot loops can see it
     };
@@ -602,7 +601,6 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         m.awake = b->IsAwake();
         m.enabled = s.enabled;
         m.sleepTime = 0;
-        m.item = -1;
         partnerCount[indexOf(s)] = 0;
         membersDirty = true;
     }
@@ -796,16 +794,23 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         g.maxRadius = 0;
         g.slack = 0;
         b2Vec2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
+        // One pass over the bodies in member order, which is their order in memory: what the
+        // filing and the separation read of each is copied out, so that neither goes back to
+        // ten thousand bodies in cell order.
+        const size_t count = members.size();
+        memberSep.resize(count);
+        memberItem.assign(count, -1);
         size_t n = 0;
-        for (uint32_t b : members) {
-            CrowdBody& m = crowdBodies[b];
-            m.item = -1;
-            if (!gridded(crowdBodies[b])) continue;
+        for (size_t k = 0; k < count; ++k) {
+            const CrowdBody& m = crowdBodies[members[k]];
+            if (!gridded(m)) continue;
+            memberItem[k] = 0; // filed below
             ++n;
             lo = b2Min(lo, m.c);
             hi = b2Max(hi, m.c);
             g.maxRadius = std::max(g.maxRadius, m.radius);
             g.layers |= 1u << m.layer;
+            memberSep[k] = {m.c, m.v, b2Vec2_zero, m.radius, m.invMass, uint32_t(m.layer), 0};
         }
         g.valid = true;
         if (n == 0) {
@@ -833,13 +838,14 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         g.start.assign(cells + 1, 0);
         g.cellOf.resize(n);
         g.items.resize(n);
+        itemMember.resize(n);
         // Counting sort by cell; within a cell, body order.
         std::vector<int32_t>& tmp = g.cellOf; // cell of each member, in member order first
         size_t i = 0;
-        for (uint32_t b : members) {
-            if (!gridded(crowdBodies[b])) continue;
+        for (size_t k = 0; k < count; ++k) {
+            if (memberItem[k] < 0) continue;
             int cx, cy;
-            cellOf(crowdBodies[b].c, cx, cy);
+            cellOf(memberSep[k].p, cx, cy);
             tmp[i] = cy * g.nx + cx;
             ++g.start[size_t(tmp[i]) + 1];
             ++i;
@@ -851,12 +857,13 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         std::vector<int32_t>& byItem = gridCells;
         byItem.resize(n);
         i = 0;
-        for (uint32_t b : members) {
-            if (!gridded(crowdBodies[b])) continue;
+        for (size_t k = 0; k < count; ++k) {
+            if (memberItem[k] < 0) continue;
             const int32_t at = fill[size_t(tmp[i])]++;
-            g.items[size_t(at)] = b;
+            g.items[size_t(at)] = members[k];
             byItem[size_t(at)] = tmp[i];
-            crowdBodies[b].item = at;
+            memberItem[k] = at;
+            itemMember[size_t(at)] = uint32_t(k);
             ++i;
         }
         g.cellOf.swap(byItem);
@@ -1023,7 +1030,10 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         uint32_t layer;
         uint32_t big;
     };
-    std::vector<SepItem> sep;
+    std::vector<SepItem> sep;         // by grid item, for the separation
+    std::vector<SepItem> memberSep;   // by member, as the grid was built
+    std::vector<int32_t> memberItem;  // by member: its grid item, -1 when not filed
+    std::vector<uint32_t> itemMember; // by grid item: its member
     std::array<uint32_t, kMaxLayers> sepMask{};
 
     [[gnu::always_inline]] static inline void separatePair(SepItem& a, SepItem& b, uint32_t maskA) {
@@ -1055,16 +1065,11 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         sep.resize(n);
         bigs.clear();
         const float half = 0.5f * g.cell;
+        // The members as the grid copied them (nothing has moved them since), in item order.
         for (size_t i = 0; i < n; ++i) {
-            const CrowdBody& m = crowdBodies[g.items[i]];
             SepItem& it = sep[i];
-            it.p = m.c;
-            it.v = m.v;
-            it.shift.SetZero();
-            it.r = m.radius;
-            it.im = m.invMass;
-            it.layer = uint32_t(m.layer);
-            it.big = m.radius > half;
+            it = memberSep[itemMember[i]];
+            it.big = it.r > half;
             if (it.big) bigs.push_back(int32_t(i));
         }
         // Solver circles on crowd layers take part too, after the members.
@@ -1127,10 +1132,12 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
             for (; k2 < bigs.size(); ++k2)
                 separatePair(sep[i], sep[size_t(bigs[k2])], maskA);
         }
+        // Back to the bodies in member order, their order in memory.
         float slack = 0;
-        for (size_t i = 0; i < n; ++i) {
-            CrowdBody& m = crowdBodies[g.items[i]];
-            const SepItem& it = sep[i];
+        for (size_t k = 0; k < members.size(); ++k) {
+            if (memberItem[k] < 0) continue;
+            CrowdBody& m = crowdBodies[members[k]];
+            const SepItem& it = sep[size_t(memberItem[k])];
             if (it.shift.x != 0 || it.shift.y != 0) {
                 m.c += it.shift;
                 wake(m);
@@ -1171,7 +1178,7 @@ struct PhysicsWorld::Impl final : b2ContactListener, b2ContactFilter {
         m.c += s;
         wake(m);
         // How far any item is from where the grid filed it.
-        b2Vec2& total = sep[size_t(m.item)].shift;
+        b2Vec2& total = sep[size_t(memberItem[m.dense])].shift;
         total += s;
         grid.slack = std::max(grid.slack, total.Length());
     }
