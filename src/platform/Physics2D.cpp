@@ -296,9 +296,10 @@ void syncAfterStep() {
         Vec2 p;
         float a;
         if (!w.enabledPose(r.body, p, a)) continue;
+        // Resting: nothing to write, and the entity is not looked at.
+        if (p == r.lastPos && a == r.lastAngle) continue;
         EntityData* d = scene.data(r.entity);
         if (!d) continue;
-        if (p == r.lastPos && a == r.lastAngle) continue; // resting: nothing to write
         Entity e(r.entity);
         const uint64_t before = scene.lastMove(*d);
         if (p != r.lastPos) {

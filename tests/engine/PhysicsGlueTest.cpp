@@ -2,6 +2,9 @@
 
 #include "platform/Physics2D.h"
 
+#include <functional>
+#include <vector>
+
 namespace sg::test {
 namespace {
 
@@ -79,6 +82,53 @@ TEST_F(PhysicsGlue, RayCastsSkipMaskedLayersAndMovedEntitiesMoveTheirBodies) {
     s.find("Near").setActive(false);
     auto again = Physics2D::raycast({0, 0}, {10, 0}, Physics2D::AllLayers);
     EXPECT_FALSE(again);
+}
+
+// Moving any entity above a body, or putting the body or one of its holders under another
+// parent, moves the body to where its entity now is before the next step.
+TEST_F(PhysicsGlue, BodiesFollowTheirAncestorsAndNewParents) {
+    write("scenes/S.json", R"({"entities":[
+      {"name":"Top","children":[{"name":"Holder","position":[1,0],"children":[
+        {"name":"Kid","layer":"Role","position":[1,0],"components":[{"type":"Rigidbody2D","bodyType":"Kinematic"},{"type":"CircleCollider2D","radius":0.25}]}]}]},
+      {"name":"Other","position":[0,10]}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    Entity top = s.find("Top"), holder = s.find("Holder"), kid = s.find("Kid"),
+           other = s.find("Other");
+    auto* rb = kid.get<Rigidbody2D>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}},
+        {"the top moves",
+         [&] {
+             top.setPosition({5, 0, 0});
+         }},
+        {"the holder moves",
+         [&] {
+             holder.setLocalPosition({0, 3, 0});
+         }},
+        {"the holder turns", [&] { holder.setLocalRotation(90); }},
+        {"the holder goes under another", [&] { holder.setParent(other, false); }},
+        {"the other moves",
+         [&] {
+             other.setPosition({-4, 2, 0});
+         }},
+        {"the body goes under the top", [&] { kid.setParent(top, false); }},
+        {"the top moves again",
+         [&] {
+             top.setPosition({0, -6, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        Engine::frame(0.02f);
+        EXPECT_NEAR(rb->position().x, kid.position().x, 1e-4) << c.what;
+        EXPECT_NEAR(rb->position().y, kid.position().y, 1e-4) << c.what;
+    }
+    EXPECT_NEAR(kid.position().y, -6, 1e-4);
 }
 
 // A body moved through the handle kept from its component, as agents do thousands of times a
