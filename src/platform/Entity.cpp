@@ -85,10 +85,10 @@ void Entity::setName(const std::string& n) {
 }
 const std::string& Entity::tag() const {
     auto* d = data();
-    return d ? d->tag : kEmpty;
+    return d ? *d->tag : kEmpty;
 }
 void Entity::setTag(const std::string& t) {
-    if (auto* d = data(); d && d->tag != t) {
+    if (auto* d = data(); d && *d->tag != t) {
         S().noteRetag();
         S().setEntityTag(*d, t);
     }

@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <set>
 
 namespace sg {
 
@@ -35,6 +36,17 @@ template <class SlotT> uint32_t takeSlot(std::vector<SlotT>& slots, std::vector<
 
 // ---------------------------------------------------------------- entities
 
+const std::string EntityData::kUntagged = "Untagged";
+// Three whole lines: the pool's 192-byte class starts every block on a line boundary.
+static_assert(sizeof(EntityData) == 192);
+
+const std::string* EntityData::internTag(const std::string& tag) {
+    if (tag == kUntagged) return &kUntagged;
+    // Never destroyed: entities may still point here while statics are torn down.
+    static auto* tags = new std::set<std::string, std::less<>>;
+    return &*tags->insert(tag).first;
+}
+
 Entity Scene::createEntity(const std::string& name, Entity parent) {
     uint32_t index = takeSlot(slots_, freeSlots_);
     Slot& s = slots_[index];
@@ -43,7 +55,7 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
     s.data->id = {index, s.gen};
     s.data->name = name;
     indexAdd(byName_, name, *s.data, &EntityData::nameSlot);
-    indexAdd(byTag_, s.data->tag, *s.data, &EntityData::tagSlot);
+    indexAdd(byTag_, *s.data->tag, *s.data, &EntityData::tagSlot);
     ++liveEntities_;
     Entity e(s.data->id);
     if (parent.data()) {
@@ -91,7 +103,7 @@ void Scene::markDestroyed(EntityId id) {
         x->destroyed = true;
         slots_[x->id.index].live = false;
         indexRemove(byName_, x->name, *x, &EntityData::nameSlot);
-        indexRemove(byTag_, x->tag, *x, &EntityData::tagSlot);
+        indexRemove(byTag_, *x->tag, *x, &EntityData::tagSlot);
         for (Component* c : x->comps)
             c->destroyed_ = true;
         for (EntityId ch : x->children)
@@ -157,7 +169,7 @@ void Scene::freeEntity(EntityId id) {
         freeComponent(*it);
     detachFromParent(*d);
     indexRemove(byName_, d->name, *d, &EntityData::nameSlot);
-    indexRemove(byTag_, d->tag, *d, &EntityData::tagSlot);
+    indexRemove(byTag_, *d->tag, *d, &EntityData::tagSlot);
     slots_[id.index].data.reset();
     slots_[id.index].live = false;
     freeSlots_.push_back(id.index);
@@ -216,11 +228,11 @@ void Scene::setEntityName(EntityData& d, const std::string& name) {
 }
 
 void Scene::setEntityTag(EntityData& d, const std::string& tag) {
-    if (d.tag == tag) return;
+    if (*d.tag == tag) return;
     const bool indexed = d.tagSlot != UINT32_MAX;
-    indexRemove(byTag_, d.tag, d, &EntityData::tagSlot);
-    d.tag = tag;
-    if (indexed) indexAdd(byTag_, d.tag, d, &EntityData::tagSlot);
+    indexRemove(byTag_, *d.tag, d, &EntityData::tagSlot);
+    d.tag = EntityData::internTag(tag);
+    if (indexed) indexAdd(byTag_, *d.tag, d, &EntityData::tagSlot);
 }
 
 void Scene::forEachEntity(const std::function<void(Entity)>& f, bool includeInactive) const {
@@ -273,7 +285,7 @@ Entity Scene::findWithTag(const std::string& tag) const {
         stack.pop_back();
         const EntityData* d = data(id);
         if (!d || d->destroyed || !d->activeSelf) continue;
-        if (d->tag == tag) return Entity(id);
+        if (*d->tag == tag) return Entity(id);
         for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
             stack.push_back(*it);
     }
@@ -284,7 +296,7 @@ std::vector<Entity> Scene::findAllWithTag(const std::string& tag, bool includeIn
     std::vector<Entity> out;
     forEachEntity(
         [&](Entity e) {
-            if (e.data()->tag == tag) out.push_back(e);
+            if (*e.data()->tag == tag) out.push_back(e);
         },
         includeInactive);
     return out;

@@ -18,8 +18,8 @@ namespace sg {
 struct EntityData {
     static void* operator new(std::size_t bytes) { return pool::allocate(bytes); }
     static void operator delete(void* p, std::size_t bytes) noexcept { pool::release(p, bytes); }
-    // What transforms and activity checks read comes first, in one cache line.
-    EntityId id;
+    // What transforms, activity checks and kept-parts checks read every frame comes first, in
+    // one cache line: the pool hands out 192-byte blocks on line boundaries.
     EntityId parent{};
     Vec3 lpos{};
     float lrot = 0;
@@ -34,13 +34,14 @@ struct EntityData {
     // When its own transform or parent last changed (a scene-wide count).
     uint64_t moved = 0;
     // Changes whenever the subtree's entities, components or activity change; lists of the
-    // subtree's components found by a test are kept until then. Checked every frame by roles
-    // that keep their parts, so it shares a line with the component list.
+    // subtree's components found by a test are kept until then.
     uint64_t subtreeGen = 0;
+    EntityId id;
     std::vector<Component*> comps;
     std::vector<EntityId> children;
     std::string name;
-    std::string tag = "Untagged";
+    // Tags are few and shared by thousands: each entity points at the scene's one copy.
+    const std::string* tag = &kUntagged;
     // Where it sits in the scene's name and tag lists (none once destroyed).
     uint32_t nameSlot = UINT32_MAX, tagSlot = UINT32_MAX;
     struct Found {
@@ -50,6 +51,10 @@ struct EntityData {
         std::vector<Component*> list;
     };
     std::vector<Found> found;
+
+    static const std::string kUntagged;
+    // The one copy of a tag, kept until the program ends.
+    static const std::string* internTag(const std::string& tag);
 };
 
 // One override of an authoring value: "ENTITY/PATH:Component.Field=VALUE".
