@@ -235,7 +235,7 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
     if (e.contains("active")) {
         if (!e["active"].is_boolean()) ctx.fail("\"active\" must be a bool");
         d->activeSelf = e["active"].get<bool>();
-        s.hierarchyChanged();
+        s.activityChanged(*d);
         s.subtreeChanged(d->id);
     }
     if (e.contains("dontDestroy")) d->dontDestroy = e["dontDestroy"].get<bool>();

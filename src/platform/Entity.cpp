@@ -255,12 +255,12 @@ void Entity::setParent(Entity parent, bool worldPositionStays) {
     s.subtreeChanged(d->parent);
     s.moved(*d);
     d->parent = parent.id();
-    s.hierarchyChanged();
     s.subtreeChanged(id_);
     if (EntityData* np = parent.data())
         np->children.push_back(id_);
     else
         s.roots_.push_back(id_);
+    s.activityChanged(*d);
     if (worldPositionStays) {
         Vec3 ps = parent.data() ? parent.lossyScale() : Vec3{1, 1, 1};
         d->lscale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,

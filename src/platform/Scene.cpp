@@ -401,11 +401,29 @@ bool Scene::activeInHierarchySlow(const EntityData& d) const {
     return a;
 }
 
+void Scene::activityChanged(EntityData& root) {
+    const EntityData* p = data(root.parent);
+    std::vector<std::pair<EntityData*, bool>> stack{{&root, !p || activeInHierarchy(*p)}};
+    while (!stack.empty()) {
+        auto [x, parentActive] = stack.back();
+        stack.pop_back();
+        const bool a = x->activeSelf && parentActive;
+        x->hierGen = hierGen_;
+        x->hierActive = a;
+        for (Component* c : x->comps) {
+            c->activeCached_ = a;
+            c->activeGen_ = hierGen_;
+        }
+        for (EntityId k : x->children)
+            if (EntityData* kd = data(k)) stack.push_back({kd, a});
+    }
+}
+
 void Scene::setActive(Entity e, bool active) {
     EntityData* d = e.data();
     if (!d || d->activeSelf == active) return;
     d->activeSelf = active;
-    hierarchyChanged();
+    activityChanged(*d);
     subtreeChanged(d->id);
     refreshEnabled(e);
 }

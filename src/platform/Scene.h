@@ -142,6 +142,11 @@ class Scene {
     }
     // Activity or parenthood changed somewhere: cached hierarchy activity is stale.
     void hierarchyChanged() { ++hierGen_; }
+    // The entity's own activity or its parent changed: the cached activity of its subtree (its
+    // entities' and their components') is brought up to date in place, and the rest of the
+    // scene keeps what it cached. Effects come and go every frame, and ten thousand components
+    // would otherwise look at their entities again.
+    void activityChanged(EntityData& d);
     // The entity's subtree changed (an entity, a component or an activity flag in it): what
     // was found below it and below its ancestors is stale.
     void subtreeChanged(EntityId id);

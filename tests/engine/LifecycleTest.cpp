@@ -281,5 +281,54 @@ TEST_F(Lifecycle, FindingByNameAndTagFollowsEveryChange) {
     }
 }
 
+TEST_F(Lifecycle, CachedActivityFollowsEveryChangeOfActivityAndParent) {
+    // Two trees and a bystander, every entity with a probe whose cached activity the passes
+    // read. After each change every cache must match the activity worked out from scratch,
+    // including in the trees the change did not touch.
+    Scene& s = Scene::current();
+    Entity a = s.createEntity("A"), a1 = s.createEntity("A1", a), a2 = s.createEntity("A2", a1);
+    Entity b = s.createEntity("B"), b1 = s.createEntity("B1", b);
+    Entity c = s.createEntity("C");
+    const std::vector<Entity> all = {a, a1, a2, b, b1, c};
+    std::vector<Probe*> probes;
+    for (Entity e : all)
+        probes.push_back(probe(e, e.name()));
+    frames(1);
+    auto truth = [](Entity e) {
+        for (Entity x = e; x.valid(); x = x.parent())
+            if (!x.activeSelf()) return false;
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"deactivate A1", [&] { a1.setActive(false); }},
+        {"move A2 out of the inactive A1", [&] { a2.setParent(b1); }},
+        {"deactivate B", [&] { b.setActive(false); }},
+        {"move A1 under the inactive B", [&] { a1.setParent(b); }},
+        {"reactivate A1 under the inactive B", [&] { a1.setActive(true); }},
+        {"reactivate B", [&] { b.setActive(true); }},
+        {"move B under C", [&] { b.setParent(c); }},
+        {"deactivate C", [&] { c.setActive(false); }},
+        {"move B1 to the root", [&] { b1.setParent(Entity{}); }},
+        {"reactivate C", [&] { c.setActive(true); }},
+    };
+    for (const Step& step : steps) {
+        // Ask every cache first, so a change that forgot one leaves it stale.
+        for (Probe* p : probes)
+            (void)p->isActiveAndEnabled();
+        step.change();
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].activeInHierarchy(), truth(all[i]))
+                << step.what << ": " << all[i].name();
+            EXPECT_EQ(probes[i]->isActiveAndEnabled(), truth(all[i]))
+                << step.what << ": " << all[i].name();
+        }
+        frames(1);
+    }
+}
+
 } // namespace
 } // namespace sg::test
