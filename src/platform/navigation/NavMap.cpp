@@ -1,6 +1,7 @@
 #include "platform/navigation/NavMap.h"
 
 #include "platform/base/Log.h"
+#include "platform/navigation/FlatPolygon.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -121,7 +122,7 @@ std::uint64_t nextMeshStamp() {
     return ++last;
 }
 
-static_assert(std::tuple_size_v<decltype(NavPolyHint::Shape::verts)> == DT_VERTS_PER_POLYGON * 3);
+static_assert(std::tuple_size_v<decltype(NavPolyHint::Shape::verts)> == DT_VERTS_PER_POLYGON * 2);
 
 int nextPow2Bits(int v) {
     int bits = 0;
@@ -511,7 +512,7 @@ struct NavMap::Impl {
     bool inShape(const NavPolyHint& hint, const float* pt) const {
         const NavPolyHint::Shape& s = hint.shape;
         return hint.ref != 0 && s.ref == hint.ref && s.meshStamp == meshStamp &&
-               dtPointInPolygon(pt, s.verts.data(), s.vertCount);
+               flat::pointInPolygon(pt[0], pt[2], s.verts.data(), s.vertCount);
     }
 
     // Points the hint at ref and copies the polygon, when it is ground, for inShape().
@@ -528,8 +529,11 @@ struct NavMap::Impl {
         s.ref = ref;
         s.meshStamp = meshStamp;
         s.vertCount = poly->vertCount;
-        for (int i = 0; i < poly->vertCount; ++i)
-            dtVcopy(&s.verts[std::size_t(i) * 3], &tile->verts[poly->verts[i] * 3]);
+        for (int i = 0; i < poly->vertCount; ++i) {
+            const float* v = &tile->verts[poly->verts[i] * 3];
+            s.verts[std::size_t(i) * 2] = v[0];
+            s.verts[std::size_t(i) * 2 + 1] = v[2];
+        }
     }
 
     // The hinted polygon or one of its neighbours, when it holds p. `selfTested`: the caller
@@ -720,12 +724,12 @@ struct NavMap::Impl {
                 // in that first polygon with "no hit", and the same intersection test on the same
                 // vertices says so without the ray.
                 const NavPolyHint::Shape& s = hint->shape;
-                const auto pb = toMesh(b);
+                const float fa[2] = {a.x, a.y}, fb[2] = {b.x, b.y};
                 float tmin = 0, tmax = 0;
                 int segMin = -1, segMax = -1;
                 if (std::isfinite(b.x) && std::isfinite(b.y) &&
-                    dtIntersectSegmentPoly2D(pa.data(), pb.data(), s.verts.data(), s.vertCount,
-                                             tmin, tmax, segMin, segMax) &&
+                    flat::intersectSegmentPolygon(fa, fb, s.verts.data(), s.vertCount, tmin, tmax,
+                                                  segMin, segMax) &&
                     segMax == -1)
                     return true;
                 start = dtPolyRef(hint->ref);

@@ -80,7 +80,7 @@ struct NavPolyHint {
         std::uint64_t ref = 0;
         std::uint64_t meshStamp = 0; // 0: nothing copied
         int vertCount = 0;
-        std::array<float, 18> verts{}; // mesh coordinates (x, height, y), as the mesh keeps them
+        std::array<float, 12> verts{}; // x and y pairs (the mesh's x and z): tests ignore height
     } shape;
     // A wall edge of the mesh that blocked the caller's last blocked sight line: a later
     // line that plainly crosses it is blocked as well, with no ray cast.
