@@ -21,6 +21,13 @@ class NavAgent final : public Component {
     uint64_t rbBody_ = 0; // rb's body as last seen, moved without resolving rb while it lives
 
   public:
+    // The physics step and the late pass walk ten thousand agents: they keep slabs of their own,
+    // apart from other components of their size (a zombie's Health is one).
+    static void* operator new(std::size_t bytes) { return pool::allocate(bytes, pool::kAgents); }
+    static void operator delete(void* p, std::size_t bytes) noexcept {
+        pool::release(p, bytes, pool::kAgents);
+    }
+
     // While true the target position is not updated: the body holds still, steering goes on.
     bool IsStop = false;
     float maxSpeed = 3.2f; // overwritten every frame with the day or night speed

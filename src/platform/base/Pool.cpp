@@ -38,7 +38,7 @@ struct SizeClass {
 };
 
 struct Pools {
-    std::array<SizeClass, kClasses> classes{};
+    std::array<std::array<SizeClass, kClasses>, kLanes> lanes{};
     std::byte* arenaNext = nullptr;
     std::byte* arenaEnd = nullptr;
 };
@@ -70,10 +70,10 @@ std::size_t classOf(std::size_t bytes) {
 
 } // namespace
 
-void* allocate(std::size_t bytes) {
+void* allocate(std::size_t bytes, unsigned lane) {
     if (!kPooled || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
     Pools& p = pools();
-    SizeClass& c = p.classes[classOf(bytes)];
+    SizeClass& c = p.lanes[lane < kLanes ? lane : kShared][classOf(bytes)];
     if (FreeBlock* b = c.free) {
         c.free = b->next;
         return b;
@@ -88,13 +88,13 @@ void* allocate(std::size_t bytes) {
     return out;
 }
 
-void release(void* ptr, std::size_t bytes) noexcept {
+void release(void* ptr, std::size_t bytes, unsigned lane) noexcept {
     if (!ptr) return;
     if (!kPooled || bytes == 0 || bytes > kLargest) {
         ::operator delete(ptr);
         return;
     }
-    SizeClass& c = pools().classes[classOf(bytes)];
+    SizeClass& c = pools().lanes[lane < kLanes ? lane : kShared][classOf(bytes)];
     auto* b = static_cast<FreeBlock*>(ptr);
     b->next = c.free;
     c.free = b;
