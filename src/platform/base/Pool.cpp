@@ -68,12 +68,17 @@ std::size_t classOf(std::size_t bytes) {
     return (bytes + kGrain - 1) / kGrain - 1;
 }
 
+// A lane out of range is the shared one, alike for allocate and release.
+SizeClass& classFor(Pools& p, std::size_t bytes, unsigned lane) {
+    return p.lanes[lane < kLanes ? lane : kShared][classOf(bytes)];
+}
+
 } // namespace
 
 void* allocate(std::size_t bytes, unsigned lane) {
     if (!kPooled || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
     Pools& p = pools();
-    SizeClass& c = p.lanes[lane < kLanes ? lane : kShared][classOf(bytes)];
+    SizeClass& c = classFor(p, bytes, lane);
     if (FreeBlock* b = c.free) {
         c.free = b->next;
         return b;
@@ -94,7 +99,7 @@ void release(void* ptr, std::size_t bytes, unsigned lane) noexcept {
         ::operator delete(ptr);
         return;
     }
-    SizeClass& c = pools().lanes[lane < kLanes ? lane : kShared][classOf(bytes)];
+    SizeClass& c = classFor(pools(), bytes, lane);
     auto* b = static_cast<FreeBlock*>(ptr);
     b->next = c.free;
     c.free = b;

@@ -9,8 +9,7 @@ namespace sg::pool {
 // Lanes are separate sets of slabs. Lane 0 is shared; a kind of object that a pass walks by the
 // thousand takes a lane of its own, so that its blocks are not interleaved with those of another
 // kind that happens to have the same size class.
-constexpr unsigned kLanes = 4;
-enum Lane : unsigned { kShared = 0, kAgents = 1 };
+enum Lane : unsigned { kShared = 0, kAgents = 1, kLanes };
 
 void* allocate(std::size_t bytes, unsigned lane = kShared);
 // `bytes` and `lane` must be what was asked of allocate for this block.
