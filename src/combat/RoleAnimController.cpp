@@ -12,6 +12,8 @@ namespace {
 const std::string kZombieTag = "Zombie";
 const std::string kWalk = "Walk";
 const std::string kWalk2 = "Walk2";
+const std::string kAttack = "Attack";
+const std::string kAttack2 = "Attack2";
 } // namespace
 
 void RoleAnimController::describe(TypeBuilder<RoleAnimController>& t) {
@@ -25,53 +27,63 @@ void RoleAnimController::onStart() {
     if (e.compareTag("Zombie"))
         if (auto* z = e.get<ZombieAI>()) isBoss = z->IsBoss;
     anim = e.get<Animator>();
+    parts_.forget();
     postionTemp = e.position();
     invokeRepeating("SlowUpdate", 0, 0.1f);
 }
 
-void RoleAnimController::setWalk(Animator& a, bool second, bool v) {
+Animator* RoleAnimController::animator() {
+    if (parts_.changed(entity())) anim_ = anim.get();
+    return anim_;
+}
+
+bool RoleAnimController::isZombie() {
+    return zombieTag_(entity(), [](const std::string& tag) { return tag == kZombieTag; });
+}
+
+void RoleAnimController::set(Animator& a, Param p, bool v) {
+    static const std::string* const kNames[kParams] = {&kWalk, &kWalk2, &kAttack, &kAttack2};
     if (idsFor_ != a.controller.data) {
         idsFor_ = a.controller.data;
-        walkId_ = a.paramId(kWalk);
-        walk2Id_ = a.paramId(kWalk2);
+        for (int i = 0; i < kParams; ++i)
+            ids_[i] = a.paramId(*kNames[i]);
     }
-    const int id = second ? walk2Id_ : walkId_;
-    if (id >= 0)
-        a.setBool(id, v);
+    if (ids_[p] >= 0)
+        a.setBool(ids_[p], v);
     else
-        a.setBool(second ? kWalk2 : kWalk, v); // not declared: kept aside by name
+        a.setBool(*kNames[p], v); // not declared: kept aside by name
 }
 
 void RoleAnimController::SlowUpdate() {
     Entity e = entity();
     if (!e.activeInHierarchy()) return;
-    Animator* a = anim.get();
+    Animator* a = animator();
     Vec3 p = e.position();
     bool moving = (p - postionTemp).magnitude() > 0.005f;
-    bool zombie = zombieTag_(e, [](const std::string& tag) { return tag == kZombieTag; });
+    bool zombie = isZombie();
     bool nightGait = zombie && !isBoss && DateFromGame::IsNight;
     if (a) {
         if (moving && nightGait) {
-            setWalk(*a, true, true);
+            set(*a, kWalk2Param, true);
         } else if (moving) {
-            if (zombie && !isBoss) setWalk(*a, true, false);
-            setWalk(*a, false, true);
+            if (zombie && !isBoss) set(*a, kWalk2Param, false);
+            set(*a, kWalkParam, true);
         } else if (nightGait) {
-            setWalk(*a, true, false);
+            set(*a, kWalk2Param, false);
         } else {
-            setWalk(*a, false, false);
+            set(*a, kWalkParam, false);
         }
     }
     postionTemp = p;
 }
 
 void RoleAnimController::Attack(bool play) {
-    Animator* a = anim.get();
+    Animator* a = animator();
     if (!a) return;
     if (SurvivorAttributes* sa = _survivorAttributes.get()) {
-        a->setBool(sa->Level > 2 ? "Attack2" : "Attack", play);
-    } else if (entity().tag() == kZombieTag) {
-        a->setBool("Attack", play);
+        set(*a, sa->Level > 2 ? kAttack2Param : kAttackParam, play);
+    } else if (isZombie()) {
+        set(*a, kAttackParam, play);
     }
 }
 

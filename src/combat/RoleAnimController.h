@@ -26,12 +26,18 @@ class RoleAnimController final : public Component {
     Vec3 postionTemp{};
     Ref<SurvivorAttributes> _survivorAttributes;
     bool isBoss = false;
-    // Asked ten times a second: the tag again only after some tag changed, the walking
-    // parameters' places again only with another controller.
+    // Asked ten times a second (a ranged zombie's attack every frame): the tag again only after
+    // some tag changed, the parameters' places again only with another controller, the
+    // animator again only after the entity's subtree changed.
     TagMemo zombieTag_;
+    enum Param { kWalkParam, kWalk2Param, kAttackParam, kAttack2Param, kParams };
     const void* idsFor_ = nullptr;
-    int walkId_ = -1, walk2Id_ = -1;
-    void setWalk(Animator& a, bool second, bool v);
+    int ids_[kParams] = {-1, -1, -1, -1};
+    Animator* anim_ = nullptr;
+    SubtreeStamp parts_;
+    Animator* animator();
+    bool isZombie();
+    void set(Animator& a, Param p, bool v);
 };
 
 } // namespace sg

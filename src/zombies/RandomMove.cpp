@@ -19,12 +19,15 @@ void RandomMove::describe(TypeBuilder<RandomMove>& t) {
 
 void RandomMove::onStart() {
     agent = get<NavAgent>();
+    parts_.forget();
     rb = get<Rigidbody2D>();
     if (IsBoss) cameraTarget = Scene::current().find("CameraTarget_Outdoor", true);
 }
 
 void RandomMove::sendTo(Vec2 p) {
-    if (NavAgent* a = agent.get()) a->SetDestination(p);
+    // A chasing zombie sends its target every frame.
+    if (parts_.changed(entity())) agent_ = agent.get();
+    if (agent_) agent_->SetDestination(p);
 }
 
 ZombieGroup* RandomMove::pack() {

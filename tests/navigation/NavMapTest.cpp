@@ -259,6 +259,41 @@ TEST_F(BoxMap, HintsGiveTheSameAnswersAsFullQueries) {
     walk();
 }
 
+// Points off the mesh tell the hint how far the ground around them is off it too: walks out of
+// the box's hole in fine steps, with two tolerances on one hint and on hints of their own, must
+// still get the full queries' answers, and so must the same points once the mesh has changed.
+TEST_F(BoxMap, OffMeshPointsRememberedByTheHintAnswerAsFullQueries) {
+    NavPolyHint shared, zero, wide;
+    int off = 0;
+    auto walk = [&](const char* when) {
+        off = 0;
+        for (int i = 0; i <= 400; ++i) {
+            const Vec2 p{8.0f - 0.005f * float(i), 4.8f + 0.002f * float(i)};
+            for (float tolerance : {0.0f, 0.05f}) {
+                const bool full = map.isValidPoint(p, tolerance);
+                NavPolyHint& own = tolerance == 0 ? zero : wide;
+                ASSERT_EQ(map.isValidPoint(p, tolerance, own), full)
+                    << when << ": " << p.x << ", " << p.y << " within " << tolerance;
+                ASSERT_EQ(map.isValidPoint(p, tolerance, shared), full)
+                    << when << ", shared hint: " << p.x << ", " << p.y << " within " << tolerance;
+                off += !full;
+            }
+        }
+    };
+    walk("with the box");
+    EXPECT_GT(off, 100);
+    // The hints last remember the middle of the hole, far from any ground, and stand on a
+    // polygon far from it, when the box goes.
+    for (NavPolyHint* h : {&shared, &zero, &wide}) {
+        EXPECT_FALSE(map.isValidPoint(kBoxCenter, h == &wide ? 0.05f : 0.0f, *h));
+        EXPECT_TRUE(map.isValidPoint({1, 1}, 0, *h));
+    }
+    map.setObstacleEnabled(box, false);
+    map.rebuildDirtyTiles();
+    walk("without the box");
+    EXPECT_EQ(off, 0);
+}
+
 TEST(NavMap, ConcaveLShapedOutline) {
     NavMap map({}, {{{0, 0}, {10, 0}, {10, 3}, {3, 3}, {3, 10}, {0, 10}}});
     map.rebuildDirtyTiles();

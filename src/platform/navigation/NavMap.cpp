@@ -582,11 +582,42 @@ struct NavMap::Impl {
             }
         }
         tolerance = std::max(tolerance, 0.0f);
+        if (hint && offMeshNear(*hint, p, tolerance)) return false;
         std::array<float, 3> at{};
         const dtPolyRef ref = nearest(p, tolerance + 0.01f, at);
-        if (!ref || dist2d(at.data(), p) > tolerance + 1e-4f) return false;
+        if (!ref || dist2d(at.data(), p) > tolerance + 1e-4f) {
+            if (hint) rememberOffMesh(*hint, p, tolerance);
+            return false;
+        }
         if (hint) remember(*hint, ref);
         return true;
+    }
+
+    // A point closer to the remembered off-mesh point than its clearance is further from the
+    // mesh than the tolerance: the search above would find it off the mesh as well.
+    bool offMeshNear(const NavPolyHint& hint, Vec2 p, float tolerance) const {
+        const NavPolyHint::OffMesh& o = hint.offMesh;
+        return o.meshStamp == meshStamp && o.tolerance == tolerance &&
+               (p - o.at).sqrMagnitude() < o.clear * o.clear;
+    }
+
+    // How far point p (off the mesh) is from it, at least: no polygon reaches into the square
+    // of half size kOffMeshSearch, or the nearest one is that far. The clearance keeps the
+    // validity margin and a millimetre more, far above the rounding of the searches.
+    void rememberOffMesh(NavPolyHint& hint, Vec2 p, float tolerance) const {
+        constexpr float kOffMeshSearch = 0.5f;
+        std::array<float, 3> at{};
+        float distance = kOffMeshSearch;
+        if (nearest(p, kOffMeshSearch, at)) distance = std::min(distance, dist2d(at.data(), p));
+        NavPolyHint::OffMesh& o = hint.offMesh;
+        o.clear = distance - (tolerance + 1e-4f) - 1e-3f;
+        if (!(o.clear > 0)) {
+            o.meshStamp = 0;
+            return;
+        }
+        o.meshStamp = meshStamp;
+        o.at = p;
+        o.tolerance = tolerance;
     }
 
     // Point a little onto the polygon from its boundary point `at`.

@@ -89,6 +89,14 @@ struct NavPolyHint {
         Vec2 from, to;
         float length = 0;
     } wall;
+    // The caller's last point found off the mesh, and how far around it every point is off
+    // the mesh too (for the same tolerance): a probe pushed against a wall asks again and again.
+    struct OffMesh {
+        std::uint64_t meshStamp = 0; // 0: none
+        Vec2 at;
+        float clear = 0;
+        float tolerance = 0;
+    } offMesh;
 };
 
 enum class PathStatus {
