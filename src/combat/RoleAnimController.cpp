@@ -27,14 +27,8 @@ void RoleAnimController::onStart() {
     if (e.compareTag("Zombie"))
         if (auto* z = e.get<ZombieAI>()) isBoss = z->IsBoss;
     anim = e.get<Animator>();
-    parts_.forget();
     postionTemp = e.position();
     invokeRepeating("SlowUpdate", 0, 0.1f);
-}
-
-Animator* RoleAnimController::animator() {
-    if (parts_.changed(entity())) anim_ = anim.get();
-    return anim_;
 }
 
 bool RoleAnimController::isZombie() {
@@ -57,7 +51,7 @@ void RoleAnimController::set(Animator& a, Param p, bool v) {
 void RoleAnimController::SlowUpdate() {
     Entity e = entity();
     if (!e.activeInHierarchy()) return;
-    Animator* a = animator();
+    Animator* a = anim.get();
     Vec3 p = e.position();
     bool moving = (p - postionTemp).magnitude() > 0.005f;
     bool zombie = isZombie();
@@ -78,7 +72,7 @@ void RoleAnimController::SlowUpdate() {
 }
 
 void RoleAnimController::Attack(bool play) {
-    Animator* a = animator();
+    Animator* a = anim.get();
     if (!a) return;
     if (SurvivorAttributes* sa = _survivorAttributes.get()) {
         set(*a, sa->Level > 2 ? kAttack2Param : kAttackParam, play);

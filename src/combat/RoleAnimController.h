@@ -27,15 +27,11 @@ class RoleAnimController final : public Component {
     Ref<SurvivorAttributes> _survivorAttributes;
     bool isBoss = false;
     // Asked ten times a second (a ranged zombie's attack every frame): the tag again only after
-    // some tag changed, the parameters' places again only with another controller, the
-    // animator again only after the entity's subtree changed.
+    // some tag changed, the parameters' places again only with another controller.
     TagMemo zombieTag_;
     enum Param { kWalkParam, kWalk2Param, kAttackParam, kAttack2Param, kParams };
     const void* idsFor_ = nullptr;
     int ids_[kParams] = {-1, -1, -1, -1};
-    Animator* anim_ = nullptr;
-    SubtreeStamp parts_;
-    Animator* animator();
     bool isZombie();
     void set(Animator& a, Param p, bool v);
 };
