@@ -87,9 +87,10 @@ class Component {
     // passes read it here instead of reaching into the entity every frame.
     mutable bool activeCached_ = false;
     mutable uint32_t activeGen_ = 0;
-    size_t orderIndex_ = 0; // position in the scene's run order
-    // Positions in the scene's per-moment lists (only used for the moments the type has).
-    size_t frameIndex_ = 0, lateIndex_ = 0, physicsIndex_ = 0;
+    // Position in the scene's run order, and in its per-moment lists (only used for the
+    // moments the type has): 32 bits hold any scene, and keep the header within one line.
+    uint32_t orderIndex_ = 0;
+    uint32_t frameIndex_ = 0, lateIndex_ = 0, physicsIndex_ = 0;
 };
 
 // A safe reference to a component: reads as none once the component is destroyed.

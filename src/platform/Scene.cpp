@@ -332,18 +332,18 @@ Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNo
     s.comp = std::move(comp);
     d->comps.push_back(c);
     subtreeChanged(d->id);
-    c->orderIndex_ = order_.size();
+    c->orderIndex_ = uint32_t(order_.size());
     order_.push_back(c);
     if (type.moments & kMomentFrame) {
-        c->frameIndex_ = frameList_.size();
+        c->frameIndex_ = uint32_t(frameList_.size());
         frameList_.push_back(c);
     }
     if (type.moments & kMomentLate) {
-        c->lateIndex_ = lateList_.size();
+        c->lateIndex_ = uint32_t(lateList_.size());
         lateList_.push_back(c);
     }
     if (type.moments & kMomentPhysics) {
-        c->physicsIndex_ = physicsList_.size();
+        c->physicsIndex_ = uint32_t(physicsList_.size());
         physicsList_.push_back(c);
     }
     // A type with no moments has nothing to start; its started flag gates nothing.
@@ -606,12 +606,12 @@ void Scene::compactOrder() {
     size_t w = 0;
     for (size_t i = 0; i < order_.size(); ++i)
         if (Component* c = order_[i]) {
-            c->orderIndex_ = w;
+            c->orderIndex_ = uint32_t(w);
             order_[w++] = c;
         }
     order_.resize(w);
-    auto compact = [](std::vector<Component*>& v, size_t Component::*index) {
-        size_t k = 0;
+    auto compact = [](std::vector<Component*>& v, uint32_t Component::*index) {
+        uint32_t k = 0;
         for (size_t i = 0; i < v.size(); ++i)
             if (Component* c = v[i]) {
                 c->*index = k;
