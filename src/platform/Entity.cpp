@@ -402,16 +402,4 @@ bool TagMemo::operator()(Entity e, bool (*test)(const std::string& tag)) {
     return value;
 }
 
-bool SubtreeStamp::changed(Entity e) {
-    const EntityData* d = e.data();
-    if (!d) {
-        known = false;
-        return true;
-    }
-    if (known && d->subtreeGen == gen) return false;
-    gen = d->subtreeGen;
-    known = true;
-    return true;
-}
-
 } // namespace sg

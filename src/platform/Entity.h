@@ -113,15 +113,4 @@ struct TagMemo {
     uint64_t retags = 0;
 };
 
-// Pointers to an entity's own components stay good for as long as its subtree generation
-// holds (a component cannot go without changing it): roles that reach their parts every frame
-// look them up again only after a change.
-struct SubtreeStamp {
-    // True on the first call and whenever the subtree changed since the last call that said so.
-    bool changed(Entity e);
-    void forget() { known = false; }
-    uint64_t gen = 0;
-    bool known = false;
-};
-
 } // namespace sg

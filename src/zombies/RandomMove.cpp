@@ -19,15 +19,12 @@ void RandomMove::describe(TypeBuilder<RandomMove>& t) {
 
 void RandomMove::onStart() {
     agent = get<NavAgent>();
-    parts_.forget();
     rb = get<Rigidbody2D>();
     if (IsBoss) cameraTarget = Scene::current().find("CameraTarget_Outdoor", true);
 }
 
 void RandomMove::sendTo(Vec2 p) {
-    // A chasing zombie sends its target every frame.
-    if (parts_.changed(entity())) agent_ = agent.get();
-    if (agent_) agent_->SetDestination(p);
+    if (NavAgent* a = agent.get()) a->SetDestination(p);
 }
 
 ZombieGroup* RandomMove::pack() {

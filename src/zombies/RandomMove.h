@@ -28,8 +28,6 @@ class RandomMove final : public Component {
   private:
     // What a patrolling or chasing zombie reads every frame, with the settings above in one line.
     Ref<NavAgent> agent;
-    NavAgent* agent_ = nullptr; // agent as resolved at the subtree generation of parts_
-    SubtreeStamp parts_;
     Entity packEntity_; // the parent whose ZombieGroup pack_ caches
     Ref<ZombieGroup> pack_;
     bool warned_ = false;

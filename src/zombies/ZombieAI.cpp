@@ -97,7 +97,6 @@ void ZombieAI::onStart() {
     autoFlip = e.get<AutoFlip>();
     agent = e.get<NavAgent>();
     anim = e.get<RoleAnimController>();
-    parts_.forget();
     if (IsRemote) _bulletEmitter = e.getInChildren<BulletEmitter>(true);
     if (Rigidbody2D* r = rb.get()) kinematic_ = r->bodyType == "Kinematic";
     if (FindTargetRange <= 0) FindTargetRange = std::numeric_limits<float>::max();
@@ -140,26 +139,27 @@ void ZombieAI::setAttacking(bool on) {
     // sending; a ranged zombie's weapon starts the animation itself.
     if (on == attacking_ && !IsRemote) return;
     attacking_ = on;
-    if (anim_) anim_->Attack(on);
+    if (RoleAnimController* a = anim.get()) a->Attack(on);
 }
 
 void ZombieAI::setKinematic(bool k) {
     if (k == kinematic_) return;
     kinematic_ = k;
-    if (rb_) rb_->setBodyType(k ? "Kinematic" : "Dynamic");
+    if (Rigidbody2D* r = rb.get()) r->setBodyType(k ? "Kinematic" : "Dynamic");
 }
 
-// Called first in every frame, before any of the pointers is used: a frame of ten thousand
-// zombies saves the look-ups.
 void ZombieAI::resolveParts() {
-    if (!parts_.changed(entity())) return;
+    // A component of the zombie cannot go without its subtree's generation changing, so the
+    // parts found stay good until then; a frame of ten thousand zombies saves the look-ups.
+    const EntityData* d = entity().data();
+    if (partsKnown_ && d && d->subtreeGen == partsGen_) return;
     rm_ = randomMove.get();
     ag_ = agent.get();
     flip_ = autoFlip.get();
-    anim_ = anim.get();
-    rb_ = rb.get();
     flipSent_ = false;
     stopSent_ = -1;
+    partsGen_ = d ? d->subtreeGen : 0;
+    partsKnown_ = d != nullptr;
 }
 
 // Only this component sets its zombie's facing target and agent hold, so a value it already

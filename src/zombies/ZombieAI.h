@@ -34,17 +34,16 @@ class ZombieAI final : public Component {
   private:
     bool kinematic_ = false; // the body type last set: it is only changed on a change
     bool attacking_ = false; // the attack animation as last asked for
-    // The parts below as found at the subtree generation of parts_ (for onFrame), and what was
+    // The parts below as found at the subtree generation partsGen_ (for onFrame), and what was
     // last given to them (stopSent_ -1: nothing yet).
+    bool partsKnown_ = false;
     bool flipSent_ = false;
     int8_t stopSent_ = -1;
     float distanceB = std::numeric_limits<float>::max();
     RandomMove* rm_ = nullptr;
     NavAgent* ag_ = nullptr;
     AutoFlip* flip_ = nullptr;
-    RoleAnimController* anim_ = nullptr;
-    Rigidbody2D* rb_ = nullptr;
-    SubtreeStamp parts_;
+    uint64_t partsGen_ = 0;
     Vec2 flipTarget_{};
 
   public:
