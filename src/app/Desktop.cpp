@@ -49,10 +49,12 @@ int runWindowed(const RunOptions& o) {
         AudioBackend::set(std::move(audio));
     else
         log::warn("audio: {}; playing without sound", error);
-    SceneRenderer::install();
 
     const double refresh = 1.0 / double(std::max(1, Display::refreshRate()));
+    const auto refreshTicks =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(refresh));
     Clock::time_point first, last;
+    Clock::time_point deadline; // when the next frame is due, without vsync
     bool started = false;
     double elapsed = 0; // unscaled seconds of play
     bool shot = false;
@@ -69,6 +71,7 @@ int runWindowed(const RunOptions& o) {
     };
 
     FrameDriver d;
+    d.draw = SceneRenderer::draw;
     d.expectedFrames = o.frames ? size_t(*o.frames) : 0;
     d.next = [&](long long i) -> std::optional<FrameStep> {
         if (o.frames && i >= *o.frames) return std::nullopt;
@@ -90,10 +93,17 @@ int runWindowed(const RunOptions& o) {
         // Read back before presenting: the back buffer is undefined afterwards.
         if (!o.screenshot.empty() && o.frames && i + 1 == *o.frames) takeScreenshot();
         Display::present();
-        // Without vsync (a virtual display) keep to the refresh rate instead of spinning.
-        double spent = secondsBetween(last, Clock::now());
-        if (spent < refresh - 0.002)
-            std::this_thread::sleep_for(std::chrono::duration<double>(refresh - spent));
+        // Without vsync (a virtual display) keep to the refresh rate instead of spinning. Frames
+        // are due on fixed deadlines one refresh apart, so a sleep that wakes late shortens
+        // the next wait rather than adding up; a frame that fell a whole refresh behind starts
+        // the count again instead of racing to catch up.
+        const Clock::time_point now = Clock::now();
+        if (deadline == Clock::time_point{}) deadline = last;
+        deadline += refreshTicks;
+        if (now > deadline + refreshTicks)
+            deadline = now;
+        else if (now < deadline)
+            std::this_thread::sleep_until(deadline);
     };
     d.finish = [&](RunTiming& timing, nlohmann::ordered_json& extra) {
         double wall = started ? secondsBetween(first, Clock::now()) : 0.0;

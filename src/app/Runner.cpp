@@ -34,7 +34,7 @@ namespace sg {
 
 std::string usage() {
     return "usage: stragglers [--headless] [--level N | --scene NAME] [--frames N | --seconds S]\n"
-           "                  [--seed N] [--data-dir DIR] [--input FILE]\n"
+           "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
            "                  [--report FILE] [--screenshot FILE] [--content DIR] [--help]\n";
@@ -103,6 +103,13 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
                 return std::nullopt;
             }
             o.seconds = d;
+        } else if (a == "--fps") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, d) || d < 1 || d > 1000) {
+                error = fmt::format("--fps {}: expected frames per second from 1 to 1000", v);
+                return std::nullopt;
+            }
+            o.fps = d;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
             if (!parseInt(v, n) || n < 0) {
@@ -142,6 +149,10 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
     }
     if (o.frames && o.seconds) {
         error = "--frames and --seconds cannot be used together";
+        return std::nullopt;
+    }
+    if (o.fps && !o.headless) {
+        error = "--fps needs --headless: a window runs at the display's pace";
         return std::nullopt;
     }
     if (!o.scene.empty()) {
@@ -219,7 +230,7 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             std::optional<FrameStep> step = driver.next(done);
             if (!step) break;
             if (script) script->apply(step->inputTime);
-            Engine::frame(step->dt);
+            Engine::frame(step->dt, driver.draw);
             auto t1 = std::chrono::steady_clock::now();
             timing.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             if (driver.after) driver.after(done);
@@ -249,7 +260,7 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
 }
 
 int runHeadless(const RunOptions& o) {
-    const float dt = 1.0f / 60.0f;
+    const float dt = float(1.0 / o.fps.value_or(60.0));
     long long frames = o.frames
                            ? *o.frames
                            : (long long)std::llround((o.seconds ? *o.seconds : 60.0) / double(dt));

@@ -15,6 +15,7 @@ struct RunOptions {
     std::string scene;
     std::optional<long long> frames;
     std::optional<double> seconds;
+    std::optional<double> fps; // headless frame rate; 60 by default
     std::optional<unsigned long long> seed;
     std::string dataDir;
     std::string inputFile;
@@ -48,13 +49,14 @@ struct FrameDriver {
     // Once the frames are done, before the report: extra figures and report keys. May be empty.
     std::function<void(RunTiming& timing, nlohmann::ordered_json& extraKeys)> finish;
     size_t expectedFrames = 0; // reserve hint for the timing list
+    void (*draw)() = nullptr;  // the display's drawing, inside the engine frame; none headless
 };
 
 // Sets the run up from the options (content, sounds, data folder, seed, input script,
 // overrides), loads the first scene, runs the driver's frames and writes the report.
 int runFrames(const RunOptions& o, const FrameDriver& driver);
 
-// Runs without a window or sound at a fixed frame time of 1/60 s.
+// Runs without a window or sound at a fixed frame time (1/60 s unless --fps says otherwise).
 int runHeadless(const RunOptions& o);
 
 } // namespace sg

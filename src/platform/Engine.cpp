@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/Animator.h"
 #include "platform/Input.h"
 #include "platform/Navigation.h"
 #include "platform/Physics2D.h"
@@ -7,17 +8,18 @@
 #include "platform/Scheduler.h"
 #include "platform/Time.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace sg {
 
-Engine::Hooks& Engine::hooks() {
-    static Hooks h;
-    return h;
-}
-
 int Engine::physicsStepsLastFrame() {
     return stepsLast_;
+}
+
+float Engine::stepFraction() {
+    const double f = accumulator_ / double(Time::fixedDeltaTime());
+    return float(std::clamp(f, 0.0, 1.0));
 }
 
 const char* Engine::stageName(int stage) {
@@ -49,13 +51,13 @@ class StageClock {
 };
 } // namespace
 
-void Engine::frame(float unscaledDt) {
+void Engine::frame(float unscaledDt, void (*draw)()) {
     StageClock clock(stageSeconds_);
     Time::advance(unscaledDt);
     Scene& scene = Scene::current();
-    Hooks& h = hooks();
 
-    // 1. Fixed physics steps on game time.
+    // 1. Fixed physics steps on game time: the components' step work, then the bodies move
+    //    and contacts are noticed.
     stepsLast_ = 0;
     accumulator_ += double(Time::deltaTime());
     const double step = Time::fixedDeltaTime();
@@ -63,13 +65,11 @@ void Engine::frame(float unscaledDt) {
         accumulator_ -= step;
         ++stepsLast_;
         scene.physicsStepPass();
-        for (auto& f : h.physicsStep)
-            f();
+        Physics2D::step();
     }
     clock.done(Physics);
     // 2. Pointer notices.
-    for (auto& f : h.pointer)
-        f();
+    Physics2D::pointerPass();
     clock.done(Pointer);
     // 3. Starts and per-frame work.
     scene.startAndFramePass();
@@ -78,22 +78,21 @@ void Engine::frame(float unscaledDt) {
     Scheduler::instance().run();
     clock.done(Scheduled);
     // 5. Animators.
-    for (auto& f : h.animate)
-        f();
+    Animator::advanceAll();
     clock.done(Animate);
-    // 6. Late work.
+    // 6. Late work, then the navigation map rebuilds what changed and answers path requests.
     scene.latePass();
     clock.done(Late);
-    for (auto& f : h.afterLate)
-        f();
+    Navigation::frame();
     clock.done(AfterLate);
-    // 7. Drawing.
-    for (auto& f : h.draw)
-        f();
+    // 7. Drawing, with moving bodies between their last two step poses.
+    if (draw) {
+        Physics2D::poseForDrawing(stepFraction());
+        draw();
+        Physics2D::restoreAfterDrawing();
+    }
     clock.done(Draw);
     // 8. End of frame.
-    for (auto& f : h.endOfFrame)
-        f();
     scene.endOfFrame();
     clock.done(End);
 }

@@ -4,30 +4,20 @@
 //  2. pointer notices   3. starts, then per-frame work   4. delayed calls and routines
 //  5. animators         6. late work (navigation steers here)   7. drawing
 //  8. end of frame: destructions, then a requested scene switch
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace sg {
 
 class Engine {
   public:
-    using Hook = std::function<void()>;
-    struct Hooks {
-        std::vector<Hook> beforePhysicsStep; // bodies take the components' forces
-        std::vector<Hook> physicsStep;       // moves bodies and delivers contact notices
-        std::vector<Hook> pointer;
-        std::vector<Hook> animate;
-        std::vector<Hook> afterLate;
-        std::vector<Hook> draw;
-        std::vector<Hook> endOfFrame;
-    };
-    static Hooks& hooks();
     // Registers the engine layer's own component types (renderers, animator, audio...).
     static void registerTypes();
-    // One frame of the given unscaled length.
-    static void frame(float unscaledDt);
+    // One frame of the given unscaled length. `draw` is the display's drawing, null headless:
+    // it runs with every body posed where it is at this moment between its last two steps.
+    static void frame(float unscaledDt, void (*draw)() = nullptr);
     static int physicsStepsLastFrame();
+    // How far game time has gone past the last physics step, as a fraction of a step (0 to 1):
+    // where between their last two step poses the bodies are now.
+    static float stepFraction();
     // Wall time spent in each stage of the frames so far, for reports: where a frame goes.
     enum Stage {
         Physics,

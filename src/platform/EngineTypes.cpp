@@ -221,7 +221,6 @@ void Engine::registerTypes() {
     r.add<Camera>("Camera");
     r.add<AudioSource>("AudioSource");
     r.add<Animator>("Animator");
-    hooks().animate.push_back([] { Animator::advanceAll(); });
     Physics2D::registerTypes();
     Navigation::registerTypes();
 }

@@ -1,6 +1,5 @@
 #include "platform/Navigation.h"
 
-#include "platform/Engine.h"
 #include "platform/base/Log.h"
 
 #include <memory>
@@ -34,7 +33,6 @@ void Navigation::frame() {
 
 void Navigation::registerTypes() {
     TypeRegistry::instance().add<NavSurface>("NavSurface");
-    Engine::hooks().afterLate.push_back(frame);
 }
 
 void NavSurface::describe(TypeBuilder<NavSurface>& t) {

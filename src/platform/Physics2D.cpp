@@ -45,6 +45,10 @@ struct BodyRec {
     EntityId entity;
     Vec2 lastPos;
     float lastAngle = 0;
+    // The pose before the last step, for drawing between steps; equal to the last pose for a
+    // body that rested or was put somewhere by code.
+    Vec2 prevPos;
+    float prevAngle = 0;
     bool dynamic = false; // the solver moves it: write back after each step
     uint64_t seen = 0;    // the entity's last move (Scene::lastMove) as of the last sync
 };
@@ -241,7 +245,8 @@ BodyId createBodyFor(Entity e, BodyType type, const Rigidbody2D* rb, uint64_t us
     s.where[b.index] = uint32_t(s.bodies.size());
     uint64_t seen = 0;
     if (EntityData* ed = e.data()) seen = Scene::current().lastMove(*ed);
-    s.bodies.push_back({b, e.id(), d.position, d.angle, type != BodyType::Static, seen});
+    s.bodies.push_back(
+        {b, e.id(), d.position, d.angle, d.position, d.angle, type != BodyType::Static, seen});
     return b;
 }
 
@@ -283,8 +288,8 @@ void syncBeforeStep() {
         float a = e.rotation();
         if (p != r.lastPos || a != r.lastAngle) {
             w.setTransform(r.body, p, a);
-            r.lastPos = p;
-            r.lastAngle = a;
+            r.lastPos = r.prevPos = p; // a jump is drawn as one
+            r.lastAngle = r.prevAngle = a;
         }
     }
 }
@@ -293,6 +298,8 @@ void syncAfterStep() {
     Scene& scene = Scene::current();
     for (auto& r : S().bodies) {
         if (!r.body.valid() || !r.dynamic) continue;
+        r.prevPos = r.lastPos;
+        r.prevAngle = r.lastAngle;
         Vec2 p;
         float a;
         if (!w.enabledPose(r.body, p, a)) continue;
@@ -315,13 +322,98 @@ void syncAfterStep() {
     }
 }
 
-void physicsStep() {
+// The shortest turn from a to b, in degrees.
+float turnBetween(float a, float b) {
+    float d = std::fmod(b - a, 360.0f);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
+// What drawing changed, to put back: the entity and its local pose as it was.
+struct Posed {
+    EntityId entity;
+    Vec3 lpos;
+    float lrot;
+    size_t rec;
+    bool seenWasCurrent;
+};
+std::vector<Posed>& posed() {
+    static std::vector<Posed> v;
+    return v;
+}
+
+const BodyRec* recordOf(Entity e) {
+    auto* rb = e.get<Rigidbody2D>();
+    if (!rb) return nullptr;
+    const uint64_t h = rb->bodyHandle();
+    if (!h) return nullptr;
+    const BodyId b = unpackB(h);
+    const State& s = S();
+    if (b.index >= s.where.size() || s.where[b.index] >= s.bodies.size()) return nullptr;
+    const BodyRec& r = s.bodies[s.where[b.index]];
+    return r.body == b ? &r : nullptr;
+}
+
+} // namespace
+
+void Physics2D::step() {
     if (!S().world && S().bodies.empty()) return;
     syncBeforeStep();
     W().step(Time::fixedDeltaTime());
     ++S().stepsTotal;
     syncAfterStep();
 }
+
+Vec2 Physics2D::drawnPosition(Entity e) {
+    const Vec2 here = e.position().xy();
+    const BodyRec* r = recordOf(e);
+    if (!r || !r->dynamic || r->prevPos == r->lastPos) return here;
+    const float f = Engine::stepFraction();
+    // The body's pose is the entity's; drawn, it stands short of it by the rest of the step.
+    return here + (r->prevPos - r->lastPos) * (1.0f - f);
+}
+
+void Physics2D::poseForDrawing(float fraction) {
+    std::vector<Posed>& out = posed();
+    out.clear();
+    Scene& scene = Scene::current();
+    State& s = S();
+    const float back = 1.0f - fraction;
+    for (size_t i = 0; i < s.bodies.size(); ++i) {
+        const BodyRec& r = s.bodies[i];
+        if (!r.body.valid() || !r.dynamic) continue;
+        if (r.prevPos == r.lastPos && r.prevAngle == r.lastAngle) continue;
+        // What lies off screen is not drawn: it keeps its pose.
+        if (!Camera::nearView(r.lastPos, 2.0f)) continue;
+        EntityData* d = scene.data(r.entity);
+        if (!d || d->destroyed) continue;
+        out.push_back({r.entity, d->lpos, d->lrot, i, scene.lastMove(*d) == r.seen});
+        Entity e(r.entity);
+        if (r.prevPos != r.lastPos)
+            Entity::setPositionXY(*d, e.position().xy() + (r.prevPos - r.lastPos) * back);
+        if (r.prevAngle != r.lastAngle)
+            e.setRotation(r.lastAngle - turnBetween(r.prevAngle, r.lastAngle) * back);
+    }
+}
+
+void Physics2D::restoreAfterDrawing() {
+    Scene& scene = Scene::current();
+    State& s = S();
+    for (const Posed& p : posed()) {
+        EntityData* d = scene.data(p.entity);
+        if (!d) continue;
+        d->lpos = p.lpos;
+        d->lrot = p.lrot;
+        scene.moved(*d);
+        // Drawing is no reason to move the body next step.
+        if (p.seenWasCurrent && p.rec < s.bodies.size() && s.bodies[p.rec].entity == p.entity)
+            s.bodies[p.rec].seen = scene.lastMove(*d);
+    }
+    posed().clear();
+}
+
+namespace {
 
 // Pointer notices: interface colliders (layer "UI") through "UICamera" first, then the world
 // through the main camera.
@@ -362,7 +454,9 @@ template <class F> void toEntity(Collider2D* c, F&& f) {
             if (x->enabled()) f(x);
 }
 
-void pointerPass() {
+} // namespace
+
+void Physics2D::pointerPass() {
     State& st = S();
     Collider2D* now = pick();
     auto* before = static_cast<Collider2D*>(Scene::current().resolve(st.hover));
@@ -382,6 +476,8 @@ void pointerPass() {
         toEntity(now, [](Component* c) { c->onPointerUp(); });
     }
 }
+
+namespace {
 
 BodyType typeOf(const std::string& t, const Rigidbody2D& rb) {
     if (t == "Dynamic") return BodyType::Dynamic;
@@ -664,8 +760,6 @@ void Physics2D::registerTypes() {
     r.add<CircleCollider2D>("CircleCollider2D");
     r.add<BoxCollider2D>("BoxCollider2D");
     r.add<PolygonCollider2D>("PolygonCollider2D");
-    Engine::hooks().physicsStep.push_back(physicsStep);
-    Engine::hooks().pointer.push_back(pointerPass);
 }
 
 } // namespace sg

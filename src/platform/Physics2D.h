@@ -151,9 +151,23 @@ class Physics2D {
     static std::vector<Collider2D*> overlapCircle(Vec2 c, float r, uint32_t mask,
                                                   bool includeTriggers = true);
 
+    // Where an entity is drawn this frame: a moving body's entity between its last two step
+    // poses (Engine::stepFraction), anything else where it is. For what follows the screen
+    // (the camera); the simulation reads the entities' own positions.
+    static Vec2 drawnPosition(Entity e);
+
     // Engine side.
     static void registerTypes();
     static void reset();
+    // One physics step: what code moved goes to the bodies, the world steps, the bodies'
+    // motion comes back to the entities, contact notices are delivered.
+    static void step();
+    // Pointer notices for the collider under the pointer.
+    static void pointerPass();
+    // Around drawing: moving bodies near the view are put where they are at `fraction` between
+    // their last two step poses, then put back exactly as they were.
+    static void poseForDrawing(float fraction);
+    static void restoreAfterDrawing();
     struct Stats {
         int bodies = 0, contacts = 0, steps = 0;
         long long stepMicros = 0;

@@ -1,6 +1,5 @@
 #include "platform/sdl/SceneRenderer.h"
 
-#include "platform/Engine.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
@@ -446,13 +445,6 @@ void SceneRenderer::close() {
 
 bool SceneRenderer::isOpen() {
     return st().open;
-}
-
-void SceneRenderer::install() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Engine::hooks().draw.push_back([] { draw(); });
 }
 
 const SpriteAtlas& SceneRenderer::atlas() {

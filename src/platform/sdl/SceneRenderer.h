@@ -19,8 +19,6 @@ class SceneRenderer {
     static bool open(const std::string& assetDir, const FontFile& font, std::string& error);
     static void close();
     static bool isOpen();
-    // Adds draw() to the engine's drawing pass (once per process).
-    static void install();
     static void draw();
 
     static const SpriteAtlas& atlas();
