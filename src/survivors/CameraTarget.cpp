@@ -1,6 +1,7 @@
 #include "survivors/CameraTarget.h"
 
 #include "flow/GameControl.h"
+#include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
 
@@ -18,10 +19,12 @@ void CameraTarget::onStart() {
 void CameraTarget::onFrame() {
     if (GameControl::IsGameOver) return;
     const int members = survivorGroup.childCount();
+    // Where the members are drawn, between physics steps: the camera then glides at any
+    // frame rate instead of moving in the steps' jumps.
     auto mean = [this](const std::vector<Entity>& list) {
         x = y = 0;
         for (Entity e : list) {
-            const Vec3 p = e.position();
+            const Vec2 p = Physics2D::drawnPosition(e);
             x += p.x;
             y += p.y;
         }

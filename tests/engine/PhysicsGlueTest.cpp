@@ -161,4 +161,50 @@ TEST_F(PhysicsGlue, AKeptBodyHandleMovesTheBodyUntilItIsGone) {
 }
 
 } // namespace
+// A body moved once per step, drawn from frames that fall between steps.
+TEST_F(PhysicsGlue, MovingBodiesAreDrawnBetweenTheirLastTwoStepsAndPutBackAfter) {
+    write("scenes/S.json", R"({"entities":[
+      {"name":"Mover","layer":"Role","components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25}],
+       "children":[{"name":"Figure","position":[0,0.5]}]},
+      {"name":"Still","layer":"Role","position":[3,3],"components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.25}]}]})");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    Entity mover = s.find("Mover");
+    Entity figure = s.find("Figure");
+    ASSERT_TRUE(figure);
+    auto* rb = mover.get<Rigidbody2D>();
+    // At 100 frames per second every other frame has a step: 0.1 units a step.
+    float x = 0;
+    Vec2 drawnAt{}, figureDrawnAt{};
+    for (int i = 0; i < 9; ++i) {
+        if (Engine::physicsStepsLastFrame() > 0 || i == 0) rb->movePosition({x += 0.1f, 0});
+        Engine::frame(0.01f);
+    }
+    ASSERT_GT(mover.position().x, 0.25f);
+    const Vec2 logic = mover.position().xy();
+    const Vec2 figureLogic = figure.position().xy();
+    const float f = Engine::stepFraction();
+    ASSERT_GT(f, 0.2f);
+    ASSERT_LT(f, 0.8f);
+    const Vec2 drawn = Physics2D::drawnPosition(mover);
+    // Short of the body by the part of the step still to come, along its last step.
+    EXPECT_NEAR(drawn.x, logic.x - 0.1f * (1 - f), 1e-4);
+    EXPECT_NEAR(drawn.y, 0, 1e-5);
+    EXPECT_EQ(Physics2D::drawnPosition(s.find("Still")), Vec2(3, 3)); // resting: where it is
+
+    Physics2D::poseForDrawing(f);
+    drawnAt = mover.position().xy();
+    figureDrawnAt = figure.position().xy();
+    Physics2D::restoreAfterDrawing();
+    EXPECT_NEAR(drawnAt.x, drawn.x, 1e-5);
+    EXPECT_NEAR(figureDrawnAt.x, drawn.x, 1e-5); // children go with their body
+    EXPECT_NEAR(figureDrawnAt.y, 0.5f, 1e-5);
+    // Put back bit for bit; the body goes on to where it was sent.
+    EXPECT_EQ(mover.position().xy(), logic);
+    EXPECT_EQ(figure.position().xy(), figureLogic);
+    Engine::frame(0.01f);
+    Engine::frame(0.01f);
+    EXPECT_NEAR(rb->position().x, x, 1e-5);
+}
+
 } // namespace sg::test
