@@ -107,6 +107,8 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         {"--level 0 --frames 1 --bogus", 2, "--bogus"},
         {"--level 9 --frames 1", 2, "--level"},
         {"--level 0 --frames x", 2, "--frames"},
+        {"--level 0 --frames 1 --fps 0", 2, "--fps"},
+        {"--level 0 --frames 1 --fps 5000", 2, "--fps"},
         {"--level 0 --frames 1 --set nonsense", 2, "nonsense"},
         {"--level 0 --frames 1 --input '" + (dir / "bad.txt").string() + "'", 2, "line 4"},
         {"--level 0 --frames 1 --set \"Ghost:SurvivorGroup.Food=1\"", 3, "Ghost"},
