@@ -1,0 +1,35 @@
+#pragma once
+// Plane geometry of walkable outlines and obstacles, before Recast sees them: cleaning,
+// orientation, convexity and bounds. Kept apart from the map so the mesh pipeline reads as
+// its stages and this part can be tested alone.
+#include "platform/base/Math.h"
+#include "platform/navigation/NavMap.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <vector>
+
+namespace sg::navgeom {
+
+struct Bounds {
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    void add(Vec2 p) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bool overlaps(const Bounds& o) const {
+        return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
+    }
+};
+
+// The z of (a - o) x (b - o), in double: the sign decides turns of nearly straight corners.
+double cross(Vec2 o, Vec2 a, Vec2 b);
+// Without repeated points, the closing point included.
+std::vector<Vec2> cleanPolygon(const NavPolygon& in);
+double signedArea(const std::vector<Vec2>& pts); // positive counter-clockwise
+bool isConvex(const std::vector<Vec2>& pts);
+Bounds boundsOf(const std::vector<Vec2>& pts);
+
+} // namespace sg::navgeom
