@@ -7,7 +7,7 @@
 // body put on its target position, as the physics step does. Crowd frame: dtCrowd::update
 // (path queue, corridor, steering, avoidance, integration, collisions) + re-targeting.
 #include "combat/NavAgent.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Engine.h"
 #include "platform/Navigation.h"
 #include "platform/Scene.h"

@@ -1,7 +1,7 @@
 // One frame of the horde benchmark scenes: fifty ranged survivors on level 0's plaza and a
 // ring of 1,000 or 10,000 zombies closing in (content/scenes/Bench_Horde_*.json, written by
 // tools/hordegen). The scene first runs for a few seconds so that the packs are on the move.
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"

@@ -3,7 +3,7 @@
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "flow/GameControl.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"

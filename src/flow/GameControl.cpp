@@ -1,12 +1,12 @@
 #include "flow/GameControl.h"
 
+#include "flow/CursorMode.h"
+#include "flow/GroupFigures.h"
 #include "persistence/SaveStore.h"
 #include "platform/Advertising.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
-#include "survivors/Mouse.h"
-#include "survivors/SurvivorGroup.h"
 
 namespace sg {
 
@@ -29,16 +29,16 @@ void GameControl::onCreated() {
     IsPeaceful = _IsPeaceful;
     SaveStore::Initialise();
     if (IsPeaceful) {
-        SurvivorGroup::AverageY = 0;
+        GroupFigures::AverageY = 0;
         save_gameControl = SaveStore::Load<Save_GameControl>("GameControl");
         Level = save_gameControl.Level;
     }
-    Mouse::_MouseType = MouseType::Game;
+    CursorMode::_MouseType = MouseType::Game;
 }
 
 void GameControl::onFrame() {
     if (IsPeaceful || IsGameOver) {
-        Mouse::_MouseType = MouseType::Function;
+        CursorMode::_MouseType = MouseType::Function;
         return;
     }
     if (Input::escapeDown()) toggleMenu();
@@ -54,11 +54,11 @@ void GameControl::toggleMenu() {
     if (!GameMenu.data()) return; // a scene without a game menu has nothing to toggle
     if (!GameMenu.activeSelf()) {
         if (UI_Book.data()) UI_Book.setActive(false);
-        Mouse::_MouseType = MouseType::Function;
+        CursorMode::_MouseType = MouseType::Function;
         Time::setTimeScale(0);
         GameMenu.setActive(true);
     } else {
-        Mouse::_MouseType = MouseType::Game;
+        CursorMode::_MouseType = MouseType::Game;
         Time::setTimeScale(1);
         GameMenu.setActive(false);
     }

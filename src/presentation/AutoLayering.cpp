@@ -1,9 +1,9 @@
 #include "presentation/AutoLayering.h"
 
+#include "flow/GroupFigures.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "presentation/Original.h"
-#include "survivors/SurvivorGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@ int32_t AutoLayering::heightOrder(float averageY, float y) {
 
 void AutoLayering::onFrame() {
     const Vec3 here = entity().position();
-    order = heightOrder(SurvivorGroup::AverageY, here.y);
+    order = heightOrder(GroupFigures::AverageY, here.y);
     const EntityData* d = entity().data();
     if (!d) return;
     // Thousands of roles do this every frame: the sprites below and their own orders are kept

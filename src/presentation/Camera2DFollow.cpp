@@ -1,12 +1,12 @@
 #include "presentation/Camera2DFollow.h"
 
 #include "flow/GameControl.h"
+#include "flow/GroupFigures.h"
 #include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
 #include "platform/Time.h"
 #include "platform/base/Log.h"
-#include "survivors/SurvivorGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +124,7 @@ void Camera2DFollow::zoom() {
     Camera* cam = _camera.get();
     if (!cam) return;
     orthographicSizeTag =
-        orthographicSize_default + OrthographicSizeRate * float(SurvivorGroup::SurvivorCount);
+        orthographicSize_default + OrthographicSizeRate * float(GroupFigures::SurvivorCount);
     // A fixed step per frame, so the zoom goes on while the game is paused.
     if (cam->orthographicSize - orthographicSizeTag > 0.1f)
         cam->orthographicSize -= OrthographicSizeSpeed;

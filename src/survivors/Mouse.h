@@ -1,6 +1,7 @@
 #pragma once
 // The cursor: it sits under the pointer, shows the look of the process-wide cursor mode and,
 // in game mode, leaves click markers on the ground while the primary button is held.
+#include "flow/CursorMode.h"
 #include "flow/Enums.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
@@ -9,10 +10,9 @@ namespace sg {
 
 class Animator;
 
-class Mouse final : public Component {
+// _MouseType comes from CursorMode, where the run controller can set it.
+class Mouse final : public Component, public CursorMode {
   public:
-    static inline MouseType _MouseType = MouseType::Game;
-
     bool HiddenDefaultCursor = true;
     // The click marker. Without a template the inactive child "ClickMarker" lends its
     // sprite to plain markers.

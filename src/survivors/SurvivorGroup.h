@@ -1,6 +1,7 @@
 #pragma once
 // The player's group: its shared supplies, weapon mode, experience pool and counters. Members
 // are the children of the entity named "SurvivorGroup".
+#include "flow/GroupFigures.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
@@ -48,11 +49,10 @@ class Animal final : public Component {
     size_t listIndex_ = SIZE_MAX;
 };
 
-class SurvivorGroup final : public Component {
+// AverageY and SurvivorCount come from GroupFigures, where the lower folders can read them.
+class SurvivorGroup final : public Component, public GroupFigures {
   public:
     // Run state: lives for the process, survives scene loads.
-    static inline float AverageY = 0;
-    static inline int32_t SurvivorCount = 0;
     static inline bool IsRemote = false;
     static inline float ExpPool = 0;
     static inline int32_t AmmoCount = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A small fight in a temporary content folder that shares the game's templates, animations and
 // physics layers, so that scenes written by a test use the real survivors and weapons.
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A small level with the group's counters, in a temporary content folder.
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"

@@ -2,7 +2,7 @@
 // A fresh game with a small walkable square in a temporary content folder, and helpers to
 // build agents, survivors and a camera from JSON.
 #include "combat/NavAgent.h"
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"

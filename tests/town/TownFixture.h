@@ -1,7 +1,7 @@
 #pragma once
 // A fresh game in a temporary content folder with the physics layers the town uses, and small
 // builders for street plans and building templates.
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A bare scene in a temporary content folder, with templates written by the test.
-#include "flow/GameTypes.h"
+#include "game/GameTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The whole game's type list: the one place that knows every folder, so it sits above them all.
 
 namespace sg {
 

@@ -1,0 +1,26 @@
+#include "flow/FlowTypes.h"
+
+#include "flow/Const.h"
+#include "flow/GameControl.h"
+#include "flow/Steamworks_Kx.h"
+#include "platform/Reflect.h"
+
+namespace sg {
+
+void registerFlowTypes() {
+    auto& r = TypeRegistry::instance();
+    if (r.find("_Const")) return;
+    r.add<_Const>("_Const");
+    r.add<_Enum>("_Enum");
+    r.add<GameControl>("GameControl");
+    r.add<TimeGame>("TimeGame");
+    r.add<Steamworks_Kx>("Steamworks_Kx");
+}
+
+void resetFlowRunState() {
+    GameControl::resetRunState();
+    TimeGame::instance = nullptr;
+    Steamworks_Kx::clearReported();
+}
+
+} // namespace sg

@@ -1,0 +1,34 @@
+#include "game/GameTypes.h"
+
+#include "combat/CombatTypes.h"
+#include "flow/FlowTypes.h"
+#include "platform/Engine.h"
+#include "presentation/PresentationTypes.h"
+#include "props/PropTypes.h"
+#include "survivors/SurvivorTypes.h"
+#include "world/WorldTypes.h"
+#include "zombies/ZombieTypes.h"
+
+namespace sg {
+
+void registerGameTypes() {
+    Engine::registerTypes();
+    registerFlowTypes();
+    registerPresentationTypes();
+    registerPropTypes();
+    registerWorldTypes();
+    registerSurvivorTypes();
+    registerZombieTypes();
+    registerCombatTypes();
+}
+
+void resetRunState() {
+    resetFlowRunState();
+    resetPresentationRunState();
+    resetWorldRunState();
+    resetSurvivorRunState();
+    resetZombieRunState();
+    resetCombatRunState();
+}
+
+} // namespace sg

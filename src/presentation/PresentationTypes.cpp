@@ -1,0 +1,35 @@
+#include "presentation/PresentationTypes.h"
+
+#include "platform/Reflect.h"
+#include "presentation/AudioControl.h"
+#include "presentation/AutoFlip.h"
+#include "presentation/AutoLayering.h"
+#include "presentation/Camera2DFollow.h"
+#include "presentation/DateFromGame.h"
+#include "presentation/FlipConstraint.h"
+#include "presentation/Original.h"
+#include "presentation/RendererSorting.h"
+
+namespace sg {
+
+void registerPresentationTypes() {
+    auto& r = TypeRegistry::instance();
+    if (r.find("DateFromGame")) return;
+    r.add<DateFromGame>("DateFromGame");
+    r.add<NightChange>("NightChange");
+    r.add<AutoFlip>("AutoFlip");
+    r.add<FlipConstraint>("FlipConstraint");
+    r.add<AutoLayering>("AutoLayering");
+    r.add<Original>("Original");
+    r.add<RendererSorting>("RendererSorting");
+    r.add<AudioControl>("AudioControl");
+    r.add<Camera2DFollow>("Camera2DFollow");
+}
+
+void resetPresentationRunState() {
+    DateFromGame::resetRunState();
+    Camera2DFollow::resetRunState();
+    AudioControl::VoicesCreated = 0;
+}
+
+} // namespace sg
