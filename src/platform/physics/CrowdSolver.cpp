@@ -112,8 +112,7 @@ void CrowdSolver::endSolverPairs(uint32_t c, bool hold, ContactNotices& notices)
             endPair(p, crowdBodies[p.body].collider, hold, notices);
 }
 
-void CrowdSolver::endPair(Partner& p, uint32_t memberCollider, bool hold,
-                          ContactNotices& notices) {
+void CrowdSolver::endPair(Partner& p, uint32_t memberCollider, bool hold, ContactNotices& notices) {
     notices.endTouch(p.collider, memberCollider, slots_.colliders[p.collider].trigger, hold);
     p.generation = 0;
     --crowdPairs;
@@ -123,7 +122,8 @@ void CrowdSolver::pairNotices(ContactNotices& notices) {
     for (uint32_t c : solverTouched)
         if (c < solverPairs.size()) solverPairs[c] = 0;
     solverTouched.clear();
-    if (solverPairs.size() < slots_.colliders.size()) solverPairs.resize(slots_.colliders.size(), 0);
+    if (solverPairs.size() < slots_.colliders.size())
+        solverPairs.resize(slots_.colliders.size(), 0);
     nextPartners.clear();
     lateEnters.clear();
     crowdPairs = 0;
@@ -396,7 +396,7 @@ void CrowdSolver::gatherNear(const b2World& world, const BulletPoses& bulletsBef
 }
 
 [[gnu::always_inline]] inline void CrowdSolver::separatePair(SepItem& a, SepItem& b,
-                                                           uint32_t maskA) {
+                                                             uint32_t maskA) {
     const b2Vec2 d = b.p - a.p;
     const float r = a.r + b.r;
     const float dd = d.x * d.x + d.y * d.y;
@@ -524,7 +524,8 @@ void CrowdSolver::separate() {
     sep.resize(n);
 }
 
-inline void CrowdSolver::addHit(uint32_t item, uint32_t collider, float toi, b2Vec2 point, b2Vec2 normal) {
+inline void CrowdSolver::addHit(uint32_t item, uint32_t collider, float toi, b2Vec2 point,
+                                b2Vec2 normal) {
     const uint32_t k = crowdBodies[grid.items[item]].dense;
     const int32_t h = int32_t(hits.size());
     hits.push_back({collider, -1, toi, point, normal});
@@ -569,15 +570,13 @@ inline void CrowdSolver::respond(const Near& n, CrowdBody& m, const crowd::Touch
     if (vn < 0 && kn > 0) {
         const float threshold =
             std::min(n.fixture->GetRestitutionThreshold(), m.restitutionThreshold);
-        const float e =
-            -vn > threshold ? std::max(n.fixture->GetRestitution(), m.restitution) : 0;
+        const float e = -vn > threshold ? std::max(n.fixture->GetRestitution(), m.restitution) : 0;
         const float jn = -(1 + e) * vn / kn;
         b2Vec2 P = jn * nn;
         // Friction along the contact, up to its share of the normal impulse.
         const b2Vec2 tangent = b2Cross(nn, 1.0f);
         const b2Vec2 vAfter = m.v + m.invMass * P;
-        const b2Vec2 vFAfter =
-            n.dynamic ? vF - invF * P - invIF * rn * jn * b2Cross(1.0f, rF) : vF;
+        const b2Vec2 vFAfter = n.dynamic ? vF - invF * P - invIF * rn * jn * b2Cross(1.0f, rF) : vF;
         const float vt = b2Dot(vAfter - vFAfter, tangent);
         const float rt = b2Cross(rF, tangent);
         const float kt = m.invMass + invF + invIF * rt * rt;
@@ -591,7 +590,8 @@ inline void CrowdSolver::respond(const Near& n, CrowdBody& m, const crowd::Touch
             wake(m);
         }
         // A body moved this step keeps its own velocity, as the solver's moves do.
-        if (n.dynamic && !slots_.bodies[slots_.indexOf(fb)].moved) fb->ApplyLinearImpulse(-P, t.point, true);
+        if (n.dynamic && !slots_.bodies[slots_.indexOf(fb)].moved)
+            fb->ApplyLinearImpulse(-P, t.point, true);
     }
     const float overlap = -t.separation - b2_linearSlop;
     if (overlap <= 0) return;
@@ -668,8 +668,7 @@ void CrowdSolver::contacts() {
                 crowd::Touch t;
                 if (!touch(n, m, t)) return;
                 if (n.trigger) {
-                    if (t.separation < 10 * b2_epsilon)
-                        addHit(uint32_t(j), n.collider, 1, {}, {});
+                    if (t.separation < 10 * b2_epsilon) addHit(uint32_t(j), n.collider, 1, {}, {});
                     return;
                 }
                 if (t.separation > 0) return;
@@ -686,8 +685,7 @@ void CrowdSolver::sleep(float h, bool allowSleep) {
         if (!crowdBodies[b].enabled) continue;
         CrowdBody& m = crowdBodies[b];
         if (!m.awake) continue;
-        if (!allowSleep || !m.allowSleep || m.w * m.w > angTol ||
-            b2Dot(m.v, m.v) > linTol) {
+        if (!allowSleep || !m.allowSleep || m.w * m.w > angTol || b2Dot(m.v, m.v) > linTol) {
             m.sleepTime = 0;
             continue;
         }
@@ -709,7 +707,6 @@ void CrowdSolver::restoreMoves() {
     crowdSaved.clear();
 }
 
-
 void CrowdSolver::overlap(b2Vec2 c, float r, uint32_t mask, std::vector<OverlapHit>& out) const {
     if (members.empty() && !membersDirty) return;
     ensureGrid();
@@ -724,8 +721,8 @@ void CrowdSolver::overlap(b2Vec2 c, float r, uint32_t mask, std::vector<OverlapH
         const bool hit = r > 0 ? d.Length() - m->radius - r < 10 * b2_epsilon
                                : b2Dot(d, d) <= m->radius * m->radius;
         if (!hit) return;
-        out.push_back(
-            {slots_.bodyId(b), slots_.colliderId(m->collider), slots_.userOf(slots_.colliders[m->collider]), false});
+        out.push_back({slots_.bodyId(b), slots_.colliderId(m->collider),
+                       slots_.userOf(slots_.colliders[m->collider]), false});
     });
 }
 
@@ -742,8 +739,7 @@ void CrowdSolver::raycast(b2Vec2 p1, b2Vec2 p2, uint32_t mask, std::optional<Ray
     const int k = int(std::ceil((g.maxRadius + g.slack) * g.inv));
     const float margin = float(k + 1) * g.cell;
     const b2Vec2 lo = g.lo - b2Vec2(margin, margin);
-    const b2Vec2 hi =
-        g.lo + b2Vec2(float(g.nx) * g.cell + margin, float(g.ny) * g.cell + margin);
+    const b2Vec2 hi = g.lo + b2Vec2(float(g.nx) * g.cell + margin, float(g.ny) * g.cell + margin);
     float t0 = 0, t1 = 1;
     for (int axis = 0; axis < 2; ++axis) {
         const float o = axis ? p1.y : p1.x, dd = axis ? d.y : d.x;
@@ -771,8 +767,8 @@ void CrowdSolver::raycast(b2Vec2 p1, b2Vec2 p2, uint32_t mask, std::optional<Ray
                 b2Vec2 normal;
                 if (!crowd::rayCircle(p1, p2, 1, m->c, m->radius, fraction, normal)) continue;
                 const uint64_t key = keyOf(slots_.colliderId(m->collider));
-                if (best && (fraction > best->fraction ||
-                             (fraction == best->fraction && key >= bestKey)))
+                if (best &&
+                    (fraction > best->fraction || (fraction == best->fraction && key >= bestKey)))
                     continue;
                 RayHit h;
                 h.point = fromB2(p1 + fraction * d);

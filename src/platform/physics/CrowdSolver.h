@@ -245,9 +245,9 @@ class CrowdSolver {
     Slots& slots_;
     float typicalRadius = 0;
     Grid grid;
-    std::vector<Partner> partners;     // member after member
+    std::vector<Partner> partners;                    // member after member
     std::vector<uint32_t> partnerStart, partnerCount; // by body index
-    std::vector<uint32_t> solverPairs; // by solver collider: its crowd pairs
+    std::vector<uint32_t> solverPairs;                // by solver collider: its crowd pairs
     std::vector<uint32_t> solverTouched;
     // Working lists of a step, kept between steps.
     std::vector<Hit> hits;

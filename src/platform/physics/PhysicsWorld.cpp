@@ -130,7 +130,7 @@ ColliderDef ColliderDef::polygon(std::vector<Vec2> points, Vec2 offset) {
     return d;
 }
 
-// --- Crowd membership
+// --- Crowd membership: bodies handed from Box2D to the crowd solver and back
 
 bool PhysicsWorld::Impl::qualifies(const BodySlot& s) const {
     if (!s.body || s.body->GetType() == b2_staticBody || s.colliders.size() != 1) return false;
@@ -175,7 +175,7 @@ void PhysicsWorld::Impl::cloneBody(BodySlot& s, b2World& to, bool enabled) {
     applyMass(s);
 }
 
-// Moves the body to the shelf; joinCrowd then makes it a crowd body.
+// Moves the body to the shelf; crowd.join then makes it a crowd body.
 void PhysicsWorld::Impl::shelve(BodySlot& s) {
     crowd.growBodyArrays();
     b2Body* old = s.body;
