@@ -1,5 +1,5 @@
 #pragma once
-// Shape tests of the crowd code (PhysicsWorld.cpp): a crowd circle against a solver shape, a
+// Shape tests of the crowd solver (CrowdSolver.cpp): a crowd circle against a solver shape, a
 // ray or a swept circle, with the solver's own conventions (its polygon skin, its contact
 // point and normal, its ray cast rules), so a crowd circle meets the world as a solver
 // circle would. Plain functions on plain data: no world, no allocation.

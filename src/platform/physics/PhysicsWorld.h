@@ -1,7 +1,7 @@
 #pragma once
 // The game's 2D physics world: rigid bodies, colliders, trigger volumes, layers, contact
 // notices and queries. Game code and the entity glue see only these types; the solver
-// behind them stays inside PhysicsWorld.cpp.
+// behind them stays inside src/platform/physics.
 //
 // Units: positions in world units, angles in degrees, angular velocity in degrees per
 // second. Torque and angular impulse are in the solver's own units (force times length,
