@@ -28,8 +28,7 @@ class Health final : public Component {
     // references below, which are cold: thousands of zombies ask every frame.
     bool isDead = false;
     bool isZombie = false;
-    bool slowUpdating = false;    // whether SlowUpdate is on its 10 Hz call
-    mutable TagMemo survivorTag_; // asked every frame
+    bool slowUpdating = false; // whether SlowUpdate is on its 10 Hz call
     Gender gender = Gender::Unknown;
     int32_t valueTemp = 0;
     float startUpdateTime = 0;
