@@ -44,7 +44,7 @@ NavPolygon grow(const NavPolygon& p, float d) {
 } // namespace
 
 const Collider2D* NavObstacle::collider() const {
-    return collider_.get(entity());
+    return collider_.get(*this);
 }
 
 NavPolygon NavObstacle::shape() const {

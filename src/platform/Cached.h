@@ -6,8 +6,8 @@
 // or anything below it destroyed). These caches look again only then, so the hot path is one
 // compare; a target that was destroyed is never handed out, as the look-up that follows skips it.
 //
-//     CachedRef<Collider2D> collider_;                  // a member
-//     if (Collider2D* c = collider_.get(entity())) ...  // each frame: a compare, mostly
+//     CachedRef<Collider2D> collider_;               // a member of the component
+//     if (Collider2D* c = collider_.get(*this)) ...  // each frame: a compare, mostly
 //
 // Pointers handed out are for now, like those of Ref<T>::get(): keep the cache, not the pointer.
 #include "platform/Component.h"
@@ -22,28 +22,23 @@
 namespace sg {
 
 namespace detail {
-// The subtree of one entity as it was when last taken. Only the caches below read it.
+// The subtree of a component's own entity as it was when last taken. Only the caches below read
+// it. A component never changes entity and every entity starts with a stamp of its own (never
+// 0), so the stamp alone tells whether anything changed; 0 is "never taken".
 class SubtreeStamp {
   public:
-    // Whether `d` (the data of `e`) is the entity taken last and its subtree has not changed.
-    bool holds(Entity e, const EntityData& d) const {
-        return e.id() == root_ && d.subtreeGen == gen_;
-    }
-    void take(Entity e, const EntityData& d) {
-        root_ = e.id();
-        gen_ = d.subtreeGen;
-    }
-    void forget() { root_ = {}; }
+    bool holds(const EntityData& d) const { return d.subtreeGen == gen_; }
+    void take(const EntityData& d) { gen_ = d.subtreeGen; }
+    void forget() { gen_ = 0; }
 
   private:
-    EntityId root_{}; // none never names a live entity, so a new cache always looks
     uint64_t gen_ = 0;
 };
 } // namespace detail
 
-// The components T... on one entity (as Entity::get<T> finds them), looked up again only after
-// something in its subtree changed. `fresh` tells a caller that hands values to the parts that
-// they may be other parts now.
+// The components T... on the owner's entity (as Entity::get<T> finds them), looked up again only
+// after something in its subtree changed. `fresh` tells a caller that hands values to the parts
+// that they may be other parts now.
 template <class... T> class CachedParts {
   public:
     struct Found {
@@ -51,15 +46,16 @@ template <class... T> class CachedParts {
         bool fresh;
         template <class U> U* get() const { return std::get<U*>(parts); }
     };
-    Found get(Entity e) {
+    Found get(const Component& owner) {
+        const Entity e = owner.entity();
         const EntityData* d = e.data();
         if (!d) {
             stamp_.forget();
             return {{}, true};
         }
-        if (stamp_.holds(e, *d)) return {parts_, false};
+        if (stamp_.holds(*d)) return {parts_, false};
         parts_ = std::tuple<T*...>{e.get<T>()...};
-        stamp_.take(e, *d);
+        stamp_.take(*d);
         return {parts_, true};
     }
 
@@ -68,19 +64,19 @@ template <class... T> class CachedParts {
     std::tuple<T*...> parts_{};
 };
 
-// The component T on one entity, looked up again only after its subtree changed.
+// The component T on the owner's entity, looked up again only after its subtree changed.
 template <class T> class CachedRef {
   public:
-    T* get(Entity e) { return parts_.get(e).template get<T>(); }
+    T* get(const Component& owner) { return parts_.get(owner).template get<T>(); }
 
   private:
     CachedParts<T> parts_;
 };
 
-// The active components T on an entity and below it (as Entity::getAllInChildren<T> lists them),
-// each with a value worked out from it when the list was made; made again only after the subtree
-// changed. The first `Inline` entries live in the cache itself, which saves a fetch per use for
-// the usual handful.
+// The active components T on the owner's entity and below it (as Entity::getAllInChildren<T> lists
+// them), each with a value worked out from it when the list was made; made again only after the
+// subtree changed. The first `Inline` entries live in the cache itself, which saves a fetch per use
+// for the usual handful.
 template <class T, class Extra, size_t Inline> class CachedList {
   public:
     struct Entry {
@@ -110,14 +106,15 @@ template <class T, class Extra, size_t Inline> class CachedList {
 
     // `extra(T*)` gives each entry's value. What it adds to the subtree itself (a companion
     // component, say) counts as seen: the list is stamped after it ran.
-    template <class MakeExtra> View get(Entity e, MakeExtra&& extra) {
+    template <class MakeExtra> View get(const Component& owner, MakeExtra&& extra) {
+        const Entity e = owner.entity();
         const EntityData* d = e.data();
         Scene& s = Scene::current();
         if (!d || d->destroyed || !s.activeInHierarchy(*d)) {
             // Nothing is listed below an inactive entity; its own subtree is unchanged by that.
             return View(nullptr, true);
         }
-        if (stamp_.holds(e, *d)) return View(this, false);
+        if (stamp_.holds(*d)) return View(this, false);
         count_ = 0;
         more_.clear();
         for (T* c : e.getAllInChildren<T>()) {
@@ -128,7 +125,7 @@ template <class T, class Extra, size_t Inline> class CachedList {
                 more_.push_back(x);
             ++count_;
         }
-        stamp_.take(e, *d);
+        stamp_.take(*d);
         return View(this, true);
     }
 

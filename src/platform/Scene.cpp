@@ -54,6 +54,7 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
     s.data = std::make_unique<EntityData>();
     s.live = true;
     s.data->id = {index, s.gen};
+    s.data->subtreeGen = ++subtreeGen_; // its own from the start: caches' "never taken" is 0
     s.data->name = name;
     indexAdd(byName_, name, *s.data, &EntityData::nameSlot);
     indexAdd(byTag_, *s.data->tag, *s.data, &EntityData::tagSlot);

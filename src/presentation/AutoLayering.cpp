@@ -23,7 +23,7 @@ void AutoLayering::onFrame() {
     // Thousands of roles do this every frame: the sprites below and their own orders are kept
     // until something in the subtree changes, and nothing is written while the order holds.
     const auto layers =
-        layers_.get(entity(), [](SpriteRenderer* sr) { return original(sr)->SortingOrder; });
+        layers_.get(*this, [](SpriteRenderer* sr) { return original(sr)->SortingOrder; });
     if (!layers.fresh() && order == orderTemp) return;
     // Draw order only matters on screen; a role out of view gets its order when it comes back.
     if (!Camera::nearView(here.xy(), kViewMargin)) {

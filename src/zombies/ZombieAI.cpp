@@ -160,7 +160,7 @@ void ZombieAI::sendStop(NavAgent* agent, bool stop) {
 void ZombieAI::onFrame() {
     // Ten thousand zombies a frame: the parts are looked up only after the subtree changed,
     // and then may be new parts that were given nothing yet.
-    const auto parts = parts_.get(entity());
+    const auto parts = parts_.get(*this);
     if (parts.fresh) {
         flipSent_ = false;
         stopSent_ = -1;
