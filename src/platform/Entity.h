@@ -32,7 +32,7 @@ class Entity {
     const std::string& tag() const;
     void setTag(const std::string& t);
     bool compareTag(const std::string& t) const { return tag() == t; }
-    // The same as compareTag(t.name()) for a live entity; false for one that is gone.
+    // The same as compareTag(t.name()), in one pointer compare; false once the entity is gone.
     bool hasTag(const Tag& t) const;
     int layer() const;
     void setLayer(int layer);
