@@ -69,16 +69,15 @@ void Health::resetRunState() {
 }
 
 namespace {
-// Tags compared every frame by every role: made once rather than per comparison.
-const std::string kSurvivorTag = "Survivor";
-const std::string kWildSurvivorTag = "WildSurvivor";
-const std::string kZombieTag = "Zombie";
+// Tags compared every frame by every role: made once, each test then compares two pointers.
+const Tag kSurvivorTag("Survivor");
+const Tag kWildSurvivorTag("WildSurvivor");
+const Tag kZombieTag("Zombie");
 } // namespace
 
 bool Health::isSurvivorTag() const {
-    return survivorTag_(entity(), [](const std::string& tag) {
-        return tag == kSurvivorTag || tag == kWildSurvivorTag;
-    });
+    const Entity e = entity();
+    return e.hasTag(kSurvivorTag) || e.hasTag(kWildSurvivorTag);
 }
 
 void Health::startSlowUpdate() {
@@ -159,7 +158,7 @@ void Health::onFrame() {
         }
         if (hit) hit.destroy(0.1f);
     }
-    if (!DontDestroy && e.tag() == kZombieTag && !GameControl::IsIndoor &&
+    if (!DontDestroy && e.hasTag(kZombieTag) && !GameControl::IsIndoor &&
         Vec2::distance(e.position().xy(), cameraPosition()) >
             float(ZombieCreator::DestroyDistance) &&
         Time::time() > destoryTime) {

@@ -16,7 +16,7 @@ class SurvivorAI;
 class SurvivorAttributes;
 struct RandomImgAttribute;
 
-class Health final : public Component {
+class Health final : public ComponentInLane<pool::kHealth> {
   public:
     int32_t MaxHealth = 0;
     int32_t Value = 0; // 0 in a template: start at full health
@@ -28,12 +28,12 @@ class Health final : public Component {
     // references below, which are cold: thousands of zombies ask every frame.
     bool isDead = false;
     bool isZombie = false;
-    bool slowUpdating = false;    // whether SlowUpdate is on its 10 Hz call
-    mutable TagMemo survivorTag_; // asked every frame
+    bool slowUpdating = false; // whether SlowUpdate is on its 10 Hz call
     Gender gender = Gender::Unknown;
     int32_t valueTemp = 0;
     float startUpdateTime = 0;
     float destoryTime = 0;
+    SG_READ_AHEAD(Health, destoryTime)
 
   public:
     int32_t Exp = 0;

@@ -44,15 +44,7 @@ NavPolygon grow(const NavPolygon& p, float d) {
 } // namespace
 
 const Collider2D* NavObstacle::collider() const {
-    const EntityData* d = entity().data();
-    if (!d) return nullptr;
-    if (!colliderKnown_ || d->subtreeGen != colliderGen_) {
-        const Collider2D* c = get<Collider2D>();
-        collider_ = c ? Ref<Collider2D>(const_cast<Collider2D*>(c)) : Ref<Collider2D>{};
-        colliderGen_ = d->subtreeGen;
-        colliderKnown_ = true;
-    }
-    return collider_.get();
+    return collider_.get(*this);
 }
 
 NavPolygon NavObstacle::shape() const {

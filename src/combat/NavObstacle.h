@@ -4,6 +4,7 @@
 // entity when it moves, turns or is scaled. The entity is scenery for the rest of the game
 // too: tag and physics layer "Scene" (shots stop at it), the stop cursor while the pointer is
 // over it, and zombies or wild survivors created overlapping it are removed.
+#include "platform/Cached.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 #include "platform/navigation/NavMap.h"
@@ -50,9 +51,7 @@ class NavObstacle final : public Component {
     // The collider, found again only after the entity's components changed: a town has
     // hundreds of obstacles, each asked every frame.
     const Collider2D* collider() const;
-    mutable Ref<Collider2D> collider_;
-    mutable uint64_t colliderGen_ = 0;
-    mutable bool colliderKnown_ = false;
+    mutable CachedRef<Collider2D> collider_;
 };
 
 } // namespace sg

@@ -9,7 +9,7 @@ namespace sg {
 
 namespace {
 // Compared and set on every tick of every role: made once.
-const std::string kZombieTag = "Zombie";
+const Tag kZombieTag("Zombie");
 const std::string kWalk = "Walk";
 const std::string kWalk2 = "Walk2";
 const std::string kAttack = "Attack";
@@ -32,7 +32,7 @@ void RoleAnimController::onStart() {
 }
 
 bool RoleAnimController::isZombie() {
-    return zombieTag_(entity(), [](const std::string& tag) { return tag == kZombieTag; });
+    return entity().hasTag(kZombieTag);
 }
 
 void RoleAnimController::set(Animator& a, Param p, bool v) {

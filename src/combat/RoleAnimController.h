@@ -26,9 +26,8 @@ class RoleAnimController final : public Component {
     Vec3 postionTemp{};
     Ref<SurvivorAttributes> _survivorAttributes;
     bool isBoss = false;
-    // Asked ten times a second (a ranged zombie's attack every frame): the tag again only after
-    // some tag changed, the parameters' places again only with another controller.
-    TagMemo zombieTag_;
+    // Asked ten times a second (a ranged zombie's attack every frame): the parameters' places
+    // again only with another controller.
     enum Param { kWalkParam, kWalk2Param, kAttackParam, kAttack2Param, kParams };
     const void* idsFor_ = nullptr;
     int ids_[kParams] = {-1, -1, -1, -1};

@@ -392,14 +392,11 @@ void Entity::destroy(float delay) const {
     S().destroy(*this, delay);
 }
 
-bool TagMemo::operator()(Entity e, bool (*test)(const std::string& tag)) {
-    const uint64_t r = S().retags();
-    if (!known || r != retags) {
-        value = test(e.tag());
-        retags = r;
-        known = true;
-    }
-    return value;
+Tag::Tag(const std::string& name) : name_(EntityData::internTag(name)) {}
+
+bool Entity::hasTag(const Tag& t) const {
+    const EntityData* d = data();
+    return d && d->tag == t.name_;
 }
 
 } // namespace sg

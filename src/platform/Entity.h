@@ -14,6 +14,7 @@ namespace sg {
 class Component;
 struct EntityData;
 struct TypeInfo;
+class Tag;
 
 class Entity {
   public:
@@ -31,6 +32,8 @@ class Entity {
     const std::string& tag() const;
     void setTag(const std::string& t);
     bool compareTag(const std::string& t) const { return tag() == t; }
+    // The same as compareTag(t.name()), in one pointer compare; false once the entity is gone.
+    bool hasTag(const Tag& t) const;
     int layer() const;
     void setLayer(int layer);
 
@@ -104,13 +107,16 @@ inline EntityData* Entity::data() const {
     return s.gen == id_.gen ? s.data.get() : nullptr;
 }
 
-// What a test of an entity's tag answered, asked again only after some entity's tag changed:
-// for roles that check their own tag every frame.
-struct TagMemo {
-    bool operator()(Entity e, bool (*test)(const std::string& tag));
-    bool value = false;
-    bool known = false;
-    uint64_t retags = 0;
+// A tag as the scene keeps it: entities point at one shared copy of each tag, so testing an
+// entity against a Tag made once compares two pointers (roles that test their tag every frame).
+class Tag {
+  public:
+    explicit Tag(const std::string& name);
+    const std::string& name() const { return *name_; }
+
+  private:
+    friend class Entity;
+    const std::string* name_;
 };
 
 } // namespace sg

@@ -41,7 +41,8 @@ const std::string EntityData::kUntagged = "Untagged";
 static_assert(sizeof(EntityData) == 192);
 
 const std::string* EntityData::internTag(const std::string& tag) {
-    if (tag == kUntagged) return &kUntagged;
+    // Compared as text: tags made by statics of other files may come before kUntagged is built.
+    if (tag == "Untagged") return &kUntagged;
     // Never destroyed: entities may still point here while statics are torn down.
     static auto* tags = new std::set<std::string, std::less<>>;
     return &*tags->insert(tag).first;
@@ -53,6 +54,7 @@ Entity Scene::createEntity(const std::string& name, Entity parent) {
     s.data = std::make_unique<EntityData>();
     s.live = true;
     s.data->id = {index, s.gen};
+    s.data->subtreeGen = ++subtreeGen_; // its own from the start: caches' "never taken" is 0
     s.data->name = name;
     indexAdd(byName_, name, *s.data, &EntityData::nameSlot);
     indexAdd(byTag_, *s.data->tag, *s.data, &EntityData::tagSlot);
@@ -101,6 +103,9 @@ void Scene::markDestroyed(EntityId id) {
         stack.pop_back();
         if (!x || x->destroyed) continue;
         x->destroyed = true;
+        // Caches kept below the root look again and find nothing of it (subtreeChanged marked
+        // the root and its ancestors).
+        x->subtreeGen = subtreeGen_;
         slots_[x->id.index].live = false;
         indexRemove(byName_, x->name, *x, &EntityData::nameSlot);
         indexRemove(byTag_, *x->tag, *x, &EntityData::tagSlot);

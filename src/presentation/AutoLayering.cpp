@@ -20,36 +20,18 @@ int32_t AutoLayering::heightOrder(float averageY, float y) {
 void AutoLayering::onFrame() {
     const Vec3 here = entity().position();
     order = heightOrder(GroupFigures::AverageY, here.y);
-    const EntityData* d = entity().data();
-    if (!d) return;
     // Thousands of roles do this every frame: the sprites below and their own orders are kept
     // until something in the subtree changes, and nothing is written while the order holds.
-    if (!layersBuilt_ || d->subtreeGen != layersGen_) {
-        layerCount_ = 0;
-        moreLayers_.clear();
-        for (SpriteRenderer* sr : entity().getAllInChildren<SpriteRenderer>()) {
-            Layer l{sr, original(sr)->SortingOrder};
-            if (layerCount_ < kInlineLayers)
-                layers_[layerCount_] = l;
-            else
-                moreLayers_.push_back(l);
-            ++layerCount_;
-        }
-        // Adding an Original changes the subtree, so its generation is read after the adds.
-        layersGen_ = d->subtreeGen;
-        layersBuilt_ = true;
-    } else if (order == orderTemp) {
-        return;
-    }
+    const auto layers =
+        layers_.get(*this, [](SpriteRenderer* sr) { return original(sr)->SortingOrder; });
+    if (!layers.fresh() && order == orderTemp) return;
     // Draw order only matters on screen; a role out of view gets its order when it comes back.
     if (!Camera::nearView(here.xy(), kViewMargin)) {
         orderTemp = kUnwritten;
         return;
     }
-    for (size_t i = 0; i < std::min(layerCount_, kInlineLayers); ++i)
-        layers_[i].sr->setSortingOrder(layers_[i].own + order);
-    for (const Layer& l : moreLayers_)
-        l.sr->setSortingOrder(l.own + order);
+    const int32_t o = order;
+    layers.forEach([o](const auto& l) { l.comp->setSortingOrder(l.extra + o); });
     orderTemp = order;
 }
 

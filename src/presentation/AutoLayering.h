@@ -1,19 +1,18 @@
 #pragma once
 // Draw order from height on screen: what stands lower is drawn in front. Each sprite keeps its
 // own order (Original) and the height order is added to it.
+#include "platform/Cached.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 namespace sg {
 
 class SpriteRenderer;
 class Original;
 
-class AutoLayering final : public Component {
+class AutoLayering final : public ComponentInLane<pool::kAutoLayering> {
   public:
     static void describe(TypeBuilder<AutoLayering>& t);
     void onFrame() override;
@@ -30,18 +29,10 @@ class AutoLayering final : public Component {
     // only read in view.
     int32_t order = 0;
     int32_t orderTemp = 0;
-    uint64_t layersGen_ = 0;
-    size_t layerCount_ = 0;
-    bool layersBuilt_ = false;
-    // The active sprites below as of the subtree generation layersGen_, with their own orders.
-    // A role's usual handful sits in the component itself, saving a memory fetch per frame.
-    struct Layer {
-        SpriteRenderer* sr = nullptr;
-        int32_t own = 0;
-    };
-    static constexpr size_t kInlineLayers = 12;
-    std::array<Layer, kInlineLayers> layers_{};
-    std::vector<Layer> moreLayers_;
+    // The active sprites below with their own orders, kept until the subtree changes. A role's
+    // usual handful sits in the component itself, saving a memory fetch per frame.
+    CachedList<SpriteRenderer, int32_t, 12> layers_;
+    SG_READ_AHEAD(AutoLayering, orderTemp) // and the list's stamp, which comes first in it
     static Original* original(SpriteRenderer* sr);
 };
 

@@ -11,7 +11,7 @@ class NavAgent;
 class Rigidbody2D;
 class ZombieGroup;
 
-class RandomMove final : public Component {
+class RandomMove final : public ComponentInLane<pool::kRandomMove> {
   public:
     bool IsBoss = false;
     bool DontPatrol = false;
@@ -30,6 +30,7 @@ class RandomMove final : public Component {
     Ref<NavAgent> agent;
     Entity packEntity_; // the parent whose ZombieGroup pack_ caches
     Ref<ZombieGroup> pack_;
+    SG_READ_AHEAD(RandomMove, pack_)
     bool warned_ = false;
     Ref<Rigidbody2D> rb;
     Entity cameraTarget; // "CameraTarget_Outdoor": where a boss without a target heads

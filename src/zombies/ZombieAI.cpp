@@ -41,7 +41,7 @@ namespace {
 // has moved (survivors do not move during the calls of a frame).
 struct Spot {
     Entity who;
-    uint64_t moved = 0;
+    MoveWatch moves;
     Vec2 at;
 };
 struct Spots {
@@ -59,19 +59,17 @@ const std::vector<Spot>& survivorSpots() {
     c.frame = Time::frameCount();
     c.time = Time::timeExact();
     c.listed = list;
-    Scene& scene = Scene::current();
     c.spots.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         Spot& s = c.spots[i];
-        const EntityData* d = list[i].valid() ? list[i].data() : nullptr;
-        if (!d) {
+        if (!list[i].valid()) {
             s.who = Entity{};
             continue;
         }
-        uint64_t m = scene.lastMove(*d);
-        if (!(s.who == list[i]) || s.moved != m) {
+        // Asked of every listed survivor, so that the watch follows the one in this place.
+        const bool moved = s.moves.changed(list[i]);
+        if (!(s.who == list[i]) || moved) {
             s.who = list[i];
-            s.moved = m;
             s.at = list[i].position().xy();
         }
     }
@@ -93,9 +91,6 @@ void ZombieAI::onCreated() {
 void ZombieAI::onStart() {
     Entity e = entity();
     rb = e.get<Rigidbody2D>();
-    randomMove = e.get<RandomMove>();
-    autoFlip = e.get<AutoFlip>();
-    agent = e.get<NavAgent>();
     anim = e.get<RoleAnimController>();
     if (IsRemote) _bulletEmitter = e.getInChildren<BulletEmitter>(true);
     if (Rigidbody2D* r = rb.get()) kinematic_ = r->bodyType == "Kinematic";
@@ -148,38 +143,31 @@ void ZombieAI::setKinematic(bool k) {
     if (Rigidbody2D* r = rb.get()) r->setBodyType(k ? "Kinematic" : "Dynamic");
 }
 
-void ZombieAI::resolveParts() {
-    // A component of the zombie cannot go without its subtree's generation changing, so the
-    // parts found stay good until then; a frame of ten thousand zombies saves the look-ups.
-    const EntityData* d = entity().data();
-    if (partsKnown_ && d && d->subtreeGen == partsGen_) return;
-    rm_ = randomMove.get();
-    ag_ = agent.get();
-    flip_ = autoFlip.get();
-    flipSent_ = false;
-    stopSent_ = -1;
-    partsGen_ = d ? d->subtreeGen : 0;
-    partsKnown_ = d != nullptr;
-}
-
 // Only this component sets its zombie's facing target and agent hold, so a value it already
 // gave is not written again: the facing component then stays out of the frame's memory.
-void ZombieAI::sendFlipTarget(Vec2 t) {
-    if (!flip_ || (flipSent_ && flipTarget_ == t)) return;
-    flip_->Target = t;
+void ZombieAI::sendFlipTarget(AutoFlip* flip, Vec2 t) {
+    if (!flip || (flipSent_ && flipTarget_ == t)) return;
+    flip->Target = t;
     flipTarget_ = t;
     flipSent_ = true;
 }
-void ZombieAI::sendStop(bool stop) {
-    if (!ag_ || stopSent_ == int8_t(stop)) return;
-    ag_->IsStop = stop;
+void ZombieAI::sendStop(NavAgent* agent, bool stop) {
+    if (!agent || stopSent_ == int8_t(stop)) return;
+    agent->IsStop = stop;
     stopSent_ = int8_t(stop);
 }
 
 void ZombieAI::onFrame() {
-    resolveParts();
-    RandomMove* rm = rm_;
-    NavAgent* ag = ag_;
+    // Ten thousand zombies a frame: the parts are looked up only after the subtree changed,
+    // and then may be new parts that were given nothing yet.
+    const auto parts = parts_.get(*this);
+    if (parts.fresh) {
+        flipSent_ = false;
+        stopSent_ = -1;
+    }
+    RandomMove* rm = parts.get<RandomMove>();
+    NavAgent* ag = parts.get<NavAgent>();
+    AutoFlip* flip = parts.get<AutoFlip>();
     // Outdoor zombies stand still while the group is inside a building.
     bool frozen = !A_IsRoomZombie && GameControl::IsIndoor;
     if (rm) {
@@ -195,29 +183,29 @@ void ZombieAI::onFrame() {
 
     if (Target.valid()) {
         Vec2 tp = Target.position().xy();
-        sendFlipTarget(tp);
+        sendFlipTarget(flip, tp);
         if (rm) rm->Target = tp;
         float d = Vec2::distance(entity().position().xy(), tp);
         distanceB = d;
         if (!IsRemote && d < AtkRange) {
             setAttacking(true);
-            sendStop(true);
+            sendStop(ag, true);
             setKinematic(true);
         } else if (d > AbandonTagetRange) {
             setAttacking(false);
             if (!IsBoss) Target = Entity{};
         } else if (d > 1.5f * AtkRange) {
             setAttacking(false);
-            sendStop(false);
+            sendStop(ag, false);
             setKinematic(false);
         }
     } else {
         Target = Entity{};
         if (rm) rm->Target = {0, 0};
-        sendFlipTarget({0, 0});
+        sendFlipTarget(flip, {0, 0});
         distanceB = std::numeric_limits<float>::max();
         setAttacking(false);
-        sendStop(false);
+        sendStop(ag, false);
         setKinematic(false);
     }
     FlipNum = int32_t(entity().localScale().x);

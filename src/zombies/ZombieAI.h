@@ -1,6 +1,7 @@
 #pragma once
 // A zombie's mind: picks the nearest listed survivor, bites it from close by (standing still
 // while it bites), gives it up when it gets away, and fires the weapon of a ranged zombie.
+#include "platform/Cached.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 #include "platform/base/Math.h"
@@ -19,7 +20,7 @@ class RoleAnimController;
 class BulletEmitter;
 struct RandomImgAttribute;
 
-class ZombieAI final : public Component {
+class ZombieAI final : public ComponentInLane<pool::kZombieAI> {
   public:
     // What every frame reads first (with the parts' state below), in the lines a pass asks for
     // ahead; ten thousand zombies do this each frame.
@@ -34,17 +35,15 @@ class ZombieAI final : public Component {
   private:
     bool kinematic_ = false; // the body type last set: it is only changed on a change
     bool attacking_ = false; // the attack animation as last asked for
-    // The parts below as found at the subtree generation partsGen_ (for onFrame), and what was
-    // last given to them (stopSent_ -1: nothing yet).
-    bool partsKnown_ = false;
+    // What was last given to the parts below (stopSent_ -1: nothing yet), forgotten whenever
+    // they are found again.
     bool flipSent_ = false;
     int8_t stopSent_ = -1;
     float distanceB = std::numeric_limits<float>::max();
-    RandomMove* rm_ = nullptr;
-    NavAgent* ag_ = nullptr;
-    AutoFlip* flip_ = nullptr;
-    uint64_t partsGen_ = 0;
-    Vec2 flipTarget_{};
+    // The zombie's legs, agent and facing, kept by the engine until its subtree changes.
+    CachedParts<RandomMove, NavAgent, AutoFlip> parts_;
+    SG_READ_AHEAD(ZombieAI, parts_)
+    Vec2 flipTarget_{}; // the facing target last given: the line after those asked for ahead
 
   public:
     bool IsSurvivorChange = false;                           // a risen survivor
@@ -69,15 +68,11 @@ class ZombieAI final : public Component {
 
   private:
     Ref<Rigidbody2D> rb;
-    Ref<RandomMove> randomMove;
-    Ref<AutoFlip> autoFlip;
-    Ref<NavAgent> agent;
     Ref<RoleAnimController> anim;
     Ref<BulletEmitter> _bulletEmitter;
     float distanceA = 0;
-    void sendFlipTarget(Vec2 t);
-    void sendStop(bool stop);
-    void resolveParts();
+    void sendFlipTarget(AutoFlip* flip, Vec2 t);
+    void sendStop(NavAgent* agent, bool stop);
     void setKinematic(bool k);
     void setAttacking(bool on);
 };

@@ -6,10 +6,18 @@
 
 namespace sg::pool {
 
-// Lanes are separate sets of slabs. Lane 0 is shared; a kind of object that a pass walks by the
-// thousand takes a lane of its own, so that its blocks are not interleaved with those of another
-// kind that happens to have the same size class.
-enum Lane : unsigned { kShared = 0, kAgents = 1, kLanes };
+// Lanes are separate sets of slabs. Lane 0 is shared. Each kind of object that a pass walks by the
+// thousand takes a lane of its own, chosen by kind and never by size: its blocks then follow one
+// another whatever sizes the other kinds have or come to have (components: ComponentInLane).
+enum Lane : unsigned {
+    kShared = 0,
+    kAgents,   // navigation agents: the physics step and the late pass
+    kZombieAI, // the frame pass, from here down
+    kRandomMove,
+    kHealth,
+    kAutoLayering,
+    kLanes
+};
 
 void* allocate(std::size_t bytes, unsigned lane = kShared);
 // `bytes` and `lane` must be what was asked of allocate for this block.
