@@ -62,7 +62,7 @@ class NavAgent final : public Component {
     float pathTail = 0;
     std::vector<Vec2> activePath;
     int32_t requests = 0;
-    size_t agentSlot = SIZE_MAX; // index in allAgents_ while listed
+    uint32_t crowdId = UINT32_MAX; // in the agent service while enabled
     // Polygons last stood on, so walkability and sight queries rarely search the mesh.
     NavPolyHint probeHint;
     NavPolyHint hereHint;
@@ -101,7 +101,7 @@ class NavAgent final : public Component {
     float getAccelerationValue() const { return accelerationValue; }
 
     // Every enabled agent, in the order they were enabled.
-    static const std::vector<NavAgent*>& allAgents();
+    static std::vector<NavAgent*> allAgents();
 
     void onStart() override;
     void onEnabled() override;
@@ -115,21 +115,11 @@ class NavAgent final : public Component {
     std::function<void(bool)> reachedCallback;
     NavPolyHint goalHint;
 
-    // The enabled agents; a leaving agent leaves a hole (null) that the next compaction
-    // closes, so leaving costs no search and the order of the others stays as it was.
-    static inline std::vector<NavAgent*> allAgents_;
-    static inline size_t agentHoles_ = 0;
-
     void sendRequest(NavMap& map, Vec2 from, Vec2 to);
-    Vec2 Seek(Vec2 here, Vec2 target) const;
-    Vec2 Arrive(Vec2 here, Vec2 target);
-    static Vec2 Truncate(Vec2 v, float max);
-    void LookAhead(NavMap& map, Vec2 here);
     void Restrict(NavMap& map, Vec2 here);
     void pathChanged();
     bool nearerThanSlowing(Vec2 here) const;
-    void leaveAgents();
-    static void compactAgents();
+    void leaveCrowd();
 };
 
 } // namespace sg
