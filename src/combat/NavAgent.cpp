@@ -2,16 +2,15 @@
 
 #include "platform/Navigation.h"
 #include "platform/Physics2D.h"
-#include "platform/navigation/AgentService.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/base/Log.h"
+#include "platform/navigation/AgentService.h"
 #include "presentation/DateFromGame.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace sg {
 
@@ -72,45 +71,70 @@ bool NavAgent::SetDestination(Vec2 goal) {
     return SetDestination(goal, nullptr);
 }
 
+namespace {
+// Goals nearer each other than this are the same goal. A pointer held still on the ground,
+// seen through a camera that moves, gives the same point up to float rounding (a few
+// millionths of a unit at the size of a town); 5 mm is far above that and far below anything
+// that changes where a role walks (the mesh's cell is 10 cm, a body 40 cm across).
+constexpr float kSameGoal = 0.005f;
+bool sameGoal(Vec2 a, Vec2 b) {
+    return (a - b).sqrMagnitude() < kSameGoal * kSameGoal;
+}
+} // namespace
+
 bool NavAgent::SetDestination(Vec2 goal, std::function<void(bool)> callback) {
     NavMap* map = Navigation::current();
     if (!map) {
         log::error("NavAgent on \"{}\": the scene has no navigation map", entity().name());
         return false;
     }
-    // Callers repeat their goal every frame; the same point costs nothing.
-    if ((goal - primeGoal).sqrMagnitude() < std::numeric_limits<float>::denorm_min()) return true;
+    // Callers repeat their goal every frame; the same point costs nothing. A goal off the
+    // ground is compared as given, before it becomes its nearest edge point, so holding it
+    // after arriving there asks for nothing.
+    if (sameGoal(goal, askedGoal)) return true;
+    askedGoal = goal;
+    return accept(*map, goal, std::move(callback));
+}
+
+bool NavAgent::accept(NavMap& map, Vec2 goal, std::function<void(bool)> callback) {
+    if (sameGoal(goal, primeGoal)) return true;
     reachedCallback = std::move(callback);
     primeGoal = goal;
     if ((position() - goal).sqrMagnitude() < stoppingDistance) {
         OnArrived();
         return true;
     }
-    if (map->isValidPoint(goal, 0.0f, goalHint)) {
+    if (map.isValidPoint(goal, 0.0f, goalHint)) {
         // One request at a time: the answer still on its way is used for this goal too.
         if (requests > 0) return true;
-        sendRequest(*map, position(), goal);
+        sendRequest(map, position(), goal);
         return true;
     }
     if (!closerPointOnInvalid) return false;
     // A map with no ground yet has no edge to go to either.
-    std::optional<Vec2> edge = map->nearestEdgePoint(goal);
+    std::optional<Vec2> edge = map.nearestEdgePoint(goal);
     if (!edge) return false;
-    SetDestination(*edge, reachedCallback);
+    accept(map, *edge, reachedCallback);
     return true;
 }
 
 void NavAgent::sendRequest(NavMap& map, Vec2 from, Vec2 to) {
     ++requests;
+    // Each request has its own number, and only the answer to the latest one still wanted is
+    // taken: after Stop() a new request may go out while the old answer is on its way.
+    const uint32_t serial = ++lastRequest;
+    awaitedRequest = serial;
     Ref<NavAgent> self(this);
-    map.requestPath(from, to, [self](const PathResult& r) {
-        if (NavAgent* a = self.get()) a->SetPath(r.corners, r.success);
+    map.requestPath(from, to, [self, serial](const PathResult& r) {
+        NavAgent* a = self.get();
+        if (a && a->awaitedRequest == serial) a->SetPath(r.corners, r.success);
     });
 }
 
 void NavAgent::SetPath(const std::vector<Vec2>& points, bool success) {
     if (requests == 0) return; // an answer that Stop() forgot
     --requests;
+    awaitedRequest = 0;
     if (!success || points.empty()) {
         OnInvalid();
         return;
@@ -129,6 +153,7 @@ void NavAgent::Stop() {
     activePath.clear();
     pathChanged();
     requests = 0;
+    awaitedRequest = 0;
 }
 
 void NavAgent::OnArrived() {
@@ -149,7 +174,10 @@ void NavAgent::OnInvalid() {
 void NavAgent::Restrict(NavMap& map, Vec2 here) {
     if (!restrict || IsStop) return;
     if (map.isValidPoint(here, 0.0f, hereHint)) return;
-    if (std::optional<Vec2> edge = map.nearestEdgePoint(here)) tagPostion = *edge;
+    if (std::optional<Vec2> edge = map.nearestEdgePoint(here)) {
+        tagPostion = *edge;
+        jumpToTarget = true;
+    }
 }
 
 void NavAgent::onLateFrame() {
@@ -173,7 +201,8 @@ void NavAgent::onLateFrame() {
     velocity = state.velocity;
     accelerationValue = state.accelerationValue;
     dist = state.dist;
-    if (!IsStop) tagPostion = here + velocity * dt;
+    // The physics steps move the body on from here; a hold from now on keeps it here.
+    if (!IsStop) tagPostion = here;
     Restrict(*map, here);
     if (repath) {
         if (!map->lineOfSight(here, pathFront, hereHint)) Repath();
@@ -205,6 +234,16 @@ void NavAgent::onLateFrame() {
 }
 
 void NavAgent::onPhysicsStep() {
+    // While steering, each step moves the body on by the velocity over the step, so a role
+    // covers the same ground per second at any frame rate. The step keeps where it sent the
+    // body as the target, which a hold (IsStop, no path) then keeps; an edge point from
+    // Restrict() is a jump, taken by the next step.
+    if (jumpToTarget) {
+        jumpToTarget = false;
+    } else if (!IsStop && !activePath.empty()) {
+        const Vec2 p = position() + velocity * Time::fixedDeltaTime();
+        if (!(p.x == 0 && p.y == 0)) tagPostion = p;
+    }
     if (tagPostion.x == 0 && tagPostion.y == 0) return;
     // A step moves thousands of agents: their bodies are moved by handle, and the component
     // is looked up again only once the body it had is gone.

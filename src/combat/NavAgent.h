@@ -1,7 +1,7 @@
 #pragma once
 // Moves a role along a path from the scene's navigation map with seek-and-arrive steering.
-// Steering runs late in the frame and only computes a target position; the body is moved to
-// it in the physics step, so contacts and triggers see the motion.
+// Steering runs late in the frame and only computes a velocity; each physics step moves the
+// body on by it (a position move, so contacts and triggers see the motion).
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 #include "platform/base/Math.h"
@@ -17,8 +17,9 @@ class Rigidbody2D;
 
 class NavAgent final : public Component {
     // What the physics step reads, first: a pass asks for a component's first lines ahead.
-    Vec2 tagPostion{};    // exactly (0, 0): no target
-    uint64_t rbBody_ = 0; // rb's body as last seen, moved without resolving rb while it lives
+    Vec2 tagPostion{};         // exactly (0, 0): no target
+    uint64_t rbBody_ = 0;      // rb's body as last seen, moved without resolving rb while it lives
+    bool jumpToTarget = false; // the next step goes straight to tagPostion (Restrict's edge)
 
   public:
     // The physics step and the late pass walk ten thousand agents: they keep slabs of their own,
@@ -62,6 +63,8 @@ class NavAgent final : public Component {
     float pathTail = 0;
     std::vector<Vec2> activePath;
     int32_t requests = 0;
+    uint32_t lastRequest = 0;      // numbers the requests sent
+    uint32_t awaitedRequest = 0;   // the request whose answer is wanted; 0: none
     uint32_t crowdId = UINT32_MAX; // in the agent service while enabled
     // Polygons last stood on, so walkability and sight queries rarely search the mesh.
     NavPolyHint probeHint;
@@ -112,9 +115,11 @@ class NavAgent final : public Component {
 
   private:
     Vec2 primeGoal{};
+    Vec2 askedGoal{}; // the last goal given, before any edge projection
     std::function<void(bool)> reachedCallback;
     NavPolyHint goalHint;
 
+    bool accept(NavMap& map, Vec2 goal, std::function<void(bool)> callback);
     void sendRequest(NavMap& map, Vec2 from, Vec2 to);
     void Restrict(NavMap& map, Vec2 here);
     void pathChanged();

@@ -99,8 +99,7 @@ uint32_t NeighbourGrid::nearest(Vec2 p, float within, Accept&& accept, float& di
             for (int lane = 0; in; ++lane, in >>= 1) {
                 if (!(in & 1)) continue;
                 const uint32_t id = ids_[k + uint32_t(lane)];
-                if (best != kNone && (d[lane] > bestD || (d[lane] == bestD && id > best)))
-                    continue;
+                if (best != kNone && (d[lane] > bestD || (d[lane] == bestD && id > best))) continue;
                 if (!accept(id)) continue;
                 best = id;
                 bestD = d[lane];

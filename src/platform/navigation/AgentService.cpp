@@ -57,7 +57,8 @@ void AgentService::rebuild() {
         maxRadius_ = std::max(maxRadius_, r);
     // A cell as wide as the largest reach between two agents, coarser when the agents are
     // spread so thin that the grid would mostly hold empty cells.
-    grid_.build(pos_, radius_, {std::max(2.0f * maxRadius_, 1e-3f), 4.0 * double(pos_.size()) + 64.0});
+    grid_.build(pos_, radius_,
+                {std::max(2.0f * maxRadius_, 1e-3f), 4.0 * double(pos_.size()) + 64.0});
 }
 
 Vec2 AgentService::push(AgentId id, Vec2 probe, float ownRadius) const {

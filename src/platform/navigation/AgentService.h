@@ -58,9 +58,9 @@ class AgentService {
         const float* radius = nullptr;
         uint32_t place = UINT32_MAX; // in order_, UINT32_MAX while free
     };
-    std::vector<Member> members_;  // by id
+    std::vector<Member> members_; // by id
     std::vector<AgentId> freeIds_;
-    std::vector<AgentId> order_;   // joining order; kNoAgent where one left
+    std::vector<AgentId> order_; // joining order; kNoAgent where one left
     size_t holes_ = 0;
 
     // The avoidance grid and what it was built from.
@@ -69,7 +69,7 @@ class AgentService {
     long long frame_ = -1;
     uint64_t moves_ = 0;
     float maxRadius_ = 0;
-    std::vector<Vec2> pos_;       // per grid entry, in joining order
+    std::vector<Vec2> pos_; // per grid entry, in joining order
     std::vector<float> radius_;
     std::vector<uint32_t> entryOf_; // id -> grid entry, or NeighbourGrid::kNone
 
@@ -130,7 +130,8 @@ inline void AgentService::steer(AgentId id, const SteerSettings& s, SteerState& 
     steering::wallPush(s, st, here, probe, map, probeHint, dt);
     if (!(s.avoidRadius > 0)) return;
     refresh();
-    if (!grid_.empty()) st.velocity += push(id, probe, s.avoidRadius);
+    if (!grid_.empty())
+        st.velocity += steering::avoidanceOver(s, push(id, probe, s.avoidRadius), dt);
 }
 
 } // namespace sg

@@ -15,8 +15,8 @@ struct NavPolyHint;
 // What an agent steers by. Speeds in units per second, distances in units.
 struct SteerSettings {
     float maxSpeed = 3.2f;
-    float mass = 20;          // divides the steering force before it is added to the velocity
-    float maxForce = 0.1f;    // cap on the arrive correction
+    float mass = 20;            // divides the steering force before it is added to the velocity
+    float maxForce = 0.1f;      // cap on the arrive correction
     float accelerationRate = 4; // growth per second of the acceleration factor while seeking
     float decelerationRate = 4; // braking strength of arrive steering
     float avoidRadius = 0;      // 0: no avoidance
@@ -37,6 +37,8 @@ Vec2 seek(const SteerSettings& s, const SteerState& st, Vec2 here, Vec2 target);
 Vec2 arrive(const SteerSettings& s, SteerState& st, Vec2 here, Vec2 target);
 
 // One frame of seek (or, once `arriving`, arrive) towards target, dt the frame's game time.
+// The constants act per 1/60 s and are applied over dt, so the path and pace do not depend on
+// the frame rate.
 void seekOrArrive(const SteerSettings& s, SteerState& st, Vec2 here, Vec2 target, bool arriving,
                   float dt);
 
@@ -46,6 +48,9 @@ Vec2 probePoint(const SteerSettings& s, const SteerState& st, Vec2 here);
 // The wall push: the probe point off the walkable area turns the velocity back from it.
 void wallPush(const SteerSettings& s, SteerState& st, Vec2 here, Vec2 probe, NavMap& map,
               NavPolyHint& probeHint, float dt);
+
+// The avoidance push summed for one frame, over a frame of dt.
+Vec2 avoidanceOver(const SteerSettings& s, Vec2 push, float dt);
 
 // Adds to v the push of every other avoiding agent in `crowd` (values: radii) on probe p:
 //     v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0, 1)
