@@ -55,8 +55,8 @@ Vec2 avoidanceOver(const SteerSettings& s, Vec2 push, float dt);
 // Adds to v the push of every other avoiding agent in `crowd` (values: radii) on probe p:
 //     v += offset.normalized() * sum * clampf(1 - offset.magnitude() / sum, 0, 1)
 // summed in the grid's visiting order, four lanes at a time and the lanes last. `self` is the
-// caller's own index in the grid's input (kNone when it is not in it); `reach` bounds every
-// other radius. An offset that is not finite, or zero, adds nothing.
+// caller's own index in the grid's input (kNone when it is not in it); maxOtherRadius bounds
+// every other radius. An offset that is not finite, or zero, adds nothing.
 Vec2 avoidancePush(const NeighbourGrid& crowd, uint32_t self, Vec2 p, float ownRadius,
                    float maxOtherRadius);
 
