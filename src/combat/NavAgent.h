@@ -1,7 +1,7 @@
 #pragma once
 // Moves a role along a path from the scene's navigation map with seek-and-arrive steering.
-// Steering runs late in the frame and only computes a target position; the body is moved to
-// it in the physics step, so contacts and triggers see the motion.
+// Steering runs late in the frame and only computes a velocity; each physics step moves the
+// body on by it (a position move, so contacts and triggers see the motion).
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 #include "platform/base/Math.h"
@@ -17,8 +17,9 @@ class Rigidbody2D;
 
 class NavAgent final : public Component {
     // What the physics step reads, first: a pass asks for a component's first lines ahead.
-    Vec2 tagPostion{};    // exactly (0, 0): no target
-    uint64_t rbBody_ = 0; // rb's body as last seen, moved without resolving rb while it lives
+    Vec2 tagPostion{};         // exactly (0, 0): no target
+    uint64_t rbBody_ = 0;      // rb's body as last seen, moved without resolving rb while it lives
+    bool jumpToTarget = false; // the next step goes straight to tagPostion (Restrict's edge)
 
   public:
     // The physics step and the late pass walk ten thousand agents: they keep slabs of their own,
@@ -62,7 +63,9 @@ class NavAgent final : public Component {
     float pathTail = 0;
     std::vector<Vec2> activePath;
     int32_t requests = 0;
-    size_t agentSlot = SIZE_MAX; // index in allAgents_ while listed
+    uint32_t lastRequest = 0;      // numbers the requests sent
+    uint32_t awaitedRequest = 0;   // the request whose answer is wanted; 0: none
+    uint32_t crowdId = UINT32_MAX; // in the agent service while enabled
     // Polygons last stood on, so walkability and sight queries rarely search the mesh.
     NavPolyHint probeHint;
     NavPolyHint hereHint;
@@ -101,7 +104,7 @@ class NavAgent final : public Component {
     float getAccelerationValue() const { return accelerationValue; }
 
     // Every enabled agent, in the order they were enabled.
-    static const std::vector<NavAgent*>& allAgents();
+    static std::vector<NavAgent*> allAgents();
 
     void onStart() override;
     void onEnabled() override;
@@ -112,24 +115,16 @@ class NavAgent final : public Component {
 
   private:
     Vec2 primeGoal{};
+    Vec2 askedGoal{}; // the last goal given, before any edge projection
     std::function<void(bool)> reachedCallback;
     NavPolyHint goalHint;
 
-    // The enabled agents; a leaving agent leaves a hole (null) that the next compaction
-    // closes, so leaving costs no search and the order of the others stays as it was.
-    static inline std::vector<NavAgent*> allAgents_;
-    static inline size_t agentHoles_ = 0;
-
+    bool accept(NavMap& map, Vec2 goal, std::function<void(bool)> callback);
     void sendRequest(NavMap& map, Vec2 from, Vec2 to);
-    Vec2 Seek(Vec2 here, Vec2 target) const;
-    Vec2 Arrive(Vec2 here, Vec2 target);
-    static Vec2 Truncate(Vec2 v, float max);
-    void LookAhead(NavMap& map, Vec2 here);
     void Restrict(NavMap& map, Vec2 here);
     void pathChanged();
     bool nearerThanSlowing(Vec2 here) const;
-    void leaveAgents();
-    static void compactAgents();
+    void leaveCrowd();
 };
 
 } // namespace sg

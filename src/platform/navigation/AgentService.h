@@ -1,0 +1,137 @@
+#pragma once
+// The crowd of navigation agents: who is enabled, in which order, and the steering they ask
+// for each frame. An agent component joins while it is enabled and hands the service its
+// settings and steering state; the service seeks or arrives, probes ahead for walls and other
+// agents and gives the new velocity back, as a game object asks a navigation server.
+//
+// Avoidance reads a neighbour grid of the avoiding agents built at the first avoidance of a
+// frame (agents move only in physics steps, so one build serves the late pass), and again
+// after an agent joins or leaves. While no entity has moved since that build, an agent's
+// position is the one the grid read: a late pass over thousands of agents reads each entity
+// once.
+//
+// The crowd's bookkeeping is compiled with the navigation library; what reads the scene
+// (positions, the frame and move counts) is inline below, so only code that runs in a scene
+// pulls it in.
+#include "platform/Entity.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/base/NeighbourGrid.h"
+#include "platform/navigation/AgentSteering.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sg {
+
+class NavMap;
+struct NavPolyHint;
+
+class AgentService {
+  public:
+    using AgentId = uint32_t;
+    static constexpr AgentId kNoAgent = UINT32_MAX;
+
+    static AgentService& instance() { return instance_; }
+
+    // An agent joins at the end of the order; `radius` is read at every grid build (0: does
+    // not avoid). `owner` is what members() hands back.
+    AgentId join(void* owner, EntityId entity, const float* radius);
+    void leave(AgentId id);
+    // The owners of the joined agents, in joining order.
+    std::vector<void*> members();
+
+    // The agent's position: the grid's copy while it is current, else its entity's.
+    Vec2 position(AgentId id, EntityId entity);
+
+    // One frame of steering for agent `id` standing at `here`: seek or arrive towards target,
+    // then the look-ahead probe (walls, then the other avoiding agents).
+    void steer(AgentId id, const SteerSettings& s, SteerState& st, Vec2 here, Vec2 target,
+               bool arriving, float dt, NavMap& map, NavPolyHint& probeHint);
+
+  private:
+    static AgentService instance_;
+
+    struct Member {
+        void* owner = nullptr;
+        EntityId entity{};
+        const float* radius = nullptr;
+        uint32_t place = UINT32_MAX; // in order_, UINT32_MAX while free
+    };
+    std::vector<Member> members_; // by id
+    std::vector<AgentId> freeIds_;
+    std::vector<AgentId> order_; // joining order; kNoAgent where one left
+    size_t holes_ = 0;
+
+    // The avoidance grid and what it was built from.
+    NeighbourGrid grid_;
+    bool dirty_ = true;
+    long long frame_ = -1;
+    uint64_t moves_ = 0;
+    float maxRadius_ = 0;
+    std::vector<Vec2> pos_; // per grid entry, in joining order
+    std::vector<float> radius_;
+    std::vector<uint32_t> entryOf_; // id -> grid entry, or NeighbourGrid::kNone
+
+    void compact();
+    void refresh();
+    void rebuild(); // from pos_ and radius_
+    Vec2 push(AgentId id, Vec2 probe, float ownRadius) const;
+};
+
+inline AgentService AgentService::instance_;
+
+// ------------------------------------------------------------------ scene side
+
+inline Vec2 AgentService::position(AgentId id, EntityId entity) {
+    if (!dirty_ && frame_ == Time::frameCount() && moves_ == Scene::current().movedCount() &&
+        id < entryOf_.size() && entryOf_[id] != NeighbourGrid::kNone)
+        return pos_[entryOf_[id]];
+    return Entity(entity).position().xy();
+}
+
+inline void AgentService::refresh() {
+    const long long frame = Time::frameCount();
+    if (!dirty_ && frame == frame_) return;
+    dirty_ = false;
+    frame_ = frame;
+    compact();
+    pos_.clear();
+    radius_.clear();
+    entryOf_.assign(members_.size(), NeighbourGrid::kNone);
+    // Ten thousand agents and their entities lie all over the heap, and one frame's work
+    // elsewhere has pushed them out of the caches: ask for them some way ahead.
+    const Scene& scene = Scene::current();
+    constexpr size_t kRadiiAhead = 16, kEntitiesAhead = 8;
+    const size_t count = order_.size();
+    for (size_t j = 0; j < count; ++j) {
+        if (j + kRadiiAhead < count) __builtin_prefetch(members_[order_[j + kRadiiAhead]].radius);
+        if (j + kEntitiesAhead < count)
+            if (const EntityData* d = scene.data(members_[order_[j + kEntitiesAhead]].entity))
+                __builtin_prefetch(&d->lpos);
+        const Member& m = members_[order_[j]];
+        if (!(*m.radius > 0)) continue;
+        const Vec2 p = Entity(m.entity).position().xy();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        entryOf_[order_[j]] = uint32_t(pos_.size());
+        pos_.push_back(p);
+        radius_.push_back(*m.radius);
+    }
+    rebuild();
+    moves_ = Scene::current().movedCount();
+}
+
+inline void AgentService::steer(AgentId id, const SteerSettings& s, SteerState& st, Vec2 here,
+                                Vec2 target, bool arriving, float dt, NavMap& map,
+                                NavPolyHint& probeHint) {
+    steering::seekOrArrive(s, st, here, target, arriving, dt);
+    if (s.lookAheadDistance <= 0) return;
+    const Vec2 probe = steering::probePoint(s, st, here);
+    steering::wallPush(s, st, here, probe, map, probeHint, dt);
+    if (!(s.avoidRadius > 0)) return;
+    refresh();
+    if (!grid_.empty())
+        st.velocity += steering::avoidanceOver(s, push(id, probe, s.avoidRadius), dt);
+}
+
+} // namespace sg

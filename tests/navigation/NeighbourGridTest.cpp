@@ -1,0 +1,131 @@
+// The neighbour grid answers "who is near" for avoidance and the survivors' target search: it
+// must visit every point that can be in reach, each once, in a fixed order, and its nearest
+// search must pick what walking the whole list would.
+#include "platform/base/NeighbourGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace sg {
+namespace {
+
+std::vector<Vec2> scatter(std::mt19937& rng, size_t n, float spread) {
+    std::uniform_real_distribution<float> u(-spread, spread);
+    std::vector<Vec2> p;
+    for (size_t i = 0; i < n; ++i)
+        p.push_back({u(rng), u(rng)});
+    return p;
+}
+
+// The visited entries of a box query, in visiting order.
+std::vector<uint32_t> visits(const NeighbourGrid& g, Vec2 lo, Vec2 hi) {
+    std::vector<uint32_t> out;
+    g.forEachRun(lo, hi, [&](uint32_t b, uint32_t e) {
+        for (uint32_t k = b; k < e; ++k)
+            out.push_back(g.indices()[k]);
+    });
+    return out;
+}
+
+TEST(NeighbourGrid, ABoxVisitsEveryPointInsideItOnceAndInAFixedOrder) {
+    struct Case {
+        const char* what;
+        size_t points;
+        float spread;
+        NeighbourGrid::Sizing sizing;
+    };
+    const Case cases[] = {
+        {"dense crowd, small cells", 2000, 10, {0.5f, 4.0 * 2000 + 64}},
+        {"thin spread, cells doubled to fit the budget", 300, 500, {0.5f, 4.0 * 300 + 64}},
+        {"one cell", 50, 1, {100, 64}},
+        {"a single point", 1, 3, {1, 64}},
+    };
+    std::mt19937 rng(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Vec2> pts = scatter(rng, c.points, c.spread);
+        NeighbourGrid g;
+        g.build(pts, {}, c.sizing);
+        ASSERT_EQ(g.size(), pts.size());
+        EXPECT_LE(double(g.columns()) * double(g.rows()), c.sizing.maxCells);
+        std::uniform_real_distribution<float> u(-c.spread * 1.2f, c.spread * 1.2f);
+        std::uniform_real_distribution<float> r(0, c.spread * 0.3f);
+        for (int q = 0; q < 200; ++q) {
+            const Vec2 centre{u(rng), u(rng)};
+            const float reach = r(rng);
+            const Vec2 lo = centre - Vec2{reach, reach}, hi = centre + Vec2{reach, reach};
+            const std::vector<uint32_t> seen = visits(g, lo, hi);
+            std::vector<int> times(pts.size(), 0);
+            for (uint32_t i : seen)
+                ++times[i];
+            for (size_t i = 0; i < pts.size(); ++i) {
+                EXPECT_LE(times[i], 1);
+                const Vec2 p = pts[i];
+                if (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y) {
+                    EXPECT_EQ(times[i], 1) << "point " << i << " inside the box was missed";
+                }
+            }
+            // Built again from the same input, the same visits in the same order.
+            NeighbourGrid again;
+            again.build(pts, {}, c.sizing);
+            EXPECT_EQ(visits(again, lo, hi), seen);
+        }
+    }
+}
+
+TEST(NeighbourGrid, EntriesKeepTheirValuesAndInputOrderWithinACell) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Vec2> pts{{0.1f, 0.1f}, {5, 5}, {0.2f, 0.3f}, {inf, 0}, {0.3f, 0.2f}};
+    const std::vector<float> radii{1, 2, 3, 4, 5};
+    NeighbourGrid g;
+    g.build(pts, radii, {1, 64});
+    EXPECT_EQ(g.size(), 4u); // the point at infinity is left out
+    std::vector<uint32_t> seen = visits(g, {0, 0}, {0.5f, 0.5f});
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0, 2, 4}));
+    for (size_t k = 0; k < g.size(); ++k) {
+        const uint32_t i = g.indices()[k];
+        EXPECT_EQ(g.xs()[k], pts[i].x);
+        EXPECT_EQ(g.ys()[k], pts[i].y);
+        EXPECT_EQ(g.values()[k], radii[i]);
+    }
+    // The padding past the end reads as no entry.
+    for (size_t k = g.size(); k < g.size() + 3; ++k)
+        EXPECT_EQ(g.indices()[k], NeighbourGrid::kNone);
+    EXPECT_TRUE(visits(g, {inf, inf}, {inf, inf}).empty());
+    EXPECT_TRUE(visits(g, {100, 100}, {101, 101}).empty());
+}
+
+TEST(NeighbourGrid, NearestAgreesWithWalkingTheList) {
+    std::mt19937 rng(11);
+    std::vector<Vec2> pts = scatter(rng, 1500, 40);
+    // Equally near points: the first listed must win.
+    for (int i = 0; i < 100; ++i)
+        pts.push_back(pts[size_t(i) * 7]);
+    NeighbourGrid g;
+    g.build(pts, {}, {1, 4.0 * double(pts.size()) + 64});
+    auto accept = [](uint32_t i) { return i % 13 != 0; }; // some are gone
+    std::uniform_real_distribution<float> u(-50, 50), w(0, 30);
+    for (int q = 0; q < 500; ++q) {
+        const Vec2 here = q < 100 ? pts[size_t(q) * 7] : Vec2{u(rng), u(rng)};
+        const float within = q % 50 == 0 ? 1e30f : w(rng);
+        uint32_t want = NeighbourGrid::kNone;
+        float best = within;
+        for (uint32_t i = 0; i < pts.size(); ++i) {
+            const float d = Vec2::distance(here, pts[i]);
+            if (d < best && accept(i)) best = d, want = i;
+        }
+        float d = -1;
+        const uint32_t got = g.nearest(here, within, accept, d);
+        ASSERT_EQ(got, want) << "query " << q;
+        if (got != NeighbourGrid::kNone) {
+            EXPECT_EQ(d, best);
+        }
+    }
+}
+
+} // namespace
+} // namespace sg
