@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 
 namespace sg {
@@ -38,7 +39,14 @@ template <class SlotT> uint32_t takeSlot(std::vector<SlotT>& slots, std::vector<
 
 const std::string EntityData::kUntagged = "Untagged";
 // Three whole lines: the pool's 192-byte class starts every block on a line boundary.
-static_assert(sizeof(EntityData) == 192);
+static_assert(sizeof(EntityData) == 192, "entity data must fill three cache lines exactly");
+// Transforms, activity checks and the caches' subtree compare (platform/Cached.h) read the first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(EntityData, subtreeGen) + sizeof(uint64_t) <= 64 &&
+                  offsetof(EntityData, hierActive) < 64,
+              "what every frame reads of an entity must lie in its first cache line");
+#pragma GCC diagnostic pop
 
 const std::string* EntityData::internTag(const std::string& tag) {
     // Compared as text: tags made by statics of other files may come before kUntagged is built.

@@ -63,6 +63,8 @@ TEST_F(Requests, HoldingThePointerOnOneSpotAsksOncePerSurvivor) {
         for (int i = 0; i < 60 * seconds; ++i)
             holdOn(c.point);
         EXPECT_LE(map().stats().requests, 3u * 3u);
+        RecordProperty(c.building ? "requests_building" : "requests_ground",
+                       int(map().stats().requests));
         for (const char* s : kSurvivors) {
             SCOPED_TRACE(s);
             EXPECT_LT(Vec2::distance(pos(s), c.point), c.building ? 2.5f : 1.5f);
