@@ -53,7 +53,7 @@ int runWindowed(const RunOptions& o) {
     const double refresh = 1.0 / double(std::max(1, Display::refreshRate()));
     const auto refreshTicks =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(refresh));
-    Clock::time_point first, last;
+    Clock::time_point steadyFrom, last; // steadyFrom: the second frame's start
     Clock::time_point deadline; // when the next frame is due, without vsync
     bool started = false;
     double elapsed = 0; // unscaled seconds of play
@@ -81,7 +81,7 @@ int runWindowed(const RunOptions& o) {
         Clock::time_point now = Clock::now();
         // The first frame follows the scene load: it counts as one display refresh.
         double dt = started ? secondsBetween(last, now) : refresh;
-        if (!started) first = now;
+        if (i == 1) steadyFrom = now;
         started = true;
         last = now;
         FrameStep step{float(std::min(dt, kMaxFrameTime)), elapsed};
@@ -106,9 +106,11 @@ int runWindowed(const RunOptions& o) {
             std::this_thread::sleep_until(deadline);
     };
     d.finish = [&](RunTiming& timing, nlohmann::ordered_json& extra) {
-        double wall = started ? secondsBetween(first, Clock::now()) : 0.0;
-        if (wall > 0 && !timing.frameMs.empty())
-            timing.fpsMean = double(timing.frameMs.size()) / wall;
+        // The first frame carries the scene load and the first uploads to the screen: the pace
+        // is counted from the second on.
+        const size_t paced = timing.frameMs.size() > 1 ? timing.frameMs.size() - 1 : 0;
+        const double wall = paced > 0 ? secondsBetween(steadyFrom, Clock::now()) : 0.0;
+        if (wall > 0) timing.fpsMean = double(paced) / wall;
         // Closed early or run without a frame limit: draw the final state once more.
         if (!o.screenshot.empty() && !shot) {
             SceneRenderer::draw();
