@@ -14,6 +14,10 @@
 namespace sg {
 
 namespace {
+// A camera this far from where it was sent was put there by something else (world units); the
+// lag of a physics step is a few hundredths.
+constexpr float kTeleport = 1.0f;
+
 float dot3(Vec3 a, Vec3 b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -85,6 +89,13 @@ void Camera2DFollow::onStart() {
     rb = get<Rigidbody2D>();
 }
 
+// Teleported while switched off (a room's door): the spring starts again from where it stands.
+void Camera2DFollow::onEnabled() {
+    followed_ = false;
+}
+
+// The per-frame constants of the follow and the zoom were tuned at 60 frames per second; they
+// are scaled by the frame's share of 1/60 s so the camera moves alike at any frame rate.
 void Camera2DFollow::onFrame() {
     target = GameControl::IsIndoor ? IndoorTarget : OutdoorTarget;
     if (target) {
@@ -92,14 +103,19 @@ void Camera2DFollow::onFrame() {
         const Vec3 at = target.position();
         // Only sideways motion leads the view: the screen is wider than it is tall.
         const float dx = at.x - m_LastTargetPosition.x;
-        if (std::fabs(dx) > lookAheadMoveThreshold)
+        if (std::fabs(dx) > lookAheadMoveThreshold * dt * 60.0f)
             m_LookAheadPos = {lookAheadFactor * (dx < 0 ? -1.0f : 1.0f), 0, 0};
         else
             m_LookAheadPos = moveTowards(m_LookAheadPos, {}, lookAheadReturnSpeed * dt);
         aheadTargetPos = at + m_LookAheadPos + Vec3{0, 0, m_OffsetZ};
         aheadTargetPos.z = -10;
 
+        // The body carries a move out only at the next physics step, so between steps the
+        // entity still stands where the last step left it: the spring goes on from where it
+        // sent the camera, unless something else has put the camera far from there.
         Vec3 from = entity().position();
+        if (followed_ && Vec2::distance(from.xy(), newPos.xy()) < kTeleport)
+            from = {newPos.x, newPos.y, from.z};
         if (_ShakeStart) {
             // A fresh jolt every frame, which the spring then pulls back.
             from.x += Random::range(-_ShakeRange, _ShakeRange);
@@ -110,6 +126,7 @@ void Camera2DFollow::onFrame() {
             }
         }
         newPos = SmoothDamp(from, aheadTargetPos, m_CurrentVelocity, damping, dt);
+        followed_ = true;
         if (Rigidbody2D* body = rb.get())
             body->movePosition(newPos.xy());
         else
@@ -125,11 +142,12 @@ void Camera2DFollow::zoom() {
     if (!cam) return;
     orthographicSizeTag =
         orthographicSize_default + OrthographicSizeRate * float(GroupFigures::SurvivorCount);
-    // A fixed step per frame, so the zoom goes on while the game is paused.
+    // On unscaled time, so the zoom goes on while the game is paused.
+    const float step = OrthographicSizeSpeed * Time::unscaledDeltaTime() * 60.0f;
     if (cam->orthographicSize - orthographicSizeTag > 0.1f)
-        cam->orthographicSize -= OrthographicSizeSpeed;
+        cam->orthographicSize -= step;
     else if (orthographicSizeTag - cam->orthographicSize > 0.1f)
-        cam->orthographicSize += OrthographicSizeSpeed;
+        cam->orthographicSize += step;
 }
 
 } // namespace sg

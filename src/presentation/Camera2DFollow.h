@@ -41,6 +41,7 @@ class Camera2DFollow final : public Component {
     Vec3 currentVelocity() const { return m_CurrentVelocity; }
 
     void onStart() override;
+    void onEnabled() override;
     void onFrame() override;
 
   private:
@@ -51,6 +52,7 @@ class Camera2DFollow final : public Component {
     bool stopShakeTimeStart = false;
     Vec3 aheadTargetPos{};
     Vec3 newPos{};
+    bool followed_ = false; // newPos is where the camera was last sent
     Ref<Camera> _camera;
     float orthographicSize_default = 5;
     float orthographicSizeTag = 5;

@@ -1,6 +1,7 @@
 #include "MovementFixture.h"
 
 #include "flow/GameControl.h"
+#include "flow/GroupFigures.h"
 #include "presentation/Camera2DFollow.h"
 #include "survivors/SurvivorGroup.h"
 
@@ -210,4 +211,36 @@ TEST_F(Follow, IndoorsItFollowsTheIndoorTarget) {
 }
 
 } // namespace
+// A camera moved through its body must not fall behind on a fast screen, where most frames
+// have no physics step, nor lose its look-ahead or zoom speed.
+TEST_F(Follow, ThroughARigidBodyTheFollowAndZoomKeepTheirPaceAtAnyFrameRate) {
+    struct At {
+        float x, lead, size;
+    };
+    auto run = [&](int fps) {
+        load(followScene({0, 0}, R"(,{"type":"Rigidbody2D","bodyType":"Kinematic"})"));
+        GroupFigures::SurvivorCount = 20; // wanted size 15: the zoom creeps up all second
+        Entity t = find("T");
+        const float dt = 1.0f / float(fps);
+        for (int i = 0; i < fps; ++i) { // one second, the target walking right at 9 units/s
+            t.setPosition({9.0f * float(i + 1) * dt, 0, 0});
+            Input::beginFrame();
+            Engine::frame(dt);
+        }
+        return At{find("Main Camera").position().x, follow()->lookAheadPos().x,
+                  find("Main Camera").get<Camera>()->orthographicSize};
+    };
+    const At ref = run(60);
+    EXPECT_GT(ref.x, 1.0f);
+    EXPECT_EQ(ref.lead, 2.0f);       // 0.15 a 60th of a second is past the threshold of 0.1
+    EXPECT_NEAR(ref.size, 8, 0.05f); // 0.05 a 60th of a second, for a second
+    for (int fps : {30, 144, 240}) {
+        SCOPED_TRACE(fps);
+        const At a = run(fps);
+        EXPECT_NEAR(a.x, ref.x, 0.03f * ref.x);
+        EXPECT_EQ(a.lead, ref.lead);
+        EXPECT_NEAR(a.size, ref.size, 0.05f);
+    }
+}
+
 } // namespace sg::test
