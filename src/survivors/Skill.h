@@ -1,5 +1,6 @@
 #pragma once
-// Which production skill a survivor has and its intervals (the productions come later).
+// Which production skill a survivor has, and when it fires: every CD seconds of game time a
+// copy of the skill's effect is made on the survivor, and the effect does the work once.
 #include "flow/Enums.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
@@ -26,9 +27,11 @@ class Skill final : public Component {
     SkillInfo CreatFood_Cooked;
     SkillInfo CreatFood_Packaged;
     float RandomSkillCD = 0;
-    float DestroyTime = 0;
+    float DestroyTime = 0; // 0 or less keeps the effects
 
     static void describe(TypeBuilder<Skill>& t);
+    void onStart() override;
+    void onFrame() override;
 
   private:
     std::vector<SkillInfo> randomSkill;
@@ -38,6 +41,8 @@ class Skill final : public Component {
     float cd = 0;
     float nextTime = 0;
     Ref<Health> health;
+
+    void checkContent() const;
 };
 
 } // namespace sg

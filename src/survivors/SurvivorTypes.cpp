@@ -10,6 +10,7 @@
 #include "survivors/ProfessionLibrary.h"
 #include "survivors/RandomImage.h"
 #include "survivors/Skill.h"
+#include "survivors/Skill_Production.h"
 #include "survivors/SurvivorAI.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
@@ -34,6 +35,7 @@ void registerSurvivorTypes() {
     r.add<RandomImage>("RandomImage");
     r.add<MeleeImgList>("MeleeImgList");
     r.add<Skill>("Skill");
+    r.add<Skill_Production>("Skill_Production");
     r.add<ClickToMove>("ClickToMove");
     r.add<CameraTarget>("CameraTarget");
 }
@@ -42,6 +44,7 @@ void resetSurvivorRunState() {
     SurvivorGroup::resetRunState();
     Mouse::_MouseType = MouseType::Game;
     CameraTarget::survivorGroup_indoor.clear();
+    Skill_Production::resetRunState();
 }
 
 } // namespace sg
