@@ -9,11 +9,14 @@
 #include "survivors/ProfessionAppearance.h"
 #include "survivors/ProfessionLibrary.h"
 #include "survivors/RandomImage.h"
+#include "survivors/RoleCreator.h"
 #include "survivors/Skill.h"
 #include "survivors/SurvivorAI.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
 #include "survivors/SurvivorLevelUI.h"
+#include "survivors/UI_GetRole.h"
+#include "survivors/WildSurvivorCreator.h"
 
 namespace sg {
 
@@ -36,12 +39,17 @@ void registerSurvivorTypes() {
     r.add<Skill>("Skill");
     r.add<ClickToMove>("ClickToMove");
     r.add<CameraTarget>("CameraTarget");
+    r.add<WildSurvivorCreator>("WildSurvivorCreator");
+    r.add<RoleCreator>("RoleCreator");
+    r.add<UI_GetRole>("UI_GetRole");
 }
 
 void resetSurvivorRunState() {
     SurvivorGroup::resetRunState();
     Mouse::_MouseType = MouseType::Game;
     CameraTarget::survivorGroup_indoor.clear();
+    WildSurvivorCreator::resetRunState();
+    UI_GetRole::resetRunState();
 }
 
 } // namespace sg
