@@ -192,6 +192,15 @@ TEST_F(RecruitTest, TheBannerShowsOnlyTheFourSpecialRecruits) {
     }
 }
 
+TEST_F(RecruitTest, TheShippedCreatorAndMarkerTemplatesWork) {
+    load("L", levelScene("", 10, 10, R"(,{"template":"WildSurvivorCreator"},
+        {"name":"Room","children":[{"template":"RoleCreator_Room","name":"Spot"}]})"));
+    EXPECT_EQ(WildSurvivorCreator::DestroyDistance, 24);
+    frames(2);
+    EXPECT_FALSE(Scene::current().find("Spot"));
+    EXPECT_EQ(freeWild(), 1u); // the creator's first check, at once
+}
+
 TEST(RoleCreatorRoll, PackChanceFirstThenSurvivorsThenNothing) {
     using O = RoleCreator::Outcome;
     const std::pair<int, O> rolls[] = {{0, O::Pack},      {30, O::Pack},    {31, O::Survivor},
