@@ -128,6 +128,8 @@ bool NavObstacle::creatOver(Entity role) {
 }
 
 void NavObstacle::removeNewRole(Entity other) {
+    // A role touching two obstacles in one step is removed, and counted, once.
+    if (!other.valid()) return;
     bool zombie = other.compareTag(_Const::ZOMBIE);
     if (!zombie && !other.compareTag(_Const::WILD_SRVIVOR)) return;
     if (creatOver(other)) return;
