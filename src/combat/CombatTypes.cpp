@@ -42,6 +42,7 @@ void resetCombatRunState() {
     BulletEmitter::resetRunState();
     Range_GetSurvivors::resetRunState();
     Range_GetZombies::resetRunState();
+    NavObstacle::born_inside_removed = 0;
 }
 
 } // namespace sg

@@ -8,6 +8,8 @@
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
 #include "survivors/Mouse.h"
+#include "survivors/SurvivorAI.h"
+#include "zombies/ZombieAI.h"
 
 namespace sg {
 
@@ -118,10 +120,20 @@ void NavObstacle::onPointerExit() {
     if (!GameControl::IsPeaceful && !GameControl::IsPause) Mouse::_MouseType = MouseType::Game;
 }
 
+bool NavObstacle::creatOver(Entity role) {
+    if (CreatOver) return CreatOver(role);
+    if (const auto* z = role.get<ZombieAI>()) return z->X_CreatOver;
+    if (const auto* s = role.get<SurvivorAI>()) return s->X_CreatOver;
+    return true;
+}
+
 void NavObstacle::removeNewRole(Entity other) {
+    // A role touching two obstacles in one step is removed, and counted, once.
+    if (!other.valid()) return;
     bool zombie = other.compareTag(_Const::ZOMBIE);
     if (!zombie && !other.compareTag(_Const::WILD_SRVIVOR)) return;
-    if (!CreatOver || CreatOver(other)) return;
+    if (creatOver(other)) return;
+    ++born_inside_removed;
     if (zombie)
         Obstacle::removeZombie(other);
     else

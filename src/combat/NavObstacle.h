@@ -22,10 +22,13 @@ class NavObstacle final : public Component {
     float ExtraOffset = 0;
     static void describe(TypeBuilder<NavObstacle>& t);
 
-    // Whether a role's first moments are over (the zombie's and wild survivor's X_CreatOver);
-    // the role behaviours answer it. Without an answer every role counts as settled, so
-    // nothing is removed by mistake.
+    // Whether a role's first moments are over. Unset, the role's own flag answers (the
+    // zombie's and wild survivor's X_CreatOver); a role with neither counts as settled, so
+    // nothing is removed by mistake. Tests may answer in its place.
     static inline std::function<bool(Entity)> CreatOver;
+    static bool creatOver(Entity role);
+    // Roles removed for being created overlapping an obstacle, since the process started.
+    static inline int32_t born_inside_removed = 0;
 
     void onCreated() override;
     void onEnabled() override;

@@ -3,11 +3,13 @@
 #include "combat/Range_GetZombies.h"
 #include "flow/Const.h"
 #include "platform/Physics2D.h"
+#include "zombies/ZombieCreator.h"
 
 namespace sg {
 
 void Obstacle::removeZombie(Entity zombie) {
     if (!zombie.valid()) return;
+    ZombieCreator::ZombieCount -= 1;
     if (ZombieRemoved) ZombieRemoved(zombie);
     Range_GetZombies::remove(zombie);
     zombie.destroy();

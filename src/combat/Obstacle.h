@@ -17,7 +17,7 @@ class Obstacle final : public Component {
     // The removal of a zombie by scenery: one live zombie fewer, off the zombie list, gone;
     // no experience, corpse or kill, whatever the zombie's own wishes.
     static void removeZombie(Entity zombie);
-    // The zombie spawner keeps the live zombie count and hears of each removal here.
+    // Told of each removal, after the live zombie count has fallen.
     static inline std::function<void(Entity)> ZombieRemoved;
 };
 

@@ -9,11 +9,15 @@
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "presentation/AutoFlip.h"
+#include "presentation/Camera2DFollow.h"
 #include "survivors/ClickToMove.h"
 #include "survivors/MeleeImgList.h"
+#include "survivors/ProfessionAppearance.h"
 #include "survivors/RandomImgAttribute.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
+#include "survivors/UI_GetRole.h"
+#include "survivors/WildSurvivorCreator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,10 +115,17 @@ void SurvivorAI::join() {
     if (Entity g = Scene::current().find("SurvivorGroup", true)) e.setParent(g);
     setMaterials(false);
     e.setTag("Survivor");
+    // A member collides, is shot at and is sensed as a survivor, not as a wild one.
+    e.setLayer(Physics2D::layer("Survivor"));
+    for (Component* c : e.components())
+        if (auto* col = dynamic_cast<Collider2D*>(c)) col->refresh();
     if (auto* c = get<CircleCollider2D>()) c->setEnabled(true);
     if (Entity help = e.find("Help")) help.destroy();
     if (auto* m = move.get()) m->setEnabled(true);
     if (auto* a = pna.get()) a->setEnabled(true);
+    ++WildSurvivorCreator::RecruitCount;
+    // The banner hears of the recruit here: the pickup that collects it cannot see survivors.
+    if (auto* pa = get<ProfessionAppearance>()) UI_GetRole::_Profession = pa->_Profession;
 }
 
 void SurvivorAI::onFrame() {
@@ -163,8 +174,11 @@ void SurvivorAI::SlowUpdate() {
     if (IsWild) {
         X_CreatOver = true;
         if (auto* c = get<CircleCollider2D>()) c->setEnabled(false);
-        // Removal far from the camera waits for the wild survivor creator, which keeps the
-        // distance; no wild survivor is placed without it.
+        // Without a creator in the level no distance has been published, and none is removed.
+        int32_t far = WildSurvivorCreator::DestroyDistance;
+        if (!NotRelease && far > 0 &&
+            Vec2::distance(entity().position().xy(), Camera2DFollow::CameraPostion) > float(far))
+            entity().destroy();
         return;
     }
     float radius = IsRemote ? A_ShotRange : MeleeSearchRadius;

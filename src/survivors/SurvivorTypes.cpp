@@ -9,12 +9,15 @@
 #include "survivors/ProfessionAppearance.h"
 #include "survivors/ProfessionLibrary.h"
 #include "survivors/RandomImage.h"
+#include "survivors/RoleCreator.h"
 #include "survivors/Skill.h"
 #include "survivors/Skill_Production.h"
 #include "survivors/SurvivorAI.h"
 #include "survivors/SurvivorAttributes.h"
 #include "survivors/SurvivorGroup.h"
 #include "survivors/SurvivorLevelUI.h"
+#include "survivors/UI_GetRole.h"
+#include "survivors/WildSurvivorCreator.h"
 
 namespace sg {
 
@@ -38,6 +41,9 @@ void registerSurvivorTypes() {
     r.add<Skill_Production>("Skill_Production");
     r.add<ClickToMove>("ClickToMove");
     r.add<CameraTarget>("CameraTarget");
+    r.add<WildSurvivorCreator>("WildSurvivorCreator");
+    r.add<RoleCreator>("RoleCreator");
+    r.add<UI_GetRole>("UI_GetRole");
 }
 
 void resetSurvivorRunState() {
@@ -45,6 +51,8 @@ void resetSurvivorRunState() {
     Mouse::_MouseType = MouseType::Game;
     CameraTarget::survivorGroup_indoor.clear();
     Skill_Production::resetRunState();
+    WildSurvivorCreator::resetRunState();
+    UI_GetRole::resetRunState();
 }
 
 } // namespace sg

@@ -1,0 +1,62 @@
+#include "survivors/RoleCreator.h"
+
+#include "combat/Health.h"
+#include "flow/EnumNames.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "survivors/ProfessionAppearance.h"
+#include "survivors/SurvivorAI.h"
+#include "zombies/ZombieGroup.h"
+
+namespace sg {
+
+void RoleCreator::describe(TypeBuilder<RoleCreator>& t) {
+    t.field("ZombieGroupPrefab", &RoleCreator::ZombieGroupPrefab)
+        .field("ZombieProbability", &RoleCreator::ZombieProbability)
+        .field("ZombieCount", &RoleCreator::ZombieCount)
+        .field("SurvivorPrefab", &RoleCreator::SurvivorPrefab)
+        .field("BigSurvivorPrefab", &RoleCreator::BigSurvivorPrefab)
+        .field("SurvivorProbability", &RoleCreator::SurvivorProbability)
+        .field("_Profession", &RoleCreator::_Profession);
+}
+
+RoleCreator::Outcome RoleCreator::outcome(int32_t roll, int32_t zombieProbability,
+                                          int32_t survivorProbability) {
+    if (roll <= zombieProbability) return Outcome::Pack;
+    if (roll <= zombieProbability + survivorProbability) return Outcome::Survivor;
+    return Outcome::Nothing;
+}
+
+void RoleCreator::onCreated() {
+    // Caught when the room is built, not on the one roll in five that asks for a survivor.
+    if (SurvivorProbability > 0 && _Profession.empty())
+        throw ContentError("content error: RoleCreator \"" + entity().name() +
+                           "\" has a survivor chance but no _Profession to draw from");
+}
+
+void RoleCreator::onStart() {
+    Entity e = entity();
+    Scene& s = Scene::current();
+    probability = Random::range(0, 101);
+    switch (outcome(probability, ZombieProbability, SurvivorProbability)) {
+    case Outcome::Pack:
+        role = s.instantiate(ZombieGroupPrefab, e.position(), e.rotation(), e.parent());
+        // The size goes on this copy, before the pack rolls it in its first frame; the
+        // template itself is shared with the outdoor spawner and stays as authored.
+        if (auto* g = role.get<ZombieGroup>()) g->ZombieMaxCount = ZombieCount;
+        break;
+    case Outcome::Survivor:
+        randomProfession = _Profession[size_t(Random::range(0, int(_Profession.size())))];
+        role = s.instantiate(isBig(randomProfession) ? BigSurvivorPrefab : SurvivorPrefab,
+                             e.position(), e.rotation(), e.parent());
+        if (auto* pa = role.get<ProfessionAppearance>()) pa->_Profession = randomProfession;
+        if (auto* ai = role.get<SurvivorAI>()) ai->NotRelease = true;
+        if (auto* h = role.get<Health>()) h->DontDestroy = true;
+        break;
+    case Outcome::Nothing:
+        break;
+    }
+    e.destroy();
+}
+
+} // namespace sg

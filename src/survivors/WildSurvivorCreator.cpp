@@ -1,0 +1,67 @@
+#include "survivors/WildSurvivorCreator.h"
+
+#include "flow/GameControl.h"
+#include "flow/GroupFigures.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "presentation/Camera2DFollow.h"
+#include "survivors/SurvivorAI.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sg {
+
+void WildSurvivorCreator::describe(TypeBuilder<WildSurvivorCreator>& t) {
+    t.field("Survivor", &WildSurvivorCreator::Survivor)
+        .field("BigSurvivor", &WildSurvivorCreator::BigSurvivor)
+        .field("SurvivorCount_Max", &WildSurvivorCreator::SurvivorCount_Max)
+        .field("WildSurvivorCount_Show", &WildSurvivorCreator::WildSurvivorCount_Show)
+        .field("_CreatDistance", &WildSurvivorCreator::_CreatDistance)
+        .field("_DestroyDistance", &WildSurvivorCreator::_DestroyDistance)
+        .field("ResultTime", &WildSurvivorCreator::ResultTime)
+        .field("A_AllCount", &WildSurvivorCreator::A_AllCount)
+        .op("Check", &WildSurvivorCreator::Check);
+}
+
+void WildSurvivorCreator::resetRunState() {
+    DestroyDistance = 0;
+    RecruitCount = 0;
+}
+
+void WildSurvivorCreator::onCreated() {
+    DestroyDistance = _DestroyDistance;
+}
+
+void WildSurvivorCreator::onStart() {
+    // A period of 0 would check every frame; the checks are meant to be spaced.
+    invokeRepeating("Check", 0, std::max(ResultTime, 0.01f));
+}
+
+std::vector<Entity> WildSurvivorCreator::freeWildSurvivors() {
+    std::vector<Entity> out = Scene::current().findAllWithTag("WildSurvivor");
+    std::erase_if(out, [](Entity e) {
+        const SurvivorAI* ai = e.get<SurvivorAI>();
+        return ai && ai->NotRelease;
+    });
+    return out;
+}
+
+Vec3 WildSurvivorCreator::ringPoint() const {
+    float a = float(Random::degrees()) * kDeg2Rad;
+    float r = float(_CreatDistance);
+    // (0, r) turned by a: (-r sin a, r cos a).
+    Vec2 c = Camera2DFollow::CameraPostion;
+    return {c.x - r * std::sin(a), c.y + r * std::cos(a), 0};
+}
+
+void WildSurvivorCreator::Check() {
+    if (GameControl::IsIndoor) return;
+    wildArray = freeWildSurvivors();
+    WildSurvivorCount = int32_t(wildArray.size());
+    A_AllCount = WildSurvivorCount + GroupFigures::SurvivorCount;
+    if (WildSurvivorCount >= WildSurvivorCount_Show || A_AllCount >= SurvivorCount_Max) return;
+    wildSurvivor = Scene::current().instantiate(Survivor, ringPoint());
+}
+
+} // namespace sg
