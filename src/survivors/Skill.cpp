@@ -7,6 +7,7 @@
 #include "survivors/ProfessionAppearance.h"
 
 #include <string>
+#include <utility>
 
 namespace sg {
 
