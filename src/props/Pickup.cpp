@@ -189,6 +189,9 @@ bool Pickup::swapRemote(PickupRoles& roles) {
     // gun for a known variant whenever the slot is empty, which would make it two. Every gun
     // still in the slot goes, so that one stays whatever came before.
     Entity slot = surviorsWeapon.find("Remote");
+    if (!slot)
+        throw ContentError("survivor \"" + pickupSurvior.name() +
+                           "\": no \"Body/Weapon/Remote\" slot for a ranged weapon");
     Scene& s = Scene::current();
     for (Entity old : slot.children())
         if (old.valid()) old.destroy();
