@@ -2,8 +2,10 @@
 
 #include "combat/CombatTypes.h"
 #include "flow/FlowTypes.h"
+#include "game/PickupRolesAnswer.h"
 #include "platform/Engine.h"
 #include "presentation/PresentationTypes.h"
+#include "props/Pickup.h"
 #include "props/PropTypes.h"
 #include "survivors/SurvivorTypes.h"
 #include "world/WorldTypes.h"
@@ -20,11 +22,13 @@ void registerGameTypes() {
     registerSurvivorTypes();
     registerZombieTypes();
     registerCombatTypes();
+    Pickup::Roles = &pickupRolesAnswer();
 }
 
 void resetRunState() {
     resetFlowRunState();
     resetPresentationRunState();
+    resetPropRunState();
     resetWorldRunState();
     resetSurvivorRunState();
     resetZombieRunState();

@@ -3,6 +3,8 @@
 #include "flow/EnumNames.h"
 
 #include "platform/Content.h"
+#include "platform/Random.h"
+#include "platform/Rendering.h"
 
 namespace sg {
 
@@ -18,8 +20,53 @@ void GainProp::describe(TypeBuilder<GainProp>& t) {
         .op("Show", &GainProp::Show);
 }
 
-// The roll of the variant is not part of the game yet; a fixed variant is kept as it is.
-void GainProp::Show() {}
+void GainProp::onCreated() {
+    // The lists describe the variants side by side; a table out of step is caught at load.
+    size_t n = ItemList.size();
+    if (ValueList.size() != n || ProbabilityList.size() != n ||
+        (!PrefabList.empty() && PrefabList.size() != n))
+        throw ContentError(
+            "loot table on \"" + entity().name() +
+            "\": ItemList, ValueList, ProbabilityList and PrefabList differ in length");
+    // A wild survivor keeps its looks; an item shows nothing until its variant is known.
+    if (_PropType != PropType::Survivor)
+        if (auto* sr = get<SpriteRenderer>()) sr->sprite.clear();
+    invoke("Show", 0.2f);
+}
+
+int32_t GainProp::variantOf(const std::vector<int32_t>& weights, int32_t roll) {
+    int32_t threshold = 0;
+    for (size_t i = 0; i < weights.size(); ++i) {
+        if (threshold < roll && roll <= threshold + weights[i]) return int32_t(i);
+        threshold += weights[i];
+    }
+    return -1;
+}
+
+void GainProp::Show() {
+    // 1. A wild survivor carries a table only to be collected.
+    if (_PropType == PropType::Survivor) return;
+    // 2-3. A variant fixed by the creator stays; otherwise the roll decides.
+    if (ResultIndex >= 0) {
+        index = ResultIndex;
+    } else {
+        probability = Random::range(1, 100);
+        index = variantOf(ProbabilityList, probability);
+        // 4. Nothing drops here.
+        if (index < 0) {
+            entity().destroy();
+            return;
+        }
+    }
+    if (size_t(index) >= ItemList.size())
+        throw ContentError("loot table on \"" + entity().name() + "\": variant " +
+                           std::to_string(index) + " is beyond its lists");
+    // 5. The variant's picture, worth and weapon.
+    if (auto* sr = get<SpriteRenderer>()) sr->sprite = ItemList[size_t(index)];
+    ResultValue = ValueList[size_t(index)];
+    ResultIndex = index;
+    if (!PrefabList.empty()) ResultPrefab = PrefabList[size_t(index)];
+}
 
 std::vector<TemplateRef> GainProp::prefabs(const TemplateRef& t) {
     std::vector<TemplateRef> out;

@@ -22,7 +22,11 @@ class GainProp final : public Component {
     std::vector<TemplateRef> PrefabList;
 
     static void describe(TypeBuilder<GainProp>& t);
+    void onCreated() override;
     void Show();
+    // The variant a roll of 1 to 99 lands on: the first whose share of the scale, after the
+    // weights before it, holds the roll; -1 when the roll falls beyond every weight.
+    static int32_t variantOf(const std::vector<int32_t>& weights, int32_t roll);
     // The weapon templates declared on an item template, without making a copy of it.
     static std::vector<TemplateRef> prefabs(const TemplateRef& t);
 

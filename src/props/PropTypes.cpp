@@ -2,7 +2,9 @@
 
 #include "platform/Reflect.h"
 #include "props/GainProp.h"
+#include "props/GetProps.h"
 #include "props/Pickup.h"
+#include "props/Props.h"
 
 namespace sg {
 
@@ -11,6 +13,13 @@ void registerPropTypes() {
     if (r.find("GainProp")) return;
     r.add<GainProp>("GainProp");
     r.add<Pickup>("Pickup");
+    r.add<GetProps>("GetProps");
+    r.add<Props>("Props");
+    r.add<PropsLibrary>("PropsLibrary");
+}
+
+void resetPropRunState() {
+    Pickup::resetRunState();
 }
 
 } // namespace sg

@@ -1,0 +1,12 @@
+#pragma once
+// The roles' side of what items on the ground ask (props/PickupRoles.h): the survivors' sensor
+// list, professions, weapons, hit points and the group's supplies.
+
+namespace sg {
+
+class PickupRoles;
+
+// The one answer for the running game; lives for the process.
+PickupRoles& pickupRolesAnswer();
+
+} // namespace sg
