@@ -71,6 +71,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     addTownReport(r);
     addCombatReport(r);
     addZombieReport(r);
+    addLootReport(r);
     if (!watches.empty()) {
         nlohmann::ordered_json w;
         for (auto& x : watches)

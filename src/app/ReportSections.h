@@ -8,5 +8,6 @@ void addMovementReport(nlohmann::ordered_json& r); // group, camera, navigation
 void addTownReport(nlohmann::ordered_json& r);     // buildings and landmarks
 void addCombatReport(nlohmann::ordered_json& r);   // survivors fighting
 void addZombieReport(nlohmann::ordered_json& r);   // zombies, packs, bosses
+void addLootReport(nlohmann::ordered_json& r);     // items, recruits, skills
 
 } // namespace sg
