@@ -143,4 +143,22 @@ TEST_F(Runner, InputScriptTogglesWeaponAndPausesWithEscape) {
     EXPECT_LT(r.report["game_time"].get<double>(), 2.1); // frozen from the Escape on
 }
 
+// A profession's skill reaches the group and the report: a cook's food, a nurse's healing.
+TEST_F(Runner, SkilledSurvivorsProduceForTheGroup) {
+    const std::string cook =
+        "--set \"SurvivorGroup/Survivor_1:ProfessionAppearance._Profession=Cook\"";
+    Outcome a = run("--level 0 --seconds 40 --seed 1 " + cook);
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(a.report["professions"][0], "Cook");
+    EXPECT_GE(a.report["skills"]["CreatFood_Cooked"], 1);
+    EXPECT_EQ(a.report["skills"]["Cure"], 0);
+    Outcome b = run("--level 0 --seconds 40 --seed 1 --set "
+                    "\"SurvivorGroup/Survivor_1:ProfessionAppearance._Profession=Nurse\" --set "
+                    "\"SurvivorGroup/Survivor_2:Health.Value=5\"");
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_GE(b.report["skills"]["Cure"], 1);
+    EXPECT_GT(b.report["healed"], 0);
+    EXPECT_EQ(b.report["skills"]["CreatFood_Cooked"], 0);
+}
+
 } // namespace
