@@ -70,6 +70,8 @@ class Answer final : public PickupRoles {
         return true;
     }
     // The recruit banner (UI_GetRole) is not in the game yet: nothing to show.
+    // The banner is raised by the survivor itself when it joins (SurvivorAI's join), the one
+    // place every way of joining passes; raising it here too could play it twice.
     void announce(Profession) override {}
 };
 
