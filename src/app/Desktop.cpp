@@ -54,7 +54,7 @@ int runWindowed(const RunOptions& o) {
     const auto refreshTicks =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(refresh));
     Clock::time_point steadyFrom, last; // steadyFrom: the second frame's start
-    Clock::time_point deadline; // when the next frame is due, without vsync
+    Clock::time_point deadline;         // when the next frame is due, without vsync
     bool started = false;
     double elapsed = 0; // unscaled seconds of play
     bool shot = false;
