@@ -107,14 +107,14 @@ TEST_F(Pickups, SuppliesFillTheGroupAndFloatTheirWorthBesideThePicture) {
         until(0.45f);
         int before = *c.count;
         std::string picture = item().get<SpriteRenderer>()->sprite;
-        Pickup* p = item().get<Pickup>();
         ASSERT_TRUE(collectedBy(1.0f)) << c.templ;
         EXPECT_EQ(*c.count, before + c.worth) << c.templ;
         EXPECT_EQ(*c.gained, c.worth) << c.templ;
         EXPECT_EQ(Pickup::collected(c.kind), 1) << c.templ;
-        // The effect and the sound were made in the collecting tick.
-        Entity fx = p->lastEffect();
-        ASSERT_TRUE(fx.valid()) << c.templ;
+        // The effect and the sound were made in the collecting tick (the item is gone by now).
+        const std::vector<Entity> effects = rootsNamed("Prop_Effect_Gain");
+        ASSERT_EQ(effects.size(), 1u) << c.templ;
+        Entity fx = effects[0];
         EXPECT_EQ(fx.get<GetProps>()->_Sprite, picture);
         TextMesh* word = fx.find("Information/Word").get<TextMesh>();
         EXPECT_EQ(word->text, "+" + std::to_string(c.worth));
