@@ -32,8 +32,8 @@ void NeighbourGrid::build(const std::vector<Vec2>& points, const std::vector<flo
         if (double(nx_) * double(ny_) <= sizing.maxCells) break;
         cell_ *= 2.0f;
     }
-    const size_t cells = size_t(nx_) * size_t(ny_);
-    start_.assign(cells + 1, 0);
+    inv_ = 1 / cell_;
+    start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
     cellOf_.assign(points.size(), kNone);
     for (size_t i = 0; i < points.size(); ++i) {
         const Vec2 p = points[i];
@@ -43,12 +43,38 @@ void NeighbourGrid::build(const std::vector<Vec2>& points, const std::vector<flo
         cellOf_[i] = uint32_t(size_t(y) * size_t(nx_) + size_t(x));
         ++start_[cellOf_[i] + 1];
     }
+    layOut(points, value, n);
+}
+
+void NeighbourGrid::build(const std::vector<Vec2>& points, Frame frame) {
+    clear();
+    if (points.empty()) return;
+    origin_ = frame.origin;
+    cell_ = frame.cell;
+    inv_ = 1 / frame.cell;
+    nx_ = std::max(frame.columns, 1);
+    ny_ = std::max(frame.rows, 1);
+    start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+    cellOf_.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        int x, y;
+        clampedCell(points[i], x, y);
+        cellOf_[i] = uint32_t(size_t(y) * size_t(nx_) + size_t(x));
+        ++start_[cellOf_[i] + 1];
+    }
+    layOut(points, {}, points.size());
+}
+
+void NeighbourGrid::layOut(const std::vector<Vec2>& points, const std::vector<float>& value,
+                           size_t n) {
+    const size_t cells = start_.size() - 1;
     for (size_t c = 0; c < cells; ++c)
         start_[c + 1] += start_[c];
     // Three past the end, so that four-wide loads from any entry stay inside the arrays.
     for (auto* a : {&xs_, &ys_, &vs_})
         a->assign(n + 3, 0.0f);
     ids_.assign(n + 3, kNone);
+    cellOfEntry_.assign(n + 3, kNone);
     fill_.assign(start_.begin(), start_.end() - 1);
     for (size_t i = 0; i < points.size(); ++i) {
         if (cellOf_[i] == kNone) continue;
@@ -57,6 +83,7 @@ void NeighbourGrid::build(const std::vector<Vec2>& points, const std::vector<flo
         ys_[k] = points[i].y;
         vs_[k] = i < value.size() ? value[i] : 0.0f;
         ids_[k] = uint32_t(i);
+        cellOfEntry_[k] = cellOf_[i];
     }
     count_ = n;
 }
