@@ -1,10 +1,11 @@
 #pragma once
 // A uniform grid over points for "who is near here" questions asked thousands of times a frame
-// (agents avoiding each other, survivors looking for the nearest zombie). Built in one counting
-// sort: the points are laid out in cell order, ascending input index within a cell, in separate
-// x, y, value and index arrays that run three entries past the end, so a query tests four
-// entries at a time with plain unaligned loads. The cells of one row lie side by side, so a
-// query reads one run of memory per row of its box.
+// (agents avoiding each other, survivors looking for the nearest zombie, the physics crowd
+// meeting itself and the world, in cells it sizes itself). Built in one counting sort: the
+// points are laid out in cell order, ascending input index within a cell, in separate x, y,
+// value and index arrays that run three entries past the end, so a query tests four entries at
+// a time with plain unaligned loads. The cells of one row lie side by side, so a query reads
+// one run of memory per row of its box.
 //
 // The order of a query's visits (rows from the bottom, each row's run from its start, four at
 // a time) is fixed by the input order and the layout, never by addresses: sums over the visits

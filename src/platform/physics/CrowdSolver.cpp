@@ -440,9 +440,9 @@ void CrowdSolver::separate() {
         // Rows below hold only earlier items; this row from the next item on.
         for (int y = cy; y <= std::min(ny - 1, cy + 1); ++y) {
             const uint32_t* row = start + size_t(y) * size_t(nx);
-            const uint32_t from = y == cy ? uint32_t(i) + 1 : row[x0];
-            const uint32_t to = row[x1 + 1];
-            for (uint32_t j = from; j < to; ++j)
+            const int32_t from = y == cy ? int32_t(i) + 1 : int32_t(row[x0]);
+            const int32_t to = int32_t(row[x1 + 1]);
+            for (int32_t j = from; j < to; ++j)
                 if (!items[j].big) separatePair(a, items[j], maskA);
         }
     }

@@ -209,8 +209,8 @@ class CrowdSolver {
         cellOf(lo, x0, y0);
         cellOf(hi, x1, y1);
         g.cells.forEachRunInCells(x0, x1, y0, y1, [&](uint32_t begin, uint32_t end) {
-            for (uint32_t j = begin; j < end; ++j)
-                fn(int32_t(j));
+            for (int32_t j = int32_t(begin); j < int32_t(end); ++j)
+                fn(j);
         });
     }
     void ensureGrid() const {
