@@ -92,7 +92,9 @@ TEST(NeighbourGrid, EntriesKeepTheirValuesAndInputOrderWithinACell) {
         EXPECT_EQ(g.xs()[k], pts[i].x);
         EXPECT_EQ(g.ys()[k], pts[i].y);
         EXPECT_EQ(g.values()[k], radii[i]);
+        EXPECT_EQ(g.entries()[i], k);
     }
+    EXPECT_EQ(g.entries()[3], NeighbourGrid::kNone);
     // The padding past the end reads as no entry.
     for (size_t k = g.size(); k < g.size() + 3; ++k)
         EXPECT_EQ(g.indices()[k], NeighbourGrid::kNone);
@@ -128,9 +130,10 @@ TEST(NeighbourGrid, NearestAgreesWithWalkingTheList) {
     }
 }
 
-// A grid in a frame the caller chose (the crowd solver's): every point is laid out, in cell
-// order and input order within a cell, a point off the frame in the edge cell the clamp puts
-// it in; the runs of a cell box hold exactly the entries of its cells.
+// A grid in a frame the caller chose (the crowd solver's): every finite point is laid out, in
+// cell order and input order within a cell, a point off the frame in the edge cell the clamp
+// puts it in, and each point knows its entry; the runs of a cell box hold exactly the entries
+// of its cells.
 TEST(NeighbourGrid, AFramedGridLaysOutEveryPointByTheFramesRule) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -156,7 +159,10 @@ TEST(NeighbourGrid, AFramedGridLaysOutEveryPointByTheFramesRule) {
         pts.insert(pts.end(), c.extra.begin(), c.extra.end());
         NeighbourGrid g;
         g.build(pts, c.frame);
-        ASSERT_EQ(g.size(), pts.size());
+        size_t finite = 0;
+        for (Vec2 p : pts)
+            finite += std::isfinite(p.x) && std::isfinite(p.y);
+        ASSERT_EQ(g.size(), finite);
         ASSERT_EQ(g.columns(), c.frame.columns);
         ASSERT_EQ(g.rows(), c.frame.rows);
         const int nx = g.columns(), ny = g.rows();
@@ -169,6 +175,7 @@ TEST(NeighbourGrid, AFramedGridLaysOutEveryPointByTheFramesRule) {
         for (size_t k = 0; k < g.size(); ++k) {
             const uint32_t i = g.indices()[k];
             ++times[i];
+            EXPECT_EQ(g.entries()[i], k);
             const Vec2 p = pts[i];
             const uint32_t want = uint32_t(ruleCell(p.y, c.frame.origin.y, ny) * nx +
                                            ruleCell(p.x, c.frame.origin.x, nx));
@@ -186,8 +193,13 @@ TEST(NeighbourGrid, AFramedGridLaysOutEveryPointByTheFramesRule) {
             EXPECT_EQ(std::memcmp(&g.xs()[k], &p.x, sizeof(float)), 0);
             EXPECT_EQ(std::memcmp(&g.ys()[k], &p.y, sizeof(float)), 0);
         }
-        for (int t : times)
-            EXPECT_EQ(t, 1);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const bool laid = std::isfinite(pts[i].x) && std::isfinite(pts[i].y);
+            EXPECT_EQ(times[i], laid ? 1 : 0) << "point " << i;
+            if (!laid) {
+                EXPECT_EQ(g.entries()[i], NeighbourGrid::kNone);
+            }
+        }
         // Every cell box: its runs are its cells' entries, rows ascending.
         std::uniform_int_distribution<int> ux(0, nx - 1), uy(0, ny - 1);
         for (int q = 0; q < 100; ++q) {

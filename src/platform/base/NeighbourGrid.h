@@ -38,8 +38,8 @@ class NeighbourGrid {
     void build(const std::vector<Vec2>& points, const std::vector<float>& value, Sizing sizing);
 
     // Cells the caller chose (the crowd solver sizes its own): `columns` by `rows` cells of
-    // `cell` from `origin`. A point's cell is its offset times 1/cell, clamped into the grid,
-    // so every point is laid out: one off the grid, or not finite, sits in an edge cell.
+    // `cell` from `origin`. A point's cell is its offset times 1/cell, clamped into the grid:
+    // one off the grid sits in an edge cell. Points that are not finite are left out.
     struct Frame {
         Vec2 origin{};
         float cell = 1;
@@ -66,6 +66,8 @@ class NeighbourGrid {
     // Where each cell's entries begin, columns * rows + 1 of them: cell c holds the entries
     // [cellStarts()[c], cellStarts()[c + 1]), and a row's cells are one run.
     const uint32_t* cellStarts() const { return start_.data(); }
+    // By input index: the entry each point went to, kNone when it was left out.
+    const uint32_t* entries() const { return cellOf_.data(); }
 
     // Framed grids: the cell of p by the frame's rule (clamped into the grid).
     void clampedCell(Vec2 p, int& column, int& row) const {
@@ -104,12 +106,13 @@ class NeighbourGrid {
     std::vector<uint32_t> start_; // nx * ny + 1 offsets into the cell-order arrays
     std::vector<float> xs_, ys_, vs_;
     std::vector<uint32_t> ids_, cellOfEntry_;
-    std::vector<uint32_t> cellOf_, fill_; // build scratch
+    std::vector<uint32_t> cellOf_; // by input: its cell while building, then its entry
+    std::vector<uint32_t> fill_;   // build scratch
 
     // Clamped before any conversion: far or non-finite offsets land in an edge cell.
     static int clampCell(float f, int n) { return f > 0 ? f < float(n - 1) ? int(f) : n - 1 : 0; }
     // The counting sort, once cellOf_ holds each point's cell (kNone: left out), `n` of them
-    // placed and start_ counts them by cell (one place on).
+    // placed, and start_ counts them by cell (one place on).
     void layOut(const std::vector<Vec2>& points, const std::vector<float>& value, size_t n);
 
     // The cell range covering [lo, hi], clamped to the grid; false when it misses the grid.

@@ -222,14 +222,16 @@ void CrowdSolver::buildGrid() {
     // ten thousand bodies in cell order.
     const size_t count = members.size();
     memberSep.resize(count);
-    memberItem.assign(count, -1);
-    gridPoints.clear();
-    gridMembers.clear();
+    gridPoints.resize(count);
+    size_t n = 0;
     for (size_t k = 0; k < count; ++k) {
         const CrowdBody& m = crowdBodies[members[k]];
-        if (!gridded(m)) continue;
-        gridPoints.push_back({m.c.x, m.c.y});
-        gridMembers.push_back(uint32_t(k));
+        if (!gridded(m)) {
+            gridPoints[k] = {NAN, NAN}; // left off the grid
+            continue;
+        }
+        gridPoints[k] = {m.c.x, m.c.y};
+        ++n;
         lo = b2Min(lo, m.c);
         hi = b2Max(hi, m.c);
         g.maxRadius = std::max(g.maxRadius, m.radius);
@@ -237,7 +239,6 @@ void CrowdSolver::buildGrid() {
         memberSep[k] = {m.c, m.v, b2Vec2_zero, m.radius, m.invMass, uint32_t(m.layer), 0};
     }
     g.valid = true;
-    const size_t n = gridPoints.size();
     if (n == 0) {
         g.cells.clear();
         return;
@@ -259,16 +260,12 @@ void CrowdSolver::buildGrid() {
     }
     frame.origin = {lo.x, lo.y};
     frame.cell = cell;
+    // Entries are items: their indices are members, in body order within a cell.
     g.cells.build(gridPoints, frame);
     g.items.resize(n);
-    itemMember.resize(n);
-    const uint32_t* input = g.cells.indices();
-    for (size_t at = 0; at < n; ++at) {
-        const uint32_t k = gridMembers[input[at]];
-        g.items[at] = members[k];
-        memberItem[k] = int32_t(at);
-        itemMember[at] = k;
-    }
+    const uint32_t* member = g.cells.indices();
+    for (size_t at = 0; at < n; ++at)
+        g.items[at] = members[member[at]];
 }
 
 void CrowdSolver::integrate(float h, b2Vec2 g) {
@@ -406,10 +403,12 @@ void CrowdSolver::separate() {
     sep.resize(n);
     bigs.clear();
     const float half = 0.5f * g.cells.cell();
+    const uint32_t* member = g.cells.indices(); // by item
+    const uint32_t* itemOf = g.cells.entries(); // by member
     // The members as the grid copied them (nothing has moved them since), in item order.
     for (size_t i = 0; i < n; ++i) {
         SepItem& it = sep[i];
-        it = memberSep[itemMember[i]];
+        it = memberSep[member[i]];
         it.big = it.r > half;
         if (it.big) bigs.push_back(int32_t(i));
     }
@@ -477,9 +476,9 @@ void CrowdSolver::separate() {
     // Back to the bodies in member order, their order in memory.
     float slack = 0;
     for (size_t k = 0; k < members.size(); ++k) {
-        if (memberItem[k] < 0) continue;
+        if (itemOf[k] == NeighbourGrid::kNone) continue;
         CrowdBody& m = crowdBodies[members[k]];
-        const SepItem& it = sep[size_t(memberItem[k])];
+        const SepItem& it = sep[itemOf[k]];
         if (it.shift.x != 0 || it.shift.y != 0) {
             m.c += it.shift;
             wake(m);
@@ -521,7 +520,7 @@ inline void CrowdSolver::shiftMember(CrowdBody& m, b2Vec2 s) {
     m.c += s;
     wake(m);
     // How far any item is from where the grid filed it.
-    b2Vec2& total = sep[size_t(memberItem[m.dense])].shift;
+    b2Vec2& total = sep[grid.cells.entries()[m.dense]].shift;
     total += s;
     grid.slack = std::max(grid.slack, total.Length());
 }

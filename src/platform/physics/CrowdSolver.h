@@ -255,16 +255,13 @@ class CrowdSolver {
     std::vector<Near> near;
     std::vector<crowd::WorldPolygon> polygons;
     std::vector<int32_t> bigs;
-    std::vector<Vec2> gridPoints;      // the filed members' centres, in member order
-    std::vector<uint32_t> gridMembers; // the filed members, in member order
-    std::vector<b2Body*> externals;    // solver bodies in the crowd pass
+    std::vector<Vec2> gridPoints;   // by member: its centre, not finite when not filed
+    std::vector<b2Body*> externals; // solver bodies in the crowd pass
     std::vector<CrowdSaved> crowdSaved;
     std::vector<Partner> nextPartners;
     std::vector<LateEnter> lateEnters;
-    std::vector<SepItem> sep;         // by grid item, for the separation
-    std::vector<SepItem> memberSep;   // by member, as the grid was built
-    std::vector<int32_t> memberItem;  // by member: its grid item, -1 when not filed
-    std::vector<uint32_t> itemMember; // by grid item: its member
+    std::vector<SepItem> sep;       // by grid item, for the separation
+    std::vector<SepItem> memberSep; // by member, as the grid was built
     std::array<uint32_t, kMaxLayers> sepMask{};
 };
 
