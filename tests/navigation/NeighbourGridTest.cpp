@@ -1,11 +1,12 @@
-// The neighbour grid answers "who is near" for avoidance and the survivors' target search: it
-// must visit every point that can be in reach, each once, in a fixed order, and its nearest
-// search must pick what walking the whole list would.
+// The neighbour grid answers "who is near" for avoidance, the survivors' target search and the
+// physics crowd: it must visit every point that can be in reach, each once, in a fixed order,
+// and its nearest search must pick what walking the whole list would.
 #include "platform/base/NeighbourGrid.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -91,7 +92,9 @@ TEST(NeighbourGrid, EntriesKeepTheirValuesAndInputOrderWithinACell) {
         EXPECT_EQ(g.xs()[k], pts[i].x);
         EXPECT_EQ(g.ys()[k], pts[i].y);
         EXPECT_EQ(g.values()[k], radii[i]);
+        EXPECT_EQ(g.entries()[i], k);
     }
+    EXPECT_EQ(g.entries()[3], NeighbourGrid::kNone);
     // The padding past the end reads as no entry.
     for (size_t k = g.size(); k < g.size() + 3; ++k)
         EXPECT_EQ(g.indices()[k], NeighbourGrid::kNone);
@@ -125,6 +128,117 @@ TEST(NeighbourGrid, NearestAgreesWithWalkingTheList) {
             EXPECT_EQ(d, best);
         }
     }
+}
+
+// A grid in a frame the caller chose (the crowd solver's): every finite point is laid out, in
+// cell order and input order within a cell, a point off the frame in the edge cell the clamp
+// puts it in, and each point knows its entry; the runs of a cell box hold exactly the entries
+// of its cells.
+TEST(NeighbourGrid, AFramedGridLaysOutEveryPointByTheFramesRule) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        NeighbourGrid::Frame frame;
+        std::vector<Vec2> extra; // appended to a scatter over the frame
+    };
+    const Case cases[] = {
+        {"points inside the frame", {{-10, -10}, 0.7f, 29, 29}, {}},
+        {"points far off every side",
+         {{-10, -10}, 2, 10, 10},
+         {{-1e6f, 0}, {1e6f, 0}, {0, -1e6f}, {0, 1e6f}, {1e30f, -1e30f}}},
+        {"points not finite", {{-10, -10}, 2, 10, 10}, {{inf, 0}, {-inf, 3}, {nan, nan}}},
+        {"one cell", {{-10, -10}, 100, 1, 1}, {{50, 50}}},
+    };
+    std::mt19937 rng(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Vec2> pts = scatter(rng, 600, 10);
+        for (size_t i = 0; i < pts.size(); i += 17)
+            pts.push_back(pts[i]); // shared cells, shared places
+        pts.insert(pts.end(), c.extra.begin(), c.extra.end());
+        NeighbourGrid g;
+        g.build(pts, c.frame);
+        size_t finite = 0;
+        for (Vec2 p : pts)
+            finite += std::isfinite(p.x) && std::isfinite(p.y);
+        ASSERT_EQ(g.size(), finite);
+        ASSERT_EQ(g.columns(), c.frame.columns);
+        ASSERT_EQ(g.rows(), c.frame.rows);
+        const int nx = g.columns(), ny = g.rows();
+        const float inv = 1 / c.frame.cell;
+        auto ruleCell = [&](float v, float o, int n) {
+            const float f = (v - o) * inv;
+            return f > 0 ? f < float(n - 1) ? int(f) : n - 1 : 0;
+        };
+        std::vector<int> times(pts.size(), 0);
+        for (size_t k = 0; k < g.size(); ++k) {
+            const uint32_t i = g.indices()[k];
+            ++times[i];
+            EXPECT_EQ(g.entries()[i], k);
+            const Vec2 p = pts[i];
+            const uint32_t want = uint32_t(ruleCell(p.y, c.frame.origin.y, ny) * nx +
+                                           ruleCell(p.x, c.frame.origin.x, nx));
+            EXPECT_EQ(g.cells()[k], want) << "point " << i;
+            int cx, cy;
+            g.clampedCell(p, cx, cy);
+            EXPECT_EQ(uint32_t(cy * nx + cx), want);
+            EXPECT_GE(k, g.cellStarts()[want]);
+            EXPECT_LT(k, g.cellStarts()[want + 1]);
+            if (k > 0) {
+                // Cell order, then input order.
+                const uint32_t pc = g.cells()[k - 1], pi = g.indices()[k - 1];
+                EXPECT_TRUE(pc < want || (pc == want && pi < i)) << "entry " << k;
+            }
+            EXPECT_EQ(std::memcmp(&g.xs()[k], &p.x, sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(&g.ys()[k], &p.y, sizeof(float)), 0);
+        }
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const bool laid = std::isfinite(pts[i].x) && std::isfinite(pts[i].y);
+            EXPECT_EQ(times[i], laid ? 1 : 0) << "point " << i;
+            if (!laid) {
+                EXPECT_EQ(g.entries()[i], NeighbourGrid::kNone);
+            }
+        }
+        // Every cell box: its runs are its cells' entries, rows ascending.
+        std::uniform_int_distribution<int> ux(0, nx - 1), uy(0, ny - 1);
+        for (int q = 0; q < 100; ++q) {
+            int x0 = ux(rng), x1 = ux(rng), y0 = uy(rng), y1 = uy(rng);
+            if (x0 > x1) std::swap(x0, x1);
+            if (y0 > y1) std::swap(y0, y1);
+            std::vector<uint32_t> want, got;
+            for (int y = y0; y <= y1; ++y)
+                for (size_t k = 0; k < g.size(); ++k) {
+                    const int cx = int(g.cells()[k]) % nx, cy = int(g.cells()[k]) / nx;
+                    if (cy == y && cx >= x0 && cx <= x1) want.push_back(uint32_t(k));
+                }
+            g.forEachRunInCells(x0, x1, y0, y1, [&](uint32_t b, uint32_t e) {
+                EXPECT_LT(b, e);
+                for (uint32_t k = b; k < e; ++k)
+                    got.push_back(k);
+            });
+            EXPECT_EQ(got, want);
+        }
+    }
+}
+
+TEST(NeighbourGrid, AFramedGridScalesByTheInverseCellNotByDividing) {
+    // The crowd's results depend on which cell a circle is filed in: offset times 1/cell,
+    // which for some offsets lands in another cell than offset / cell does.
+    const float cell = 0.3f;
+    float x = -1;
+    for (int k = 1; k < 100000 && x < 0; ++k) {
+        const float v = float(k) * 0.0003f;
+        if (int(v * (1 / cell)) != int(v / cell)) x = v;
+    }
+    ASSERT_GE(x, 0) << "no offset tells the rules apart";
+    NeighbourGrid g;
+    g.build({{0, 0}, {x, 0}, {100, 0}}, NeighbourGrid::Frame{{0, 0}, cell, 400, 1});
+    int cx, cy;
+    g.clampedCell({x, 0}, cx, cy);
+    EXPECT_EQ(cx, int(x * (1 / cell)));
+    EXPECT_EQ(g.cells()[1], uint32_t(cx));
+    EXPECT_EQ(g.inverseCell(), 1 / cell);
 }
 
 } // namespace

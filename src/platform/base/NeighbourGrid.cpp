@@ -23,7 +23,10 @@ void NeighbourGrid::build(const std::vector<Vec2>& points, const std::vector<flo
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         ++n;
     }
-    if (n == 0) return;
+    if (n == 0) {
+        cellOf_.assign(points.size(), kNone);
+        return;
+    }
     origin_ = lo;
     cell_ = std::max(sizing.minCell, 1e-3f);
     for (;;) {
@@ -32,8 +35,8 @@ void NeighbourGrid::build(const std::vector<Vec2>& points, const std::vector<flo
         if (double(nx_) * double(ny_) <= sizing.maxCells) break;
         cell_ *= 2.0f;
     }
-    const size_t cells = size_t(nx_) * size_t(ny_);
-    start_.assign(cells + 1, 0);
+    inv_ = 1 / cell_;
+    start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
     cellOf_.assign(points.size(), kNone);
     for (size_t i = 0; i < points.size(); ++i) {
         const Vec2 p = points[i];
@@ -43,21 +46,80 @@ void NeighbourGrid::build(const std::vector<Vec2>& points, const std::vector<flo
         cellOf_[i] = uint32_t(size_t(y) * size_t(nx_) + size_t(x));
         ++start_[cellOf_[i] + 1];
     }
-    for (size_t c = 0; c < cells; ++c)
-        start_[c + 1] += start_[c];
-    // Three past the end, so that four-wide loads from any entry stay inside the arrays.
-    for (auto* a : {&xs_, &ys_, &vs_})
-        a->assign(n + 3, 0.0f);
-    ids_.assign(n + 3, kNone);
-    fill_.assign(start_.begin(), start_.end() - 1);
+    layOut(points, value, n);
+}
+
+void NeighbourGrid::build(const std::vector<Vec2>& points, Frame frame) {
+    clear();
+    origin_ = frame.origin;
+    cell_ = frame.cell;
+    inv_ = 1 / frame.cell;
+    nx_ = std::max(frame.columns, 1);
+    ny_ = std::max(frame.rows, 1);
+    start_.assign(size_t(nx_) * size_t(ny_) + 1, 0);
+    cellOf_.resize(points.size());
+    size_t n = 0;
     for (size_t i = 0; i < points.size(); ++i) {
-        if (cellOf_[i] == kNone) continue;
-        const uint32_t k = fill_[cellOf_[i]]++;
-        xs_[k] = points[i].x;
-        ys_[k] = points[i].y;
-        vs_[k] = i < value.size() ? value[i] : 0.0f;
-        ids_[k] = uint32_t(i);
+        const Vec2 p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            cellOf_[i] = kNone;
+            continue;
+        }
+        int x, y;
+        clampedCell(p, x, y);
+        cellOf_[i] = uint32_t(size_t(y) * size_t(nx_) + size_t(x));
+        ++start_[cellOf_[i] + 1];
+        ++n;
     }
+    if (n == 0) {
+        clear();
+        return;
+    }
+    layOut(points, {}, n);
+}
+
+void NeighbourGrid::layOut(const std::vector<Vec2>& points, const std::vector<float>& value,
+                           size_t n) {
+    // A running sum in a register: the grid has many more cells than points.
+    uint32_t* start = start_.data();
+    const size_t cells = start_.size() - 1;
+    uint32_t sum = 0;
+    for (size_t c = 1; c <= cells; ++c) {
+        sum += start[c];
+        start[c] = sum;
+    }
+    // Three past the end, so that four-wide loads from any entry stay inside the arrays. The
+    // n entries before them are each written below.
+    for (auto* a : {&xs_, &ys_, &vs_}) {
+        a->resize(n + 3);
+        std::fill(a->begin() + ptrdiff_t(n), a->end(), 0.0f);
+    }
+    for (auto* a : {&ids_, &cellOfEntry_}) {
+        a->resize(n + 3);
+        std::fill(a->begin() + ptrdiff_t(n), a->end(), kNone);
+    }
+    fill_.assign(start_.begin(), start_.end() - 1);
+    float* xs = xs_.data();
+    float* ys = ys_.data();
+    uint32_t* ids = ids_.data();
+    uint32_t* cellOfEntry = cellOfEntry_.data();
+    uint32_t* fill = fill_.data();
+    uint32_t* entryOf = cellOf_.data(); // each point's cell, and then its entry
+    for (size_t i = 0; i < points.size(); ++i) {
+        const uint32_t c = entryOf[i];
+        if (c == kNone) continue;
+        const uint32_t k = fill[c]++;
+        xs[k] = points[i].x;
+        ys[k] = points[i].y;
+        ids[k] = uint32_t(i);
+        cellOfEntry[k] = c;
+        entryOf[i] = k;
+    }
+    if (value.empty())
+        std::fill(vs_.begin(), vs_.begin() + ptrdiff_t(n), 0.0f);
+    else
+        for (size_t k = 0; k < n; ++k)
+            vs_[k] = ids[k] < value.size() ? value[ids[k]] : 0.0f;
     count_ = n;
 }
 

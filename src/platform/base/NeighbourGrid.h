@@ -1,10 +1,11 @@
 #pragma once
 // A uniform grid over points for "who is near here" questions asked thousands of times a frame
-// (agents avoiding each other, survivors looking for the nearest zombie). Built in one counting
-// sort: the points are laid out in cell order, ascending input index within a cell, in separate
-// x, y, value and index arrays that run three entries past the end, so a query tests four
-// entries at a time with plain unaligned loads. The cells of one row lie side by side, so a
-// query reads one run of memory per row of its box.
+// (agents avoiding each other, survivors looking for the nearest zombie, the physics crowd
+// meeting itself and the world, in cells it sizes itself). Built in one counting sort: the
+// points are laid out in cell order, ascending input index within a cell, in separate x, y,
+// value and index arrays that run three entries past the end, so a query tests four entries at
+// a time with plain unaligned loads. The cells of one row lie side by side, so a query reads
+// one run of memory per row of its box.
 //
 // The order of a query's visits (rows from the bottom, each row's run from its start, four at
 // a time) is fixed by the input order and the layout, never by addresses: sums over the visits
@@ -35,11 +36,22 @@ class NeighbourGrid {
     // that are not finite are left out: no distance to them compares true. `value` may be
     // empty (values read 0).
     void build(const std::vector<Vec2>& points, const std::vector<float>& value, Sizing sizing);
+
+    // Cells the caller chose (the crowd solver sizes its own): `columns` by `rows` cells of
+    // `cell` from `origin`. A point's cell is its offset times 1/cell, clamped into the grid:
+    // one off the grid sits in an edge cell. Points that are not finite are left out.
+    struct Frame {
+        Vec2 origin{};
+        float cell = 1;
+        int columns = 1, rows = 1;
+    };
+    void build(const std::vector<Vec2>& points, Frame frame);
     void clear();
 
     bool empty() const { return count_ == 0; }
     size_t size() const { return count_; }
     float cell() const { return cell_; }
+    float inverseCell() const { return inv_; }
     Vec2 origin() const { return origin_; }
     int columns() const { return nx_; }
     int rows() const { return ny_; }
@@ -49,6 +61,19 @@ class NeighbourGrid {
     const float* ys() const { return ys_.data(); }
     const float* values() const { return vs_.data(); }
     const uint32_t* indices() const { return ids_.data(); }
+    // Each entry's cell, row * columns + column (padding: kNone).
+    const uint32_t* cells() const { return cellOfEntry_.data(); }
+    // Where each cell's entries begin, columns * rows + 1 of them: cell c holds the entries
+    // [cellStarts()[c], cellStarts()[c + 1]), and a row's cells are one run.
+    const uint32_t* cellStarts() const { return start_.data(); }
+    // By input index: the entry each point went to, kNone when it was left out.
+    const uint32_t* entries() const { return cellOf_.data(); }
+
+    // Framed grids: the cell of p by the frame's rule (clamped into the grid).
+    void clampedCell(Vec2 p, int& column, int& row) const {
+        column = clampCell((p.x - origin_.x) * inv_, nx_);
+        row = clampCell((p.y - origin_.y) * inv_, ny_);
+    }
 
     // Calls run(begin, end) for each row's run of entries whose cells meet the box [lo, hi],
     // rows in ascending order; the entries outside the box's cells are not in any run. Boxes
@@ -56,6 +81,10 @@ class NeighbourGrid {
     template <class Run> void forEachRun(Vec2 lo, Vec2 hi, Run&& run) const {
         int x0, x1, y0, y1;
         if (!cellBox(lo, hi, x0, x1, y0, y1)) return;
+        forEachRunInCells(x0, x1, y0, y1, run);
+    }
+    // The same for the cells [x0, x1] by [y0, y1], which lie inside the grid.
+    template <class Run> void forEachRunInCells(int x0, int x1, int y0, int y1, Run&& run) const {
         for (int y = y0; y <= y1; ++y) {
             const size_t row = size_t(y) * size_t(nx_);
             const uint32_t begin = start_[row + size_t(x0)], end = start_[row + size_t(x1) + 1];
@@ -72,12 +101,19 @@ class NeighbourGrid {
   private:
     size_t count_ = 0;
     Vec2 origin_{};
-    float cell_ = 1;
+    float cell_ = 1, inv_ = 1;
     int nx_ = 0, ny_ = 0;
     std::vector<uint32_t> start_; // nx * ny + 1 offsets into the cell-order arrays
     std::vector<float> xs_, ys_, vs_;
-    std::vector<uint32_t> ids_;
-    std::vector<uint32_t> cellOf_, fill_; // build scratch
+    std::vector<uint32_t> ids_, cellOfEntry_;
+    std::vector<uint32_t> cellOf_; // by input: its cell while building, then its entry
+    std::vector<uint32_t> fill_;   // build scratch
+
+    // Clamped before any conversion: far or non-finite offsets land in an edge cell.
+    static int clampCell(float f, int n) { return f > 0 ? f < float(n - 1) ? int(f) : n - 1 : 0; }
+    // The counting sort, once cellOf_ holds each point's cell (kNone: left out), `n` of them
+    // placed, and start_ counts them by cell (one place on).
+    void layOut(const std::vector<Vec2>& points, const std::vector<float>& value, size_t n);
 
     // The cell range covering [lo, hi], clamped to the grid; false when it misses the grid.
     bool cellBox(Vec2 lo, Vec2 hi, int& x0, int& x1, int& y0, int& y1) const;

@@ -213,7 +213,6 @@ void CrowdSolver::buildGrid() {
     rebuildMembers();
     Grid& g = grid;
     g.items.clear();
-    g.cellOf.clear();
     g.layers = 0;
     g.maxRadius = 0;
     g.slack = 0;
@@ -223,12 +222,15 @@ void CrowdSolver::buildGrid() {
     // ten thousand bodies in cell order.
     const size_t count = members.size();
     memberSep.resize(count);
-    memberItem.assign(count, -1);
+    gridPoints.resize(count);
     size_t n = 0;
     for (size_t k = 0; k < count; ++k) {
         const CrowdBody& m = crowdBodies[members[k]];
-        if (!gridded(m)) continue;
-        memberItem[k] = 0; // filed below
+        if (!gridded(m)) {
+            gridPoints[k] = {NAN, NAN}; // left off the grid
+            continue;
+        }
+        gridPoints[k] = {m.c.x, m.c.y};
         ++n;
         lo = b2Min(lo, m.c);
         hi = b2Max(hi, m.c);
@@ -238,59 +240,32 @@ void CrowdSolver::buildGrid() {
     }
     g.valid = true;
     if (n == 0) {
-        g.nx = g.ny = 1;
-        g.start.assign(2, 0);
+        g.cells.clear();
         return;
     }
+    // Cells to fit the typical circle, grown while the box would need too many of them.
     float cell = std::max(2 * std::max(typicalRadius, 0.01f), 1e-3f);
     const double cap = std::max<double>(4096, 16.0 * double(n));
     const b2Vec2 ext = hi - lo;
+    NeighbourGrid::Frame frame;
     for (;;) {
         const double nx = std::floor(double(ext.x) / cell) + 1;
         const double ny = std::floor(double(ext.y) / cell) + 1;
         if (nx * ny <= cap) {
-            g.nx = int(nx);
-            g.ny = int(ny);
+            frame.columns = int(nx);
+            frame.rows = int(ny);
             break;
         }
         cell *= 1.5f;
     }
-    g.lo = lo;
-    g.cell = cell;
-    g.inv = 1 / cell;
-    const size_t cells = size_t(g.nx) * size_t(g.ny);
-    g.start.assign(cells + 1, 0);
-    g.cellOf.resize(n);
+    frame.origin = {lo.x, lo.y};
+    frame.cell = cell;
+    // Entries are items: their indices are members, in body order within a cell.
+    g.cells.build(gridPoints, frame);
     g.items.resize(n);
-    itemMember.resize(n);
-    // Counting sort by cell; within a cell, body order.
-    std::vector<int32_t>& tmp = g.cellOf; // cell of each member, in member order first
-    size_t i = 0;
-    for (size_t k = 0; k < count; ++k) {
-        if (memberItem[k] < 0) continue;
-        int cx, cy;
-        cellOf(memberSep[k].p, cx, cy);
-        tmp[i] = cy * g.nx + cx;
-        ++g.start[size_t(tmp[i]) + 1];
-        ++i;
-    }
-    for (size_t c = 0; c < cells; ++c)
-        g.start[c + 1] += g.start[c];
-    std::vector<int32_t>& fill = gridFill;
-    fill.assign(g.start.begin(), g.start.end() - 1);
-    std::vector<int32_t>& byItem = gridCells;
-    byItem.resize(n);
-    i = 0;
-    for (size_t k = 0; k < count; ++k) {
-        if (memberItem[k] < 0) continue;
-        const int32_t at = fill[size_t(tmp[i])]++;
-        g.items[size_t(at)] = members[k];
-        byItem[size_t(at)] = tmp[i];
-        memberItem[k] = at;
-        itemMember[size_t(at)] = uint32_t(k);
-        ++i;
-    }
-    g.cellOf.swap(byItem);
+    const uint32_t* member = g.cells.indices();
+    for (size_t at = 0; at < n; ++at)
+        g.items[at] = members[member[at]];
 }
 
 void CrowdSolver::integrate(float h, b2Vec2 g) {
@@ -323,8 +298,10 @@ void CrowdSolver::gatherNear(const b2World& world, const BulletPoses& bulletsBef
     const Grid& g = grid;
     b2AABB box;
     const float m = g.maxRadius + b2_maxLinearCorrection;
-    box.lowerBound = g.lo - b2Vec2(m, m);
-    box.upperBound = g.lo + b2Vec2(float(g.nx) * g.cell + m, float(g.ny) * g.cell + m);
+    const NeighbourGrid& c = g.cells;
+    box.lowerBound = b2Vec2(c.origin().x, c.origin().y) - b2Vec2(m, m);
+    box.upperBound = b2Vec2(c.origin().x, c.origin().y) +
+                     b2Vec2(float(c.columns()) * c.cell() + m, float(c.rows()) * c.cell() + m);
     struct Collect final : b2QueryCallback {
         std::vector<uint32_t> found;
         bool ReportFixture(b2Fixture* f) override {
@@ -425,11 +402,13 @@ void CrowdSolver::separate() {
     const size_t n = g.items.size();
     sep.resize(n);
     bigs.clear();
-    const float half = 0.5f * g.cell;
+    const float half = 0.5f * g.cells.cell();
+    const uint32_t* member = g.cells.indices(); // by item
+    const uint32_t* itemOf = g.cells.entries(); // by member
     // The members as the grid copied them (nothing has moved them since), in item order.
     for (size_t i = 0; i < n; ++i) {
         SepItem& it = sep[i];
-        it = memberSep[itemMember[i]];
+        it = memberSep[member[i]];
         it.big = it.r > half;
         if (it.big) bigs.push_back(int32_t(i));
     }
@@ -447,20 +426,21 @@ void CrowdSolver::separate() {
     for (int l = 0; l < kMaxLayers; ++l)
         sepMask[size_t(l)] = slots_.crowdMask[size_t(l)] & slots_.collideMask[size_t(l)];
     SepItem* items = sep.data();
-    const int32_t* start = g.start.data();
-    const int32_t* cellOf = g.cellOf.data();
+    const uint32_t* start = g.cells.cellStarts();
+    const uint32_t* cellOf = g.cells.cells();
+    const int nx = g.cells.columns(), ny = g.cells.rows();
     for (size_t i = 0; i < n; ++i) {
         SepItem& a = items[i];
         if (a.big) continue;
         const uint32_t maskA = sepMask[a.layer];
-        const int c = cellOf[i];
-        const int cx = c % g.nx, cy = c / g.nx;
-        const int x0 = std::max(0, cx - 1), x1 = std::min(g.nx - 1, cx + 1);
+        const int c = int(cellOf[i]);
+        const int cx = c % nx, cy = c / nx;
+        const int x0 = std::max(0, cx - 1), x1 = std::min(nx - 1, cx + 1);
         // Rows below hold only earlier items; this row from the next item on.
-        for (int y = cy; y <= std::min(g.ny - 1, cy + 1); ++y) {
-            const int32_t* row = start + size_t(y) * size_t(g.nx);
-            const int32_t from = y == cy ? int32_t(i) + 1 : row[x0];
-            const int32_t to = row[x1 + 1];
+        for (int y = cy; y <= std::min(ny - 1, cy + 1); ++y) {
+            const uint32_t* row = start + size_t(y) * size_t(nx);
+            const int32_t from = y == cy ? int32_t(i) + 1 : int32_t(row[x0]);
+            const int32_t to = int32_t(row[x1 + 1]);
             for (int32_t j = from; j < to; ++j)
                 if (!items[j].big) separatePair(a, items[j], maskA);
         }
@@ -472,7 +452,7 @@ void CrowdSolver::separate() {
     // order. Elites are a tenth of a horde: all pairs of them would be most of the tests.
     const size_t gridBigs =
         size_t(std::lower_bound(bigs.begin(), bigs.end(), int32_t(n)) - bigs.begin());
-    const int64_t rowReach = int64_t(std::ceil(2 * g.maxRadius * g.inv)) + 2;
+    const int64_t rowReach = int64_t(std::ceil(2 * g.maxRadius * g.cells.inverseCell())) + 2;
     for (size_t k = 0; k < bigs.size(); ++k) {
         const size_t i = size_t(bigs[k]);
         b2AABB box;
@@ -485,7 +465,7 @@ void CrowdSolver::separate() {
         });
         size_t k2 = k + 1;
         if (k < gridBigs) {
-            const int64_t past = (int64_t(cellOf[i] / g.nx) + rowReach + 1) * int64_t(g.nx);
+            const int64_t past = (int64_t(cellOf[i]) / nx + rowReach + 1) * int64_t(nx);
             for (; k2 < gridBigs && int64_t(cellOf[size_t(bigs[k2])]) < past; ++k2)
                 separatePair(sep[i], sep[size_t(bigs[k2])], maskA);
             k2 = gridBigs;
@@ -496,9 +476,9 @@ void CrowdSolver::separate() {
     // Back to the bodies in member order, their order in memory.
     float slack = 0;
     for (size_t k = 0; k < members.size(); ++k) {
-        if (memberItem[k] < 0) continue;
+        if (itemOf[k] == NeighbourGrid::kNone) continue;
         CrowdBody& m = crowdBodies[members[k]];
-        const SepItem& it = sep[size_t(memberItem[k])];
+        const SepItem& it = sep[itemOf[k]];
         if (it.shift.x != 0 || it.shift.y != 0) {
             m.c += it.shift;
             wake(m);
@@ -540,7 +520,7 @@ inline void CrowdSolver::shiftMember(CrowdBody& m, b2Vec2 s) {
     m.c += s;
     wake(m);
     // How far any item is from where the grid filed it.
-    b2Vec2& total = sep[size_t(memberItem[m.dense])].shift;
+    b2Vec2& total = sep[grid.cells.entries()[m.dense]].shift;
     total += s;
     grid.slack = std::max(grid.slack, total.Length());
 }
@@ -732,14 +712,17 @@ void CrowdSolver::raycast(b2Vec2 p1, b2Vec2 p2, uint32_t mask, std::optional<Ray
     ensureGrid();
     const Grid& g = grid;
     if (g.items.empty()) return;
+    const b2Vec2 glo(g.cells.origin().x, g.cells.origin().y);
+    const float cell = g.cells.cell(), inv = g.cells.inverseCell();
+    const int nx = g.cells.columns(), ny = g.cells.rows();
     const b2Vec2 d = p2 - p1;
     const float len = d.Length();
     if (len <= 0) return;
     // Cells along the ray, with the neighbours a circle can reach in from.
-    const int k = int(std::ceil((g.maxRadius + g.slack) * g.inv));
-    const float margin = float(k + 1) * g.cell;
-    const b2Vec2 lo = g.lo - b2Vec2(margin, margin);
-    const b2Vec2 hi = g.lo + b2Vec2(float(g.nx) * g.cell + margin, float(g.ny) * g.cell + margin);
+    const int k = int(std::ceil((g.maxRadius + g.slack) * inv));
+    const float margin = float(k + 1) * cell;
+    const b2Vec2 lo = glo - b2Vec2(margin, margin);
+    const b2Vec2 hi = glo + b2Vec2(float(nx) * cell + margin, float(ny) * cell + margin);
     float t0 = 0, t1 = 1;
     for (int axis = 0; axis < 2; ++axis) {
         const float o = axis ? p1.y : p1.x, dd = axis ? d.y : d.x;
@@ -755,11 +738,11 @@ void CrowdSolver::raycast(b2Vec2 p1, b2Vec2 p2, uint32_t mask, std::optional<Ray
         if (t0 > t1) return;
     }
     auto testCell = [&](int cx, int cy) {
-        const int x0 = std::max(0, cx - k), x1 = std::min(g.nx - 1, cx + k);
+        const int x0 = std::max(0, cx - k), x1 = std::min(nx - 1, cx + k);
         if (x0 > x1) return;
-        for (int y = std::max(0, cy - k); y <= std::min(g.ny - 1, cy + k); ++y) {
-            const int32_t* row = g.start.data() + size_t(y) * size_t(g.nx);
-            for (int32_t j = row[x0]; j < row[x1 + 1]; ++j) {
+        const int y0 = std::max(0, cy - k), y1 = std::min(ny - 1, cy + k);
+        g.cells.forEachRunInCells(x0, x1, y0, y1, [&](uint32_t begin, uint32_t end) {
+            for (uint32_t j = begin; j < end; ++j) {
                 const uint32_t b = g.items[size_t(j)];
                 const CrowdBody* m = queryable(b, mask);
                 if (!m) continue;
@@ -781,24 +764,24 @@ void CrowdSolver::raycast(b2Vec2 p1, b2Vec2 p2, uint32_t mask, std::optional<Ray
                 best = h;
                 bestKey = key;
             }
-        }
+        });
     };
     // Walk the cells the ray crosses (in cell coordinates that may lie off the grid).
     const b2Vec2 ps = p1 + t0 * d;
-    const float fx = (ps.x - g.lo.x) * g.inv, fy = (ps.y - g.lo.y) * g.inv;
+    const float fx = (ps.x - glo.x) * inv, fy = (ps.y - glo.y) * inv;
     int cx = int(std::floor(fx)), cy = int(std::floor(fy));
     const int stepX = d.x > 0 ? 1 : -1, stepY = d.y > 0 ? 1 : -1;
-    const float dtx = std::fabs(d.x) > 1e-12f ? g.cell / std::fabs(d.x) : FLT_MAX;
-    const float dty = std::fabs(d.y) > 1e-12f ? g.cell / std::fabs(d.y) : FLT_MAX;
+    const float dtx = std::fabs(d.x) > 1e-12f ? cell / std::fabs(d.x) : FLT_MAX;
+    const float dty = std::fabs(d.y) > 1e-12f ? cell / std::fabs(d.y) : FLT_MAX;
     float tx =
         dtx == FLT_MAX ? FLT_MAX : t0 + (stepX > 0 ? float(cx + 1) - fx : fx - float(cx)) * dtx;
     float ty =
         dty == FLT_MAX ? FLT_MAX : t0 + (stepY > 0 ? float(cy + 1) - fy : fy - float(cy)) * dty;
     const float slackT = (margin * 1.5f) / len;
     float t = t0;
-    for (int guard = 0; guard < 4 * (g.nx + g.ny + 4 * k + 8); ++guard) {
+    for (int guard = 0; guard < 4 * (nx + ny + 4 * k + 8); ++guard) {
         if (best && t > best->fraction + slackT) break;
-        if (cx >= -k - 1 && cy >= -k - 1 && cx <= g.nx + k && cy <= g.ny + k) testCell(cx, cy);
+        if (cx >= -k - 1 && cy >= -k - 1 && cx <= nx + k && cy <= ny + k) testCell(cx, cy);
         if (tx < ty) {
             t = tx;
             tx += dtx;

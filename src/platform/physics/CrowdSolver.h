@@ -3,6 +3,7 @@
 // centres. A service beside the Box2D world: the adapter hands it bodies (join, leave), the
 // world to meet and the bullets' starting poses, and calls its stages in order; it hands back
 // pushes on solver bodies, pair notices and query hits. Shape tests are in CrowdGeometry.h.
+#include "platform/base/NeighbourGrid.h"
 #include "platform/physics/ContactNotices.h"
 #include "platform/physics/CrowdGeometry.h"
 #include "platform/physics/Slots.h"
@@ -154,15 +155,13 @@ class CrowdSolver {
         int polygon;   // index in `polygons`
         b2Vec2 from;   // swept bullets: the circle's centre before the step
     };
+    // Items are the entries of `cells`, a framed NeighbourGrid over the filed members'
+    // centres: cell after cell, in body order in a cell.
     struct Grid {
         bool valid = false;
-        b2Vec2 lo{0, 0};
-        float cell = 1, inv = 1;
-        int nx = 1, ny = 1;
+        NeighbourGrid cells;
         float maxRadius = 0, slack = 0;
-        std::vector<int32_t> start;  // nx * ny + 1
-        std::vector<uint32_t> items; // body indices, cell after cell, in body order in a cell
-        std::vector<int32_t> cellOf; // by item
+        std::vector<uint32_t> items; // body indices, by item
         uint32_t layers = 0;         // layers present
     };
     struct LateEnter {
@@ -185,11 +184,13 @@ class CrowdSolver {
                       ContactNotices& notices);
 
     // --- The crowd's grid
-    // Clamped before any conversion: far or non-finite points land in an edge cell.
-    static int cellIndex(float f, int n) { return f > 0 ? f < float(n - 1) ? int(f) : n - 1 : 0; }
-    void cellOf(b2Vec2 p, int& cx, int& cy) const {
-        cx = cellIndex((p.x - grid.lo.x) * grid.inv, grid.nx);
-        cy = cellIndex((p.y - grid.lo.y) * grid.inv, grid.ny);
+    // Far or non-finite points land in an edge cell.
+    void cellOf(b2Vec2 p, int& cx, int& cy) const { grid.cells.clampedCell({p.x, p.y}, cx, cy); }
+    // The grid's far corner.
+    b2Vec2 gridEnd() const {
+        const NeighbourGrid& c = grid.cells;
+        return b2Vec2(c.origin().x + float(c.columns()) * c.cell(),
+                      c.origin().y + float(c.rows()) * c.cell());
     }
     // On the grid: enabled, somewhere. A body sent to infinity takes part in nothing.
     static bool gridded(const CrowdBody& m) {
@@ -202,16 +203,15 @@ class CrowdSolver {
         const float m = g.maxRadius + g.slack;
         int x0, y0, x1, y1;
         const b2Vec2 lo = box.lowerBound - b2Vec2(m, m), hi = box.upperBound + b2Vec2(m, m);
-        const b2Vec2 glo = g.lo, ghi = g.lo + b2Vec2(float(g.nx) * g.cell, float(g.ny) * g.cell);
+        const b2Vec2 glo(g.cells.origin().x, g.cells.origin().y), ghi = gridEnd();
         // Items outside the grid's box sit in its edge cells.
         if (hi.x < glo.x - m || hi.y < glo.y - m || lo.x > ghi.x + m || lo.y > ghi.y + m) return;
         cellOf(lo, x0, y0);
         cellOf(hi, x1, y1);
-        for (int y = y0; y <= y1; ++y) {
-            const int32_t* row = g.start.data() + size_t(y) * size_t(g.nx);
-            for (int32_t j = row[x0]; j < row[x1 + 1]; ++j)
+        g.cells.forEachRunInCells(x0, x1, y0, y1, [&](uint32_t begin, uint32_t end) {
+            for (int32_t j = int32_t(begin); j < int32_t(end); ++j)
                 fn(j);
-        }
+        });
     }
     void ensureGrid() const {
         CrowdSolver& self = const_cast<CrowdSolver&>(*this);
@@ -255,15 +255,13 @@ class CrowdSolver {
     std::vector<Near> near;
     std::vector<crowd::WorldPolygon> polygons;
     std::vector<int32_t> bigs;
-    std::vector<int32_t> gridFill, gridCells;
+    std::vector<Vec2> gridPoints;   // by member: its centre, not finite when not filed
     std::vector<b2Body*> externals; // solver bodies in the crowd pass
     std::vector<CrowdSaved> crowdSaved;
     std::vector<Partner> nextPartners;
     std::vector<LateEnter> lateEnters;
-    std::vector<SepItem> sep;         // by grid item, for the separation
-    std::vector<SepItem> memberSep;   // by member, as the grid was built
-    std::vector<int32_t> memberItem;  // by member: its grid item, -1 when not filed
-    std::vector<uint32_t> itemMember; // by grid item: its member
+    std::vector<SepItem> sep;       // by grid item, for the separation
+    std::vector<SepItem> memberSep; // by member, as the grid was built
     std::array<uint32_t, kMaxLayers> sepMask{};
 };
 
