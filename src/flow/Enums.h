@@ -119,3 +119,7 @@ enum class Achievements : int32_t {
 };
 
 } // namespace sg
+
+// The names come with the enumerations: a unit that reads a field without them would see the
+// primary EnumNames template, and two different definitions of it in one program.
+#include "flow/EnumNames.h"

@@ -5,6 +5,8 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "presentation/Camera2DFollow.h"
+#include "survivors/ProfessionAppearance.h"
+#include "survivors/RoleCreator.h"
 #include "survivors/SurvivorAI.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ void WildSurvivorCreator::describe(TypeBuilder<WildSurvivorCreator>& t) {
         .field("_DestroyDistance", &WildSurvivorCreator::_DestroyDistance)
         .field("ResultTime", &WildSurvivorCreator::ResultTime)
         .field("A_AllCount", &WildSurvivorCreator::A_AllCount)
+        .field("_Profession", &WildSurvivorCreator::_Profession)
         .op("Check", &WildSurvivorCreator::Check);
 }
 
@@ -61,7 +64,14 @@ void WildSurvivorCreator::Check() {
     WildSurvivorCount = int32_t(wildArray.size());
     A_AllCount = WildSurvivorCount + GroupFigures::SurvivorCount;
     if (WildSurvivorCount >= WildSurvivorCount_Show || A_AllCount >= SurvivorCount_Max) return;
-    wildSurvivor = Scene::current().instantiate(Survivor, ringPoint());
+    if (_Profession.empty()) {
+        wildSurvivor = Scene::current().instantiate(Survivor, ringPoint());
+        return;
+    }
+    Profession p = _Profession[size_t(Random::range(0, int(_Profession.size())))];
+    wildSurvivor =
+        Scene::current().instantiate(RoleCreator::isBig(p) ? BigSurvivor : Survivor, ringPoint());
+    if (auto* pa = wildSurvivor.get<ProfessionAppearance>()) pa->_Profession = p;
 }
 
 } // namespace sg

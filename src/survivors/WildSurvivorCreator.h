@@ -1,6 +1,7 @@
 #pragma once
 // The level's wild survivor spawner: keeps a few wild survivors on a circle around the camera
 // while the group is outdoors, up to a cap on the whole population, one per check.
+#include "flow/Enums.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 #include "platform/base/Math.h"
@@ -26,6 +27,9 @@ class WildSurvivorCreator final : public Component {
     int32_t _DestroyDistance = 0;
     float ResultTime = 1;
     int32_t A_AllCount = 0;
+    // Professions an outdoor wild survivor is drawn from, uniformly; empty keeps the
+    // template's own. Strong and StrongBlack come from BigSurvivor.
+    std::vector<Profession> _Profession;
 
     static void describe(TypeBuilder<WildSurvivorCreator>& t);
     void onCreated() override;

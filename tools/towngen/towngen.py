@@ -8,6 +8,7 @@ fixed (no randomness here): which building stands on which plot is decided by th
 the level loads. Standard library only.
 """
 import json
+import math
 import os
 import sys
 
@@ -34,6 +35,20 @@ KINDS_ANY_SIZE = ["Hospital", "Police", "School"]
 # Picture variants drawn for each kind and size.
 VARIANTS = {("Houses", "_2x3"): 4, ("Houses", "_4x6"): 3}
 DOOR_ANCHOR = 0.04  # the door's threshold above the front edge of the footprint
+
+# What lies in front of each kind of building: the kinds its loot markers may drop. A house
+# drops anything but guns; shops and restaurants feed the group, the hospital heals it, the
+# police and gun shops arm it. A large plot has a marker on each side of its door.
+LOOT = {
+    "Houses": ["Food", "Medicine", "Ammo", "Weapon_Melee"],
+    "Restaurant": ["Food"],
+    "Shop": ["Food", "Medicine"],
+    "Hospital": ["Medicine"],
+    "Police": ["Ammo", "Weapon_Remote"],
+    "GunShop": ["Ammo", "Weapon_Remote"],
+    "School": ["Food", "Weapon_Melee"],
+}
+LOOT_OUT = 0.35  # the marker's distance in front of the footprint, on the pavement
 
 
 def r(v):
@@ -153,10 +168,17 @@ def building_template(kind, size, n):
             {"type": "NavObstacle"},
         ],
     }
+    children = []
+    if kind in LOOT:
+        xs = [w / 2 - 0.55] if size == "_2x3" else [-(w / 2 - 0.7), w / 2 - 0.7]
+        for i, x in enumerate(xs):
+            children.append({"name": "Loot_{}".format(i), "position": [r(x), r(-h / 2 - LOOT_OUT)],
+                             "components": [dict({"type": "Props"},
+                                                 **{k: True for k in LOOT[kind]})]})
     if kind != "NotEnter":
         # The door stands on the picture's threshold; its volume reaches out into the street,
         # where a survivor can touch it, and "Point" is where the group comes back out.
-        ent["children"] = [{
+        children.insert(0, {
             "name": "Door",
             "layer": "Door",
             "position": [0, r(-h / 2 + DOOR_ANCHOR)],
@@ -168,7 +190,9 @@ def building_template(kind, size, n):
                  "components": [{"type": "SpriteRenderer", "sprite": "ui/door_enter",
                                  "sortingLayer": "Top"}]},
             ],
-        }]
+        })
+    if children:
+        ent["children"] = children
     return name, ent
 
 
@@ -237,6 +261,15 @@ def town(libraries):
 
     px0, py0, px1, py1 = block_rect(*PLAZA_BLOCK)
     plaza = rect_sprite("Plaza", "ground/plaza_1", px0, py0, px1, py1, "Ground", 0)
+    # Supplies left on the plaza, on a ring around its middle: the one open place of the town
+    # worth a detour, on the way to the exit.
+    pcx, pcy = (px0 + px1) / 2, (py0 + py1) / 2
+    plaza_loot = {"name": "PlazaLoot", "children": [
+        {"name": "Loot_{}".format(i),
+         "position": [r(pcx + 5.0 * math.cos(i * math.pi / 3)), r(pcy + 5.0 * math.sin(i * math.pi / 3))],
+         "components": [{"type": "Props", "Food": True, "Medicine": True, "Ammo": True,
+                         **({"Weapon_Remote": True} if i % 3 == 0 else {})}]}
+        for i in range(6)]}
     library = {"name": "BuildLibrary",
                "components": [dict({"type": "BuildLibrary"}, **LIBRARY_COUNTS, **libraries)]}
 
@@ -277,6 +310,7 @@ def town(libraries):
                                              sensor("Range_Zombies", "Range_GetZombies",
                                                     "Sensor")]},
             plaza,
+            plaza_loot,
             exit_,
             library,
             {"name": "Blocks", "children": areas},

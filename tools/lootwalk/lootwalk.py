@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes an input script that walks the group from item to item of a report's `pickups`.
+
+    python3 tools/lootwalk/lootwalk.py REPORT [--kinds Food,Ammo] [--count N]
+                                       [--speed U_PER_S] [--start T] [--wild]
+
+REPORT is a run's report read early (say `--seconds 1`), when the loot markers have dropped
+their items. The route is greedy: always the nearest item not yet visited, measured along the
+street grid (the group walks round blocks, not through them). The pointer is held on each item
+for the time the walk should take at SPEED plus a short stop, then moved on; a stop that runs
+late simply sends the group on to the next item. `--wild` visits the free wild survivors too
+(each one joins when it is reached). Standard library only.
+"""
+import argparse
+import json
+import math
+import sys
+
+STOP = 1.0  # seconds held on an item after the walk there: the pickups tick every 0.1 s
+
+
+def grid_distance(a, b):
+    # Streets run on a square grid: between two points of different blocks the walk is close
+    # to the sum of the axis distances; within a block it is nearly straight.
+    dx, dy = abs(a[0] - b[0]), abs(a[1] - b[1])
+    return dx + dy if min(dx, dy) > 3 else math.hypot(dx, dy)
+
+
+def route(items, start, count):
+    left = list(items)
+    at, out = start, []
+    while left and len(out) < count:
+        nxt = min(left, key=lambda p: (grid_distance(at, p), p[0], p[1]))
+        left.remove(nxt)
+        out.append(nxt)
+        at = nxt
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("report")
+    ap.add_argument("--kinds", default="Food,Medicine,Ammo,Melee,Remote")
+    ap.add_argument("--count", type=int, default=10**6)
+    ap.add_argument("--speed", type=float, default=2.6)
+    ap.add_argument("--start", type=float, default=1.0)
+    ap.add_argument("--wild", action="store_true")
+    args = ap.parse_args()
+    with open(args.report) as f:
+        rep = json.load(f)
+    kinds = set(args.kinds.split(","))
+    items = [(p["x"], p["y"]) for p in rep.get("pickups", []) if p["kind"] in kinds]
+    if args.wild:
+        items += [(w["x"], w["y"]) for w in rep.get("wild", [])]
+    start = tuple(rep.get("group_center", [0.0, 0.0]))
+    stops = route(items, start, args.count)
+    if not stops:
+        sys.exit("no item of the kinds asked for in " + args.report)
+    t, at = args.start, start
+    print("# a walk over {} items of {}".format(len(stops), args.report))
+    for i, p in enumerate(stops):
+        print("{:.2f} {} {:.3f} {:.3f}".format(t, "hold" if i == 0 else "move", p[0], p[1]))
+        t += grid_distance(at, p) / args.speed + STOP
+        at = p
+    print("{:.2f} release".format(t))
+
+
+if __name__ == "__main__":
+    main()
