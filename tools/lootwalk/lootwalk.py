@@ -2,13 +2,14 @@
 """Writes an input script that walks the group from item to item of a report's `pickups`.
 
     python3 tools/lootwalk/lootwalk.py REPORT [--kinds Food,Ammo] [--count N]
-                                       [--speed U_PER_S] [--start T] [--wild]
+                                       [--speed U_PER_S] [--fight S] [--start T] [--wild]
 
 REPORT is a run's report read early (say `--seconds 1`), when the loot markers have dropped
 their items. The route is greedy: always the nearest item not yet visited, measured along the
 street grid (the group walks round blocks, not through them). The pointer is held on each item
-for the time the walk should take at SPEED plus a short stop, then moved on; a stop that runs
-late simply sends the group on to the next item. `--wild` visits the free wild survivors too
+for the time the walk should take at SPEED, then let go for FIGHT seconds, as a player does:
+a group that is being steered does not fight, one that is let go strikes the zombies near it.
+A walk that runs late simply sends the group on to the next item. `--wild` visits the free wild survivors too
 (each one joins when it is reached). Standard library only.
 """
 import argparse
@@ -16,7 +17,7 @@ import json
 import math
 import sys
 
-STOP = 1.0  # seconds held on an item after the walk there: the pickups tick every 0.1 s
+ARRIVE = 0.5  # seconds held on an item after the walk there: the pickups tick every 0.1 s
 
 
 def grid_distance(a, b):
@@ -43,6 +44,7 @@ def main():
     ap.add_argument("--kinds", default="Food,Medicine,Ammo,Melee,Remote")
     ap.add_argument("--count", type=int, default=10**6)
     ap.add_argument("--speed", type=float, default=2.6)
+    ap.add_argument("--fight", type=float, default=2.0)
     ap.add_argument("--start", type=float, default=1.0)
     ap.add_argument("--wild", action="store_true")
     args = ap.parse_args()
@@ -58,11 +60,12 @@ def main():
         sys.exit("no item of the kinds asked for in " + args.report)
     t, at = args.start, start
     print("# a walk over {} items of {}".format(len(stops), args.report))
-    for i, p in enumerate(stops):
-        print("{:.2f} {} {:.3f} {:.3f}".format(t, "hold" if i == 0 else "move", p[0], p[1]))
-        t += grid_distance(at, p) / args.speed + STOP
+    for p in stops:
+        print("{:.2f} hold {:.3f} {:.3f}".format(t, p[0], p[1]))
+        t += grid_distance(at, p) / args.speed + ARRIVE
+        print("{:.2f} release".format(t))
+        t += args.fight
         at = p
-    print("{:.2f} release".format(t))
 
 
 if __name__ == "__main__":
