@@ -3,6 +3,7 @@
 
     python3 tools/lootwalk/lootwalk.py REPORT [--kinds Food,Ammo] [--count N]
                                        [--speed U_PER_S] [--fight S] [--start T] [--wild]
+                                       [--ranged-at T]
 
 REPORT is a run's report read early (say `--seconds 1`), when the loot markers have dropped
 their items. The route is greedy: always the nearest item not yet visited, measured along the
@@ -10,7 +11,8 @@ street grid (the group walks round blocks, not through them). The pointer is hel
 for the time the walk should take at SPEED, then let go for FIGHT seconds, as a player does:
 a group that is being steered does not fight, one that is let go strikes the zombies near it.
 A walk that runs late simply sends the group on to the next item. `--wild` visits the free wild survivors too
-(each one joins when it is reached). Standard library only.
+(each one joins when it is reached). `--ranged-at T` switches the group to its guns at T
+seconds (a right click), as a player does before the week's boss. Standard library only.
 """
 import argparse
 import json
@@ -47,6 +49,7 @@ def main():
     ap.add_argument("--fight", type=float, default=2.0)
     ap.add_argument("--start", type=float, default=1.0)
     ap.add_argument("--wild", action="store_true")
+    ap.add_argument("--ranged-at", type=float, default=None)
     args = ap.parse_args()
     with open(args.report) as f:
         rep = json.load(f)
@@ -60,7 +63,11 @@ def main():
         sys.exit("no item of the kinds asked for in " + args.report)
     t, at = args.start, start
     print("# a walk over {} items of {}".format(len(stops), args.report))
+    ranged = args.ranged_at
     for p in stops:
+        if ranged is not None and t >= ranged:
+            print("{:.2f} rclick".format(t))
+            ranged = None
         print("{:.2f} hold {:.3f} {:.3f}".format(t, p[0], p[1]))
         t += grid_distance(at, p) / args.speed + ARRIVE
         print("{:.2f} release".format(t))
