@@ -1,5 +1,7 @@
 #include "app/ReportSections.h"
 
+#include "combat/NavObstacle.h"
+#include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "zombies/ZombieAI.h"
 #include "zombies/ZombieCreator.h"
@@ -7,11 +9,19 @@
 namespace sg {
 
 void addZombieReport(nlohmann::ordered_json& r) {
-    int64_t alive = 0, bosses = 0;
+    int64_t alive = 0, bosses = 0, inside = 0;
+    // Zombies standing inside a building's footprint: none should, once the obstacles have
+    // removed those born there.
+    const uint32_t buildings = Physics2D::layerMask({"Scene"});
     Scene::current().forEachEntity(
         [&](Entity e) {
             if (!e.compareTag("Zombie")) return;
             ++alive;
+            for (Collider2D* c : Physics2D::overlapPoint(e.position().xy(), buildings, false))
+                if (c->entity().get<NavObstacle>()) {
+                    ++inside;
+                    break;
+                }
             if (auto* ai = e.get<ZombieAI>())
                 if (ai->IsBoss) ++bosses;
         },
@@ -21,6 +31,7 @@ void addZombieReport(nlohmann::ordered_json& r) {
     r["zombies_spawned"] = ZombieAI::SpawnedCount;
     r["bosses_spawned"] = ZombieAI::BossSpawnedCount;
     r["bosses_alive"] = bosses;
+    r["zombies_inside_buildings"] = inside;
 }
 
 } // namespace sg

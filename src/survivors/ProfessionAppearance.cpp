@@ -79,7 +79,6 @@ void ProfessionAppearance::SetRole(const SurvivorAttribute& sa, Gender gender) {
         s->ATK = sa.MeleeATK;
         s->MeleeIndex = sa.MeleeIndex;
     }
-    if (auto* h = get<Health>()) h->MaxHealth = sa.Heath;
     if (sa.Remote && Remote) {
         remote = placeWeapon(sa.Remote, Remote);
         if (SurvivorAI* s = ai.get()) s->RemoteIndex = sa.RemoteIndex;

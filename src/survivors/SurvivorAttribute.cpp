@@ -19,8 +19,7 @@ void SurvivorAttribute::describe(StructFields<SurvivorAttribute>& f) {
         .field("MeleeATK", &S::MeleeATK)
         .field("MeleeIndex", &S::MeleeIndex)
         .field("Remote", &S::Remote)
-        .field("RemoteIndex", &S::RemoteIndex)
-        .field("Heath", &S::Heath);
+        .field("RemoteIndex", &S::RemoteIndex);
 }
 
 } // namespace sg

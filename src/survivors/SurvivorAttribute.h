@@ -1,6 +1,7 @@
 #pragma once
 // A profession record: the looks of the survivor and of the zombie it becomes, its melee weapon
-// and damage, its ranged weapon and its maximum health.
+// and damage and its ranged weapon. Maximum health is not here: it comes from the survivor
+// template's SurvivorAttributes.Health, which grows with the level and is saved.
 #include "platform/Reflect.h"
 
 #include <cstdint>
@@ -18,7 +19,6 @@ struct SurvivorAttribute {
     int32_t MeleeIndex = -1;
     TemplateRef Remote;
     int32_t RemoteIndex = -1;
-    int32_t Heath = 100;
 
     static void describe(StructFields<SurvivorAttribute>& f);
 };

@@ -11,12 +11,13 @@
 namespace sg::test {
 namespace {
 
-// A real house with roles created around it, as a spawner or a room marker would create them.
+// A real building with roles created around it, as a spawner or a room marker would create
+// them (one with no door or loot in front, so nothing but its walls is in play).
 class BornInsideTest : public CombatTest {
   protected:
     void SetUp() override {
         CombatTest::SetUp();
-        load(groupScene("", 10, 10, R"({"template":"Building_Houses_2x3_0","name":"House"})"));
+        load(groupScene("", 10, 10, R"({"template":"Building_NotEnter_2x3_0","name":"House"})"));
         frames(1);
     }
     static Entity spawn(const char* templ, Vec2 at) {

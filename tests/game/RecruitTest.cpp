@@ -108,6 +108,33 @@ TEST_F(RecruitTest, CreatesOnTheRingAroundTheViewAndNothingIndoors) {
     }
 }
 
+TEST_F(RecruitTest, OutdoorRecruitsAreDrawnFromTheListedProfessions) {
+    // Big bodies for the strong ones, the ordinary template for the others.
+    templ("BigWild", R"({"name":"BigWild","tag":"WildSurvivor","layer":"WildSurvivor",
+                         "components":[{"type":"SurvivorAI","IsWild":true},
+                                       {"type":"ProfessionAppearance"}]})");
+    templ("Wild", R"({"name":"Wild","tag":"WildSurvivor","layer":"WildSurvivor",
+                      "components":[{"type":"SurvivorAI","IsWild":true},
+                                    {"type":"ProfessionAppearance"}]})");
+    Content::clearCache();
+    load("L", R"({"entities":[{"name":"Creator","components":[{"type":"WildSurvivorCreator",
+        "Survivor":"Wild","BigSurvivor":"BigWild","SurvivorCount_Max":40,
+        "WildSurvivorCount_Show":12,"_CreatDistance":6,"_DestroyDistance":20,"ResultTime":1,
+        "_Profession":["Cook","Strong"]}]}]})");
+    until(11.5f);
+    auto made = WildSurvivorCreator::freeWildSurvivors();
+    ASSERT_EQ(made.size(), 12u);
+    int cooks = 0, strong = 0;
+    for (Entity w : made) {
+        Profession p = w.get<ProfessionAppearance>()->_Profession;
+        ASSERT_TRUE(p == Profession::Cook || p == Profession::Strong);
+        EXPECT_EQ(w.name(), p == Profession::Strong ? "BigWild" : "Wild");
+        (p == Profession::Cook ? cooks : strong) += 1;
+    }
+    EXPECT_GT(cooks, 0);
+    EXPECT_GT(strong, 0);
+}
+
 struct DistanceCase {
     const char* name;
     bool creator; // publishes a destroy distance of 20

@@ -98,8 +98,8 @@ TEST_F(Pickups, SuppliesFillTheGroupAndFloatTheirWorthBesideThePicture) {
         PropType kind;
     };
     const Case cases[] = {
-        {"Prop_Food_Ground", 2, 40, &SurvivorGroup::FoodCount, &Pickup::FoodGained, PropType::Food},
-        {"Prop_Ammo_Ground", 1, 30, &SurvivorGroup::AmmoCount, &Pickup::AmmoGained, PropType::Ammo},
+        {"Prop_Food_Ground", 2, 20, &SurvivorGroup::FoodCount, &Pickup::FoodGained, PropType::Food},
+        {"Prop_Ammo_Ground", 1, 10, &SurvivorGroup::AmmoCount, &Pickup::AmmoGained, PropType::Ammo},
     };
     for (const Case& c : cases) {
         restart();
