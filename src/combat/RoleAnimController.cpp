@@ -75,6 +75,9 @@ void RoleAnimController::Attack(bool play) {
     Animator* a = anim.get();
     if (!a) return;
     if (SurvivorAttributes* sa = _survivorAttributes.get()) {
+        // A survivor who reached the top level mid-strike still has the first attack set:
+        // it goes, or the animation would keep swinging at nothing after the target is gone.
+        if (sa->Level > 2) set(*a, kAttackParam, false);
         set(*a, sa->Level > 2 ? kAttack2Param : kAttackParam, play);
     } else if (isZombie()) {
         set(*a, kAttackParam, play);

@@ -68,11 +68,12 @@ TEST_F(RoleAnim, TheTopLevelStrikesWithTheSecondAttack) {
     auto* a = r.get<Animator>();
     rac->Attack(true);
     EXPECT_TRUE(a->getBool("Attack"));
-    r.get<SurvivorAttributes>()->Level = 3; // mid-attack: the old parameter is left as it was
+    r.get<SurvivorAttributes>()->Level = 3; // mid-attack
     rac->Attack(false);
-    EXPECT_TRUE(a->getBool("Attack"));
+    EXPECT_FALSE(a->getBool("Attack"));
     EXPECT_FALSE(a->getBool("Attack2"));
     rac->Attack(true);
+    EXPECT_FALSE(a->getBool("Attack"));
     EXPECT_TRUE(a->getBool("Attack2"));
 }
 
