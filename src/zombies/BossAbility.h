@@ -9,6 +9,9 @@ namespace sg {
 class BossAbility final : public Component {
   public:
     TemplateRef ZombieEmitterGroup;
+    // The boss throws out no pack while the live zombie count is at or above this (0: always
+    // throws). Its packs are counted, but nothing else would stop them.
+    int32_t EmitWhileBelow = 0;
     static void describe(TypeBuilder<BossAbility>& t);
     void ZombieEmission();
 

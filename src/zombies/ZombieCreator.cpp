@@ -7,6 +7,7 @@
 #include "platform/Time.h"
 #include "presentation/Camera2DFollow.h"
 #include "presentation/DateFromGame.h"
+#include "zombies/ZombieAI.h"
 #include "zombies/ZombieGroup.h"
 
 #include <cmath>
@@ -24,6 +25,7 @@ void ZombieCreator::describe(TypeBuilder<ZombieCreator>& t) {
         .field("CreatWaitingTime", &ZombieCreator::CreatWaitingTime)
         .field("A_ActivateCreat", &ZombieCreator::A_ActivateCreat)
         .field("BossList", &ZombieCreator::BossList)
+        .field("BossCount_Max", &ZombieCreator::BossCount_Max)
         .op("CreatActivate", &ZombieCreator::CreatActivate)
         .op("CreatStop", &ZombieCreator::CreatStop)
         .op("BossConfirm", &ZombieCreator::BossConfirm);
@@ -89,9 +91,17 @@ void ZombieCreator::CreatBoss() {
         c.field = "BossList";
         c.fail("a boss is due but the list is empty");
     }
+    if (BossCount_Max > 0 && bossesAlive() >= BossCount_Max) return;
     bool roomExists = creatorRoom.valid() && creatorRoom.childCount() > 0;
     if (!GameControl::IsIndoor && !roomExists) startRoutine(bossRoutine());
     invoke("BossConfirm", 0.5f);
+}
+
+int32_t ZombieCreator::bossesAlive() {
+    int32_t n = 0;
+    for (Entity z : Scene::current().findAllWithTag("Zombie"))
+        if (const ZombieAI* ai = z.get<ZombieAI>(); ai && ai->IsBoss) ++n;
+    return n;
 }
 
 Routine ZombieCreator::bossRoutine() {

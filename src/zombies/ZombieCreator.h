@@ -28,6 +28,9 @@ class ZombieCreator final : public Component {
     Vec2 CreatWaitingTime{0, 0};
     bool A_ActivateCreat = true;
     std::vector<TemplateRef> BossList;
+    // No new boss while this many are alive (0: no ceiling). A group that neither kills nor
+    // leaves its bosses would otherwise gather one more every week, each with its packs.
+    int32_t BossCount_Max = 0;
 
     static void describe(TypeBuilder<ZombieCreator>& t);
     void onCreated() override;
@@ -47,6 +50,7 @@ class ZombieCreator final : public Component {
     int32_t week = 0;
     Entity creatorRoom;
     Routine bossRoutine();
+    static int32_t bossesAlive();
     Vec3 ringPoint() const;
 };
 

@@ -26,6 +26,7 @@ void registerZombieTypes() {
 void resetZombieRunState() {
     ZombieCreator::resetRunState();
     ZombieAI::resetRunState();
+    Zombie_Corpse::resetRunState();
 }
 
 } // namespace sg

@@ -14,6 +14,7 @@ namespace sg {
 void Zombie_Corpse::describe(TypeBuilder<Zombie_Corpse>& t) {
     t.field("BrokenProbability", &Zombie_Corpse::BrokenProbability)
         .field("BrokenForce", &Zombie_Corpse::BrokenForce)
+        .field("OutdoorLimit", &Zombie_Corpse::OutdoorLimit)
         .op("Release", &Zombie_Corpse::Release);
 }
 
@@ -32,9 +33,21 @@ bool Zombie_Corpse::keepPiece(float draw, int32_t probability) {
     return !(draw * 100.0f > float(probability));
 }
 
+void Zombie_Corpse::resetRunState() {
+    outdoor.clear();
+}
+
 void Zombie_Corpse::onStart() {
     // A corpse left in a room is saved with it.
     if (GameControl::IsIndoor) entity().setTag(_Const::INDOOR_CORPSE);
+    if (OutdoorLimit > 0 && !entity().compareTag(_Const::INDOOR_CORPSE)) {
+        std::erase_if(outdoor, [](Entity e) { return !e.valid(); });
+        outdoor.push_back(entity());
+        while (int32_t(outdoor.size()) > OutdoorLimit) {
+            Scene::current().destroy(outdoor.front());
+            outdoor.pop_front();
+        }
+    }
     Entity broken = part("Broken");
     Entity blood = part("Blood");
     Scene& s = Scene::current();

@@ -5,6 +5,7 @@
 #include "platform/Reflect.h"
 
 #include <cstdint>
+#include <deque>
 
 namespace sg {
 
@@ -12,6 +13,9 @@ class Zombie_Corpse final : public Component {
   public:
     int32_t BrokenProbability = 100; // percent chance that a debris piece is kept
     float BrokenForce = 0;
+    // Outdoor corpses kept at most (0: all); past it the oldest goes. Far more than a view
+    // holds, so a player does not see them go.
+    int32_t OutdoorLimit = 0;
     int32_t count = 0;
     int32_t index = 0;
 
@@ -21,6 +25,10 @@ class Zombie_Corpse final : public Component {
 
     // Whether a debris piece stays, for a draw in [0, 1] and a probability in percent.
     static bool keepPiece(float draw, int32_t probability);
+    static void resetRunState();
+
+    // Outdoor corpses in the order they fell (run state).
+    static inline std::deque<Entity> outdoor;
 
   private:
     Entity part(const char* name) const;

@@ -4,6 +4,7 @@
 #include "platform/Animator.h"
 #include "presentation/Camera2DFollow.h"
 #include "presentation/DateFromGame.h"
+#include "zombies/BossAbility.h"
 #include "zombies/ZombieAI.h"
 #include "zombies/ZombieCreator.h"
 #include "zombies/ZombieGroup.h"
@@ -26,10 +27,11 @@ class ZombieCreatorTest : public ZombieTest {
               "clips":{"Idle":{"length":1,"tracks":[]}},
               "transitions":[{"from":"Idle","to":"Show","when":{"Play":true}}]})");
     }
-    void level(int cap, const std::string& extra = "") {
+    void level(int cap, const std::string& extra = "", int bossMax = 0) {
         load(R"({"name":"Spawner","components":[{"type":"ZombieCreator","ZombieGroup":"Pack",
-                   "ZombieCount_Show":)" +
-             std::to_string(cap) + R"(,"_CreatDistance":15,"_DestroyDistance":40,"_MoveRange":6,
+                   "BossCount_Max":)" +
+             std::to_string(bossMax) + R"(,"ZombieCount_Show":)" + std::to_string(cap) +
+             R"(,"_CreatDistance":15,"_DestroyDistance":40,"_MoveRange":6,
                    "ResultTime":1,"CreatTime":[1000,1000],"CreatWaitingTime":[1,1],"BossList":["Boss"]}]},
                  {"name":"CreatorRoom"},
                  {"name":"BossComing_","components":[{"type":"Animator","controller":"Banner"}]})" +
@@ -84,6 +86,40 @@ TEST_F(ZombieCreatorTest, ABossComesOncePerNewWeekAndIsAnnounced) {
     until(5);
     EXPECT_EQ(bosses(), 2);
     EXPECT_EQ(ZombieAI::BossSpawnedCount, 2);
+}
+
+TEST_F(ZombieCreatorTest, NoNewBossWhileTheCeilingIsAlive) {
+    level(0, "", 1);
+    frames(2);
+    DateFromGame::Week = 2;
+    until(1);
+    ASSERT_EQ(bosses(), 1);
+    DateFromGame::Week = 3;
+    until(2);
+    EXPECT_EQ(bosses(), 1); // the week's boss is skipped, not kept for later
+    for (Entity z : Scene::current().findAllWithTag("Zombie"))
+        z.destroy();
+    until(3);
+    EXPECT_EQ(bosses(), 0);
+    DateFromGame::Week = 4;
+    until(4);
+    EXPECT_EQ(bosses(), 1);
+}
+
+TEST_F(ZombieCreatorTest, AnEmitterBossThrowsPacksOnlyUnderItsLiveCount) {
+    load(R"({"name":"Emitter","components":[{"type":"BossAbility","ZombieEmitterGroup":"Pack",
+                                              "EmitWhileBelow":10}]})");
+    frames(1);
+    auto* ability = find("Emitter").get<BossAbility>();
+    struct Case {
+        int32_t live;
+        size_t packs;
+    } cases[] = {{9, 1}, {10, 1}, {0, 2}};
+    for (const Case& c : cases) {
+        ZombieCreator::ZombieCount = c.live;
+        ability->ZombieEmission();
+        EXPECT_EQ(Scene::current().findAllWithTag("ZombieGroup").size(), c.packs) << c.live;
+    }
 }
 
 TEST_F(ZombieCreatorTest, ABossDueWhileARoomExistsIsRetriedUntilItCan) {

@@ -22,7 +22,7 @@ TEST(CorpseDebris, KeepsAPieceUnlessTheDrawExceedsTheProbability) {
 
 class CorpseTest : public ZombieTest {
   protected:
-    void corpse(int probability, int stains, const char* name = "Corpse") {
+    void corpse(int probability, int stains, const char* name = "Corpse", int limit = 0) {
         std::string pieces, blood;
         for (int i = 0; i < 6; ++i)
             pieces += std::string(i ? "," : "") + R"({"name":"P)" + std::to_string(i) +
@@ -30,8 +30,8 @@ class CorpseTest : public ZombieTest {
         for (int i = 0; i < stains; ++i)
             blood += std::string(i ? "," : "") + R"({"name":"B)" + std::to_string(i) + R"("})";
         templ(name, R"({"name":"C","components":[{"type":"Zombie_Corpse","BrokenProbability":)" +
-                        std::to_string(probability) +
-                        R"(,"BrokenForce":20},{"type":"Animator"}],
+                        std::to_string(probability) + R"(,"OutdoorLimit":)" +
+                        std::to_string(limit) + R"(,"BrokenForce":20},{"type":"Animator"}],
                         "children":[{"name":"Broken","children":[)" +
                         pieces + R"(]},{"name":"Blood","children":[)" + blood + "]}]}");
     }
@@ -64,6 +64,27 @@ TEST_F(CorpseTest, FlyingPiecesFreezeIntoDecorationAfterTwoSeconds) {
     for (Entity p : e.find("Broken").children())
         EXPECT_EQ(p.get<Rigidbody2D>(), nullptr);
     EXPECT_EQ(e.tag(), "Untagged");
+}
+
+TEST_F(CorpseTest, PastTheOutdoorLimitTheOldestCorpseGoes) {
+    corpse(100, 1, "Corpse", 3);
+    load(R"({"name":"Root"})");
+    Scene& s = Scene::current();
+    std::vector<Entity> fallen;
+    for (int i = 0; i < 5; ++i) {
+        fallen.push_back(s.instantiate("Corpse", {float(i), 0, 0}));
+        frames(1);
+    }
+    EXPECT_FALSE(fallen[0].valid());
+    EXPECT_FALSE(fallen[1].valid());
+    for (int i = 2; i < 5; ++i)
+        EXPECT_TRUE(fallen[size_t(i)].valid()) << i;
+    // Room corpses are the room's own and never count.
+    GameControl::IsIndoor = true;
+    Entity inRoom = s.instantiate("Corpse", {9, 0, 0});
+    frames(1);
+    EXPECT_TRUE(inRoom.valid());
+    EXPECT_TRUE(fallen[2].valid());
 }
 
 TEST_F(CorpseTest, ACorpseLeftIndoorsIsTaggedForTheRoom) {
