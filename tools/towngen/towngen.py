@@ -3,9 +3,11 @@
 
     python3 tools/towngen/towngen.py [content-dir]
 
-Output: content/templates/Town_Level0.json and content/templates/Building_*.json. The plan is
-fixed (no randomness here): which building stands on which plot is decided by the game when
-the level loads. Standard library only.
+Output: content/templates/Town_Level0.json to Town_Level4.json, content/templates/Building_*.json,
+and for levels 1 to 4 the scenes content/scenes/Level_N.json with their spawner packs
+content/templates/ZombieGroup_LevelN.json (level 0's scene is written by hand). The plans are fixed (level 0 written out, the larger towns of
+levels 1 to 4 drawn from fixed seeds): which building stands on which plot is decided by the
+game when the level loads. Standard library only.
 """
 import json
 import math
@@ -22,13 +24,23 @@ SIZE_TAG = {"_2x3": "2x3", "_4x6": "4x6"}
 # street straight ahead, beyond the plaza, which is the middle block of the fourth row.
 STREET = 5.0
 BLOCK = 18.0
-N = 5
-WEST = -60.0
-SOUTH = -(STREET + BLOCK + STREET / 2)
-SPAN = N * BLOCK + (N + 1) * STREET  # 120
 PAVEMENT = 0.6  # between a block's edge and its plots
-PLAZA_BLOCK = (2, 3)  # column, row of the block left open as the plaza
-EXIT = (0.0, SOUTH + SPAN - STREET / 2)
+
+
+class Plan:
+    """One level's town: n x n blocks with the group's start, (0, 0), on the second street from
+    the south, half way across."""
+
+    def __init__(self, name, n, layouts, plaza, exit_corner, counts):
+        self.name, self.n, self.layouts, self.plaza, self.counts = name, n, layouts, plaza, counts
+        self.span = n * BLOCK + (n + 1) * STREET
+        self.west = -self.span / 2
+        self.south = -(STREET + BLOCK + STREET / 2)
+        top = self.south + self.span - STREET / 2
+        # The exit lies on the northern edge street: straight ahead in the middle, or at a far
+        # corner.
+        x = {"middle": 0.0, "west": self.west + STREET / 2, "east": self.west + self.span - STREET / 2}
+        self.exit = (x[exit_corner], top)
 
 KINDS_SMALL_ONLY = ["GunShop", "Restaurant", "Shop"]
 KINDS_ANY_SIZE = ["Hospital", "Police", "School"]
@@ -55,9 +67,9 @@ def r(v):
     return round(v, 3)
 
 
-def block_rect(col, row):
-    x0 = WEST + STREET + col * (BLOCK + STREET)
-    y0 = SOUTH + STREET + row * (BLOCK + STREET)
+def block_rect(p, col, row):
+    x0 = p.west + STREET + col * (BLOCK + STREET)
+    y0 = p.south + STREET + row * (BLOCK + STREET)
     return x0, y0, x0 + BLOCK, y0 + BLOCK
 
 
@@ -134,23 +146,50 @@ LAYOUTS = {
     "large": (layout_large, 1, 3),
     "corner": (layout_corner, 1, 3),
 }
-# Which layout each block uses, by row from the south and column from the west.
-PLAN = [
+# Level 0: which layout each block uses, by row from the south and column from the west.
+LEVEL0 = Plan("Town_Level0", 5, [
     ["mixed", "houses", "large", "houses", "mixed"],
     ["houses", "corner", "mixed", "corner", "large"],
     ["large", "mixed", "houses", "mixed", "houses"],
     ["mixed", "houses", None, "large", "corner"],  # None: the plaza
     ["corner", "large", "mixed", "houses", "mixed"],
-]
-
-LIBRARY_COUNTS = {
+], (2, 3), "middle", {
     "HospitalCount": 3,
     "PoliceCount": 3,
     "GunShopCount": 4,
     "ShopCount": 4,
     "RestaurantCount": 4,
     "SchoolCount": 3,
+})
+
+# Levels 1 to 4: larger towns, each its own mix, drawn from a fixed seed so that the files never
+# change unless this script does. Weights of the layouts, per level: the suburbs of level 1 are
+# mostly houses, the centre of level 2 has more shops and large plots, level 3 is an older town
+# of mixed blocks, level 4 a wide city with many large plots.
+LEVEL_MIX = {
+    1: (6, {"houses": 5, "mixed": 3, "corner": 2, "large": 1}, "west"),
+    2: (6, {"houses": 2, "mixed": 4, "corner": 1, "large": 3}, "east"),
+    3: (7, {"houses": 3, "mixed": 5, "corner": 2, "large": 2}, "west"),
+    4: (7, {"houses": 2, "mixed": 3, "corner": 1, "large": 5}, "east"),
 }
+
+
+def level_plan(level):
+    import random
+    n, weights, corner = LEVEL_MIX[level]
+    rng = random.Random(7919 * level)
+    kinds = sorted(weights)
+    grid = [[rng.choices(kinds, [weights[k] for k in kinds])[0] for _ in range(n)]
+            for _ in range(n)]
+    # The plaza: a block in the northern half, away from the start.
+    plaza = (rng.randrange(n), rng.randrange(n // 2, n - 1))
+    grid[plaza[1]][plaza[0]] = None
+    # More of every kind of building in a larger town: enough functional plots for the blocks.
+    functional = sum(LAYOUTS[k][1] for row in grid for k in row if k)
+    per_kind = max(3, functional // 6)
+    counts = {k + "Count": per_kind + (1 if k in ("GunShop", "Shop", "Restaurant") else 0)
+              for k in ("Hospital", "Police", "GunShop", "Shop", "Restaurant", "School")}
+    return Plan("Town_Level{}".format(level), n, grid, plaza, corner, counts)
 
 
 def building_template(kind, size, n):
@@ -217,8 +256,8 @@ def rect_sprite(name, sprite, x0, y0, x1, y1, layer, order=0):
                             "sortingOrder": order, "size": [r(x1 - x0), r(y1 - y0)]}]}
 
 
-def town(libraries):
-    x0, y0, x1, y1 = WEST, SOUTH, WEST + SPAN, SOUTH + SPAN
+def town(p, libraries):
+    x0, y0, x1, y1 = p.west, p.south, p.west + p.span, p.south + p.span
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
 
     # Grass reaches past the town's edge so that the view never ends at the last street.
@@ -227,7 +266,7 @@ def town(libraries):
     # Plain asphalt with one dashed centre line per street; east-west streets lie over the
     # north-south ones at the crossings.
     mid = (STREET - 1.0) / 2
-    for i in range(N + 1):
+    for i in range(p.n + 1):
         sx = x0 + i * (BLOCK + STREET)
         ground.append(rect_sprite("Street_NS_{}".format(i), "ground/asphalt_0", sx, y0, sx + STREET,
                                   y1, "Ground", 1))
@@ -240,9 +279,9 @@ def town(libraries):
                                   sy + mid + 1.0, "Ground", 4))
 
     areas = []
-    for row, cols in enumerate(PLAN):
+    for row, cols in enumerate(p.layouts):
         for col, kind in enumerate(cols):
-            bx0, by0, bx1, by1 = block_rect(col, row)
+            bx0, by0, bx1, by1 = block_rect(p, col, row)
             if kind is None:
                 continue
             ground.append(rect_sprite("Pavement_{}{}".format(row, col), "ground/pavement_0", bx0,
@@ -259,7 +298,7 @@ def town(libraries):
                 "children": children,
             })
 
-    px0, py0, px1, py1 = block_rect(*PLAZA_BLOCK)
+    px0, py0, px1, py1 = block_rect(p, *p.plaza)
     plaza = rect_sprite("Plaza", "ground/plaza_1", px0, py0, px1, py1, "Ground", 0)
     # Supplies left on the plaza, on a ring around its middle: the one open place of the town
     # worth a detour, on the way to the exit.
@@ -271,7 +310,7 @@ def town(libraries):
                          **({"Weapon_Remote": True} if i % 3 == 0 else {})}]}
         for i in range(6)]}
     library = {"name": "BuildLibrary",
-               "components": [dict({"type": "BuildLibrary"}, **LIBRARY_COUNTS, **libraries)]}
+               "components": [dict({"type": "BuildLibrary"}, **p.counts, **libraries)]}
 
     # The sensors cover the whole town, so every role in the streets is a candidate; the roles'
     # own search radii decide what they go for. Each kind has its own layer, which meets only
@@ -284,9 +323,9 @@ def town(libraries):
                 "components": [{"type": comp},
                                {"type": "Rigidbody2D", "mass": 1000, "linearDamping": 1000},
                                {"type": "BoxCollider2D", "isTrigger": True,
-                                "size": [SPAN + 20, SPAN + 20]}]}
+                                "size": [p.span + 20, p.span + 20]}]}
 
-    exit_ = {"name": "NextLevelAndSave", "layer": "Door", "position": [EXIT[0], EXIT[1]],
+    exit_ = {"name": "NextLevelAndSave", "layer": "Door", "position": [r(p.exit[0]), r(p.exit[1])],
              "components": [{"type": "SpriteRenderer", "sprite": "world/exit_arrow",
                              "sortingLayer": "Ground", "sortingOrder": 3},
                             {"type": "BoxCollider2D", "isTrigger": True,
@@ -298,8 +337,8 @@ def town(libraries):
     return {
         "name": "Town",
         "comment": "Generated by tools/towngen/towngen.py; edit the script, not this file. The "
-                   "town of level 0: walkable ground, street plan with its building areas and "
-                   "library, range sensors and landmarks.",
+                   "town of level {}: walkable ground, street plan with its building areas and "
+                   "library, range sensors and landmarks.".format(p.name[-1]),
         "children": [
             {"name": "NavSurface", "components": [
                 {"type": "NavSurface", "agentRadius": 0.25,
@@ -316,6 +355,82 @@ def town(libraries):
             {"name": "Blocks", "children": areas},
         ],
     }
+
+
+# What grows harder from level to level: the spawner's limit and pace, the packs' sizes and
+# their share of elites, the number of packs waiting in the streets.
+DIFFICULTY = {
+    # level: (live limit, seconds between packs, pack size, elite percent, street packs)
+    1: (16, 7, [3, 6.99], [5, 35], 6),
+    2: (18, 7, [3, 7.99], [10, 40], 7),
+    3: (20, 6, [4, 7.99], [15, 45], 8),
+    4: (22, 6, [4, 8.99], [20, 50], 9),
+}
+PROFESSIONS = ["Cook", "Nurse", "Doctor", "Soldier", "Express", "Police", "Homeboy", "Strong",
+               "Knight", "OldHunter", "CKS", "StrongBlack", "HammerMan", "MachineGunner"]
+
+
+def pack_template(level):
+    _, _, size, elite, _ = DIFFICULTY[level]
+    return {"template": "ZombieGroup_Outdoor", "name": "ZombieGroup_Level{}".format(level),
+            "comment": "The spawner's pack on level {}.".format(level),
+            "set": {"ZombieGroup.ZombieMaxCount": size, "ZombieGroup.EliteRatio": elite}}
+
+
+def level_scene(p, level):
+    limit, pace, size, elite, packs = DIFFICULTY[level]
+    # Street packs wait on crossings at least 25 units from the start, spread over the town:
+    # every k-th of those crossings, in a fixed order.
+    crossings = []
+    for i in range(p.n + 1):
+        for j in range(p.n + 1):
+            x = p.west + STREET / 2 + i * (BLOCK + STREET)
+            y = p.south + STREET / 2 + j * (BLOCK + STREET)
+            if math.hypot(x, y) >= 25:
+                crossings.append((r(x), r(y)))
+    step = max(1, len(crossings) // packs)
+    street = [{"template": "ZombieGroup_Outdoor", "name": "Pack_{}".format(k),
+               "position": list(c),
+               "set": {"ZombieGroup.CloseToCreat": True, "ZombieGroup.CloseCreatRange": 14,
+                       "ZombieGroup.DontDestroy": True, "ZombieGroup.DontCount": True,
+                       "ZombieGroup.ZombieMaxCount": [size[0] + 1, size[1] + 1],
+                       "ZombieGroup.EliteRatio": elite}}
+              for k, c in enumerate(crossings[step // 2::step][:packs])]
+    group = {"name": "SurvivorGroup", "components": [{"type": "SurvivorGroup", "Ammo": 30,
+                                                       "Food": 30}],
+             "comment": "The group of a run begun at this level; a continued run brings its own.",
+             "children": [
+                 {"template": "Survivor_Normal", "name": "Survivor_1", "position": [0, 0.6],
+                  "set": {"SurvivorAI.MeleeIndex": 0, "SurvivorAI.ATK": 16,
+                          "SurvivorAI.RemoteIndex": 0, "SurvivorAI.RemoteWeaponLevel": 1}},
+                 {"template": "Survivor_Normal", "name": "Survivor_2", "position": [-0.6, -0.3],
+                  "set": {"SurvivorAI.MeleeIndex": 4, "SurvivorAI.ATK": 30}},
+                 {"template": "Survivor_Normal", "name": "Survivor_3", "position": [0.6, -0.3],
+                  "set": {"SurvivorAI.MeleeIndex": 5, "SurvivorAI.ATK": 32}}]}
+    return {"comment": "Level {}: generated by tools/towngen/towngen.py; edit the script, not this "
+                       "file.".format(level),
+            "entities": [
+                {"template": p.name, "name": "Town"},
+                {"template": "Level_GameControl", "name": "GameControl",
+                 "set": {"GameControl.GameMenu": "UI/GameMenu", "GameControl.UI_Book": "UI/UI_Book"}},
+                {"name": "CameraTarget_Outdoor", "components": [{"type": "CameraTarget"}]},
+                {"template": "Level_MainCamera", "name": "Main Camera",
+                 "set": {"Camera2DFollow.OutdoorTarget": "CameraTarget_Outdoor"}},
+                group,
+                {"template": "Level_Mouse", "name": "Mouse"},
+                {"template": "Level_UI", "name": "UI"},
+                {"name": "ZombieCreator", "components": [{
+                    "type": "ZombieCreator", "ZombieGroup": "ZombieGroup_Level{}".format(level),
+                    "ZombieCount_Show": limit, "_CreatDistance": 14, "_DestroyDistance": 26,
+                    "_MoveRange": 5, "ResultTime": pace, "CreatTime": [40, 50],
+                    "CreatWaitingTime": [15, 25], "A_ActivateCreat": False,
+                    "BossList": ["Boss_Butcher", "Boss_Abomination"], "BossCount_Max": 2}]},
+                {"template": "WildSurvivorCreator", "name": "WildSurvivorCreator",
+                 "set": {"WildSurvivorCreator._Profession": PROFESSIONS[:8 + level]}},
+                {"name": "ZombiePacks", "children": street},
+                {"template": "UI_GetRole", "name": "UI_GetRole"},
+                {"template": "Level_BossComing", "name": "BossComing_"},
+            ]}
 
 
 def dump(value, indent=0):
@@ -341,8 +456,16 @@ def main():
     for name, ent in files.items():
         with open(os.path.join(tdir, name + ".json"), "w") as f:
             f.write(dump(ent) + "\n")
-    with open(os.path.join(tdir, "Town_Level0.json"), "w") as f:
-        f.write(dump(town(libraries)) + "\n")
+    for plan in [LEVEL0] + [level_plan(n) for n in sorted(LEVEL_MIX)]:
+        with open(os.path.join(tdir, plan.name + ".json"), "w") as f:
+            f.write(dump(town(plan, libraries)) + "\n")
+    for level in sorted(LEVEL_MIX):
+        with open(os.path.join(tdir, "ZombieGroup_Level{}.json".format(level)), "w") as f:
+            f.write(json.dumps(pack_template(level), indent=2) + "\n")
+        scene = level_scene(level_plan(level), level)
+        with open(os.path.join(root, "scenes", "Level_{}.json".format(level)), "w") as f:
+            f.write("{\n" + '  "comment": ' + json.dumps(scene["comment"]) + ',\n  "entities": [\n' +
+                    ",\n".join(dump(e, 2) for e in scene["entities"]) + "\n  ]\n}\n")
 
 
 if __name__ == "__main__":
