@@ -3,6 +3,7 @@
 #include "flow/EnumNames.h"
 #include "platform/Scene.h"
 #include "world/BuildPrefab.h"
+#include "world/Map.h"
 
 #include <fmt/format.h>
 
@@ -74,6 +75,14 @@ void addTownReport(nlohmann::ordered_json& r) {
     for (const char* n : {"Plaza", "NextLevelAndSave", "CameraTarget_Outdoor"})
         marks[n] = landmark(n);
     r["landmarks"] = marks;
+    // The map overlay: null in a scene without one.
+    nlohmann::ordered_json visible = nullptr;
+    Scene::current().forEachEntity(
+        [&](Entity e) {
+            if (const Map* m = e.get<Map>(); m && visible.is_null()) visible = !m->hidden();
+        },
+        true);
+    r["minimap_visible"] = visible;
 }
 
 } // namespace sg

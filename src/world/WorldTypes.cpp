@@ -5,6 +5,7 @@
 #include "world/BuildArea.h"
 #include "world/BuildLibrary.h"
 #include "world/BuildPrefab.h"
+#include "world/Map.h"
 
 namespace sg {
 
@@ -15,6 +16,9 @@ void registerWorldTypes() {
     r.add<BuildPrefab>("BuildPrefab");
     r.add<BuildArea>("BuildArea");
     r.add<BuildLibrary>("BuildLibrary");
+    r.add<Map>("Map");
+    r.add<MapBuildings>("MapBuildings");
+    r.add<MapPin>("MapPin");
 }
 
 void resetWorldRunState() {

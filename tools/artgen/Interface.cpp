@@ -363,6 +363,10 @@ void addBars(SpriteSet& set) {
         b.rect(0, 0, 8, 8, rgb(0x9a9488));
         b.rect(0, 0, 8, 1, rgb(0xc8c0b0));
         set.add("ui/minimap_building", b.result(), 0.5f, 0.5f);
+        // Plain white, stretched and tinted for the map's streets, blocks and buildings.
+        Canvas f(16, 16);
+        f.rect(0, 0, 16, 16, rgb(0xffffff));
+        set.add("ui/minimap_fill", f.result(), 0.5f, 0.5f);
         Canvas e(9, 9);
         e.polygon({{8, 4.5f}, {4, 0.5f}, {4, 3}, {0.5f, 3}, {0.5f, 6}, {4, 6}, {4, 8.5f}},
                   pal::uiAccent);
