@@ -9,6 +9,7 @@
 #include "presentation/FlipConstraint.h"
 #include "presentation/Original.h"
 #include "presentation/RendererSorting.h"
+#include "presentation/SelfAdaption.h"
 
 namespace sg {
 
@@ -18,6 +19,8 @@ void registerPresentationTypes() {
     r.add<DateFromGame>("DateFromGame");
     r.add<NightChange>("NightChange");
     r.add<AutoFlip>("AutoFlip");
+    r.add<SelfAdaption>("SelfAdaption");
+    r.add<ProportionAdaption>("ProportionAdaption");
     r.add<FlipConstraint>("FlipConstraint");
     r.add<AutoLayering>("AutoLayering");
     r.add<Original>("Original");

@@ -489,6 +489,7 @@ def minimap(p):
                 {"type": "SpriteRenderer", "sprite": "ui/minimap_frame", "sortingLayer": "UI",
                  "sortingOrder": 30, "size": [MAP_SIDE + 0.2, MAP_SIDE + 0.2]},
                 {"type": "Map"},
+                {"type": "SelfAdaption"},
                 {"type": "MapBuildings", "Origin": [r(cx), r(cy)],
                  "Scale": r(scale * 1e4) / 1e4, "Sprite": "ui/minimap_fill",
                  "KindColors": MAP_KIND_COLOURS, "SortingOrder": 32}],
