@@ -7,9 +7,13 @@
 #include "presentation/Camera2DFollow.h"
 #include "presentation/DateFromGame.h"
 #include "presentation/FlipConstraint.h"
+#include "presentation/LookMouse.h"
+#include "presentation/MouseFollow.h"
 #include "presentation/Original.h"
+#include "presentation/RandomChilden.h"
 #include "presentation/RendererSorting.h"
 #include "presentation/SelfAdaption.h"
+#include "presentation/TransparencyTransitions.h"
 
 namespace sg {
 
@@ -20,6 +24,10 @@ void registerPresentationTypes() {
     r.add<NightChange>("NightChange");
     r.add<AutoFlip>("AutoFlip");
     r.add<SelfAdaption>("SelfAdaption");
+    r.add<MouseFollow>("MouseFollow");
+    r.add<LookMouse>("LookMouse");
+    r.add<TransparencyTransitions>("TransparencyTransitions");
+    r.add<RandomChilden>("RandomChilden");
     r.add<ProportionAdaption>("ProportionAdaption");
     r.add<FlipConstraint>("FlipConstraint");
     r.add<AutoLayering>("AutoLayering");
