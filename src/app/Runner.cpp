@@ -179,6 +179,7 @@ void startLevel(int n) {
 
 int runFrames(const RunOptions& o, const FrameDriver& driver) {
     registerGameTypes();
+    connectDisplayModes();
     Content::setRoot(o.contentDir.empty() ? std::string(SG_CONTENT_DIR) : o.contentDir);
     AudioClips::loadIndex(SG_ASSET_DIR);
     if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);

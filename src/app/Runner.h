@@ -56,6 +56,9 @@ struct FrameDriver {
 // overrides), loads the first scene, runs the driver's frames and writes the report.
 int runFrames(const RunOptions& o, const FrameDriver& driver);
 
+// Connects the game's screen-mode requests to the window layer (DisplayBackend.cpp).
+void connectDisplayModes();
+
 // Runs without a window or sound at a fixed frame time (1/60 s unless --fps says otherwise).
 int runHeadless(const RunOptions& o);
 

@@ -7,6 +7,7 @@
 #include "presentation/PresentationTypes.h"
 #include "props/Pickup.h"
 #include "props/PropTypes.h"
+#include "settings/SettingsTypes.h"
 #include "survivors/SurvivorTypes.h"
 #include "world/WorldTypes.h"
 #include "zombies/ZombieTypes.h"
@@ -17,6 +18,7 @@ void registerGameTypes() {
     Engine::registerTypes();
     registerFlowTypes();
     registerPresentationTypes();
+    registerSettingsTypes();
     registerPropTypes();
     registerWorldTypes();
     registerSurvivorTypes();
@@ -28,6 +30,7 @@ void registerGameTypes() {
 void resetRunState() {
     resetFlowRunState();
     resetPresentationRunState();
+    resetSettingsRunState();
     resetPropRunState();
     resetWorldRunState();
     resetSurvivorRunState();

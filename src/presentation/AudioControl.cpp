@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "settings/GameSetting.h"
 
 namespace sg {
 
@@ -17,9 +18,9 @@ void AudioControl::describe(TypeBuilder<AudioControl>& t) {
         .op("SlowUpdate", &AudioControl::SlowUpdate);
 }
 
-// The settings record does not exist in this build yet: every sound plays at full setting.
+// The player's volume, read each time a volume is set: the slider is heard while it moves.
 float AudioControl::settingVolume() {
-    return 1.0f;
+    return GameSetting::volume();
 }
 
 std::string AudioControl::pickClip() const {

@@ -1,0 +1,25 @@
+#pragma once
+// The game's two fonts and the current language. Texts read the fonts when they start, so the
+// control is created before them.
+#include "flow/Enums.h"
+#include "platform/Component.h"
+#include "platform/Reflect.h"
+
+#include <string>
+
+namespace sg {
+
+class FontControl final : public Component {
+  public:
+    static inline LanguageType _LanguageType = LanguageType::Null;
+    static inline std::string Font_EN = "default";
+    static inline std::string Font_CN = "default";
+    std::string _Font_EN = "default";
+    std::string _Font_CN = "default";
+
+    static void describe(TypeBuilder<FontControl>& t);
+    void onCreated() override;
+    static void resetRunState();
+};
+
+} // namespace sg

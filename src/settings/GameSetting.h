@@ -1,0 +1,40 @@
+#pragma once
+// The player's settings: one record ("GameSetting") loaded when a scene starts, edited in place
+// by the option controls and saved by the apply button. The volume reaches the sounds at once;
+// resolution and window mode wait for the apply.
+#include "persistence/SaveRecords.h"
+#include "platform/Component.h"
+#include "platform/DisplayModes.h"
+#include "platform/Reflect.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sg {
+
+class GameSetting final : public Component {
+  public:
+    static constexpr const char* SaveFile = "GameSetting";
+    // Info and InfoChange are the same record: an edit reaches every reader at once.
+    static inline std::shared_ptr<GameSettingInfo> Info = std::make_shared<GameSettingInfo>();
+    static inline std::shared_ptr<GameSettingInfo> InfoChange = Info;
+    static inline std::vector<DisplayMode> ResolutionList;
+
+    static void describe(TypeBuilder<GameSetting>& t);
+    void onCreated() override;
+
+    // The offered list from the device's: nothing 799 wide or less, and modes that differ only in
+    // refresh rate collapse into the first.
+    static std::vector<DisplayMode> offered(const std::vector<DisplayMode>& device);
+    // What the apply button does: keep, save, and set the screen.
+    static void Apply();
+    // The master volume for sounds, 0 to 1.
+    static float volume() { return Info ? Info->Volume : 1.0f; }
+    static void resetRunState();
+
+  private:
+    std::vector<DisplayMode> resolutionArray;
+};
+
+} // namespace sg

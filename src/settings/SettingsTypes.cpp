@@ -1,0 +1,31 @@
+#include "settings/SettingsTypes.h"
+
+#include "platform/Reflect.h"
+#include "settings/FontControl.h"
+#include "settings/GameSetting.h"
+#include "settings/KxSlider.h"
+#include "settings/LanguageBtn.h"
+#include "settings/ResolutionBtn.h"
+#include "settings/ResolutionText.h"
+#include "settings/WindowBtn.h"
+
+namespace sg {
+
+void registerSettingsTypes() {
+    auto& r = TypeRegistry::instance();
+    if (r.find("GameSetting")) return;
+    r.add<GameSetting>("GameSetting");
+    r.add<FontControl>("FontControl");
+    r.add<KxSlider>("KxSlider");
+    r.add<ResolutionBtn>("ResolutionBtn");
+    r.add<ResolutionText>("ResolutionText");
+    r.add<WindowBtn>("WindowBtn");
+    r.add<LanguageBtn>("LanguageBtn");
+}
+
+void resetSettingsRunState() {
+    GameSetting::resetRunState();
+    FontControl::resetRunState();
+}
+
+} // namespace sg

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace sg {
+
+void registerSettingsTypes();
+void resetSettingsRunState();
+
+} // namespace sg

@@ -1,0 +1,25 @@
+#include "settings/WindowBtn.h"
+
+#include "platform/Audio.h"
+#include "platform/Rendering.h"
+#include "settings/GameSetting.h"
+
+namespace sg {
+
+void WindowBtn::describe(TypeBuilder<WindowBtn>&) {}
+
+void WindowBtn::onStart() {
+    sr = get<SpriteRenderer>();
+    if (SpriteRenderer* s = sr.get()) s->setEnabled(GameSetting::InfoChange->IsWindow);
+    if (Entity p = entity().parent()) _audio = p.get<AudioSource>();
+}
+
+void WindowBtn::onPointerDown() {
+    SpriteRenderer* s = sr.get();
+    if (!s) return;
+    s->setEnabled(!s->enabled());
+    GameSetting::InfoChange->IsWindow = s->enabled();
+    if (AudioSource* a = _audio.get()) a->play();
+}
+
+} // namespace sg
