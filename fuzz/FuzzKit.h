@@ -36,9 +36,9 @@ namespace fs = std::filesystem;
 constexpr const char* kLevel = "FuzzLevel";
 
 struct Kit {
-    fs::path dir;     // this process's scratch folder
-    fs::path content; // the copy of the shipped content
-    fs::path data;    // the save folder
+    fs::path dir;                               // this process's scratch folder
+    fs::path content;                           // the copy of the shipped content
+    fs::path data;                              // the save folder
     std::map<std::string, std::string> shipped; // relative path -> bytes, for restoring
 };
 
@@ -50,8 +50,8 @@ inline std::string readAll(const fs::path& p) {
 }
 
 inline void writeAll(const fs::path& p, std::string_view bytes) {
-    std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(),
-                                                               std::streamsize(bytes.size()));
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 inline Kit& kit() {

@@ -1,7 +1,7 @@
-// An input script: parsed, and when it parses, played over a short run of level 0 without its town with its
-// timeline squeezed into the frames, so every event reaches the game.
-#include "FuzzKit.h"
+// An input script: parsed, and when it parses, played over a short run of level 0 without its town
+// with its timeline squeezed into the frames, so every event reaches the game.
 #include "app/InputScript.h"
+#include "FuzzKit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-// One --set value: parsed as the command line does, and when it parses, applied to level 0 without its town,
-// which then runs a few frames.
+// One --set value: parsed as the command line does, and when it parses, applied to level 0 without
+// its town, which then runs a few frames.
 #include "FuzzKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
