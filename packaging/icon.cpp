@@ -1,7 +1,7 @@
 // Writes the desktop icon: a zombie's head from the generated sprites, scaled up without
 // smoothing onto a dark tile, as a 128 x 128 PNG.
-#include "Generator.h"
-#include "Png.h"
+#include "artgen/Generator.h"
+#include "artgen/Png.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,12 +29,21 @@ int main(int argc, char** argv) {
             const int d2 = dx * dx + dy * dy;
             if (d2 <= 256) icon.set(x, y, d2 >= 200 ? rim : tile);
         }
-    const int scale = std::max(
-        1, std::min((kSize - 2 * kMargin) / src.width(), (kSize - 2 * kMargin) / src.height()));
-    const int ox = (kSize - src.width() * scale) / 2, oy = (kSize - src.height() * scale) / 2;
-    for (int y = 0; y < src.height() * scale; ++y)
-        for (int x = 0; x < src.width() * scale; ++x)
-            icon.blend(ox + x, oy + y, src.get(x / scale, y / scale));
+    // Only the drawn part of the sprite counts, not its transparent margin.
+    int x0 = src.width(), y0 = src.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x)
+            if (src.get(x, y).a > 0) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) x0 = y0 = 0, x1 = src.width() - 1, y1 = src.height() - 1;
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    const int scale = std::max(1, std::min((kSize - 2 * kMargin) / w, (kSize - 2 * kMargin) / h));
+    const int ox = (kSize - w * scale) / 2, oy = (kSize - h * scale) / 2;
+    for (int y = 0; y < h * scale; ++y)
+        for (int x = 0; x < w * scale; ++x)
+            icon.blend(ox + x, oy + y, src.get(x0 + x / scale, y0 + y / scale));
 
     const auto png = encodePng(icon);
     std::ofstream out(argv[1], std::ios::binary);

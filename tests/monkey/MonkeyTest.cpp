@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Target {
     std::string args;  // how the game is told to enter it
     double seconds;    // game time a run lasts
 };
+
+void PrintTo(const Target& t, std::ostream* os) {
+    *os << t.label;
+}
 
 long envNumber(const char* name, long fallback) {
     const char* v = std::getenv(name);
