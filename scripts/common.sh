@@ -6,10 +6,13 @@ SG_PACKAGES=(cmake g++ ninja-build pkg-config nlohmann-json3-dev libfmt-dev libg
   libbenchmark-dev libbox2d-dev librecast-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsdl2-mixer-dev libfontconfig-dev zlib1g-dev fonts-wqy-microhei xvfb xauth)
 
+# sg_install_deps [PACKAGE...]: the given Debian packages, the project's build needs by default.
 sg_install_deps() {
+  local want=("$@")
+  [ $# -eq 0 ] && want=("${SG_PACKAGES[@]}")
   local missing=()
   local p
-  for p in "${SG_PACKAGES[@]}"; do
+  for p in "${want[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -34,14 +37,40 @@ sg_install_deps() {
   fi
 }
 
-# sg_build DIR [extra cmake args...]
+# sg_build DIR [extra cmake args...]: everything.
 sg_build() {
   local dir="$1"
   shift
+  sg_build_targets "$dir" -- "$@"
+}
+
+# sg_build_targets DIR [TARGET...] [-- extra cmake args...]: only those targets (all when none).
+sg_build_targets() {
+  local dir="$1"
+  shift
+  local targets=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    targets+=(--target "$1")
+    shift
+  done
+  [ $# -gt 0 ] && shift
   local jobs
-  jobs="$(nproc 2>/dev/null || echo 2)"
+  jobs="${SG_JOBS:-$(nproc 2>/dev/null || echo 2)}"
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$SG_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2 || return 1
   fi
-  cmake --build "$dir" -j "$jobs" >&2
+  cmake --build "$dir" -j "$jobs" "${targets[@]}" >&2
+}
+
+# Whether clang++ links a libFuzzer target here.
+sg_have_libfuzzer() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local t
+  t="$(mktemp -d)"
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    >"$t/probe.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$t/probe.cpp" -o "$t/probe" >/dev/null 2>&1
+  local ok=$?
+  rm -rf "$t"
+  return $ok
 }

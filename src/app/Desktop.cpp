@@ -12,10 +12,6 @@
 #include <iostream>
 #include <thread>
 
-#ifndef SG_ASSET_DIR
-#define SG_ASSET_DIR "assets"
-#endif
-
 namespace sg {
 
 namespace {
@@ -40,12 +36,12 @@ int runWindowed(const RunOptions& o) {
         std::cerr << "stragglers: " << error << "\n";
         return ExitFailure;
     }
-    if (!SceneRenderer::open(SG_ASSET_DIR, font, error)) {
+    if (!SceneRenderer::open(assetDir(), font, error)) {
         std::cerr << "stragglers: " << error << "\n";
         Display::close();
         return ExitFailure;
     }
-    if (auto audio = MixerAudio::open(SG_ASSET_DIR, error))
+    if (auto audio = MixerAudio::open(assetDir(), error))
         AudioBackend::set(std::move(audio));
     else
         log::warn("audio: {}; playing without sound", error);

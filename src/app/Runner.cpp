@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -166,6 +167,27 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
 }
 
 namespace {
+// Installed, the game's files sit in ../share/stragglers beside the folder of the executable;
+// a build tree has no such folder and uses the paths it was built with.
+std::string installedOr(const char* sub, const char* built) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto dir = exe.parent_path().parent_path() / "share" / "stragglers" / sub;
+        if (std::filesystem::is_directory(dir, ec)) return dir.string();
+    }
+    return built;
+}
+} // namespace
+
+std::string contentDir() {
+    return installedOr("content", SG_CONTENT_DIR);
+}
+std::string assetDir() {
+    return installedOr("assets", SG_ASSET_DIR);
+}
+
+namespace {
 // What a new run does when it enters a level, without the story page.
 void startLevel(int n) {
     GameControl::Level = n;
@@ -180,8 +202,8 @@ void startLevel(int n) {
 int runFrames(const RunOptions& o, const FrameDriver& driver) {
     registerGameTypes();
     connectDisplayModes();
-    Content::setRoot(o.contentDir.empty() ? std::string(SG_CONTENT_DIR) : o.contentDir);
-    AudioClips::loadIndex(SG_ASSET_DIR);
+    Content::setRoot(o.contentDir.empty() ? contentDir() : o.contentDir);
+    AudioClips::loadIndex(assetDir());
     if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);
     if (o.seed)
         Random::seed(*o.seed);

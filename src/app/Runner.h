@@ -34,6 +34,11 @@ enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitBadArguments = 2, ExitContentEr
 std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, std::string& error);
 std::string usage();
 
+// Where the content and the generated art are: installed beside the executable, else in the
+// build tree.
+std::string contentDir();
+std::string assetDir();
+
 // One frame as the driver of a run hands it to the loop.
 struct FrameStep {
     float dt = 0;         // unscaled frame time

@@ -37,6 +37,10 @@ void Codec<ControllerRef>::read(ControllerRef& v, const nlohmann::json& j, LoadC
     }
 }
 
+void AnimController::forgetAll() {
+    cache().clear();
+}
+
 const AnimController& AnimController::load(const std::string& name) {
     auto it = cache().find(name);
     if (it != cache().end()) return *it->second;

@@ -85,6 +85,8 @@ struct AnimController {
     std::vector<std::string> paramNames; // declared parameters, in a fixed order
     std::map<std::string, int> paramIndex;
     static const AnimController& load(const std::string& name); // ContentError when broken
+    // Forgets every loaded controller (another content root); no animator may be alive.
+    static void forgetAll();
 };
 
 class Animator final : public Component {

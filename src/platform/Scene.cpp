@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <set>
 
 namespace sg {
@@ -484,9 +485,11 @@ constexpr size_t kPassAhead = 6;
 [[gnu::always_inline]] inline void prefetchAhead(const std::vector<Component*>& list, size_t i) {
     if (i + kPassAhead < list.size()) {
         // Its first two lines: the component's own state and the fields its moment reads first.
-        const char* p = reinterpret_cast<const char*>(list[i + kPassAhead]);
-        __builtin_prefetch(p);
-        __builtin_prefetch(p + 64);
+        // Worked out as a number: a destroyed component's slot is null, and null plus an
+        // offset is undefined even though a prefetch never reads it.
+        const auto p = reinterpret_cast<uintptr_t>(list[i + kPassAhead]);
+        __builtin_prefetch(reinterpret_cast<const void*>(p));
+        __builtin_prefetch(reinterpret_cast<const void*>(p + 64));
     }
 }
 } // namespace

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' starting corpora into OUT/<target>/, from the shipped content.
+
+  scripts/fuzz-seeds.py CONTENT_DIR OUT_DIR
+"""
+import base64
+import json
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import monkey_input  # noqa: E402
+
+
+def put(out, target, name, data):
+    d = os.path.join(out, target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+def content_seeds(content, out):
+    # Each shipped file behind the line naming it, as the content target reads its input.
+    for top, _, files in os.walk(content):
+        for f in sorted(files):
+            path = os.path.join(top, f)
+            rel = os.path.relpath(path, content).replace(os.sep, "/")
+            with open(path, "rb") as fh:
+                put(out, "content", rel.replace("/", "__"), rel.encode() + b"\n" + fh.read())
+
+
+def walk_entities(entities, prefix, found):
+    for e in entities:
+        if not isinstance(e, dict) or "name" not in e:
+            continue
+        path = prefix + e["name"]
+        for c in e.get("components", []):
+            for field, value in c.items():
+                if field != "type":
+                    found.append(f"{path}:{c['type']}.{field}={json.dumps(value)}")
+        walk_entities(e.get("children", []), path + "/", found)
+
+
+def set_seeds(content, out):
+    # Every authored value of level 0, as --set would give it again.
+    with open(os.path.join(content, "scenes", "Level_0.json")) as f:
+        scene = json.load(f)
+    found = []
+    walk_entities(scene["entities"], "", found)
+    found.append("SurvivorGroup:SurvivorGroup.Food=10")
+    for i, s in enumerate(found):
+        put(out, "set", f"{i:04d}", s)
+
+
+def input_seeds(out):
+    put(out, "input", "readme", "0.5 hold 3 2\n2 move -4 1\n4 release\n5 rclick\n6 key Escape\n"
+        "6.5 key Escape\n7 click 1 1\n# a comment\n\n")
+    for seed in range(8):
+        put(out, "input", f"monkey{seed}", monkey_input.script(random.Random(seed), 20.0))
+
+
+def save_seeds(out):
+    skin = {"_Index": 2, "_Name": "Head_2"}
+    survivor = {
+        "Gender": 1, "Profession": 3, "IsBigSurvivor": False,
+        "Postion": {"x": 1.5, "y": -2.0, "z": 0.0}, "Exp": 12.5, "UpgradeExp": 40.0,
+        "ExpGrowPre": 10, "Level": 2, "Health": 80, "HealthGrowPre": 5, "AtkGrowPre": 3,
+        "HealthValue": 100, "SkinList": [skin, {"_Index": 0, "_Name": "Body_0"}], "AI_ATK": 12,
+        "AI_RemoteWeaponLevel": 1, "AI_MeleeIndex": 0, "AI_RemoteIndex": 2,
+        "AI_AttackRange": 1.2, "AI_ShotRange": 6.0, "RI_HeadIndex": 1, "RI_BodyIndex": 2,
+        "RI_LegIndex": 3,
+    }
+    group = {
+        "Ammo": 30, "Food": 12, "Day": 3, "IsNight": True, "DayTime": 41.5,
+        "SurvivorGroup": [survivor, dict(survivor, Gender=2, SkinList=[])], "DeathCount": 1,
+        "KillZombieCount": 57, "KillBossCount": 0, "MaxLvCount": 1,
+    }
+    records = {
+        "save_gamecontrol": [{"Level": 0}, {"Level": 3}],
+        "save_survivorgroup": [group, dict(group, SurvivorGroup=[])],
+        "save_gamesetting": [{"Volume": 1.0, "ResolutionIndex": -1, "IsWindow": False,
+                              "_LanguageType": 0},
+                             {"Volume": 0.25, "ResolutionIndex": 2, "IsWindow": True,
+                              "_LanguageType": 1}],
+    }
+    for target, recs in records.items():
+        for i, r in enumerate(recs):
+            text = json.dumps(r, separators=(",", ":"))
+            put(out, target, f"record{i}", text)
+            # The target also reads its input as the file itself: a real file's Base64.
+            put(out, target, f"file{i}", base64.b64encode(text.encode()))
+
+
+def main():
+    content, out = sys.argv[1], sys.argv[2]
+    content_seeds(content, out)
+    set_seeds(content, out)
+    input_seeds(out)
+    save_seeds(out)
+
+
+if __name__ == "__main__":
+    main()

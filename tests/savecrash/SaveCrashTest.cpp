@@ -1,0 +1,182 @@
+// A child process saves the three records in a loop and is killed at random moments, some of
+// them just as it creates a file. After every kill each save file must read as a whole record
+// of one of the writes (never a mix, never a torn file), and once the game has started again
+// on that folder no temporary file may be left in it.
+#include "persistence/SaveRecords.h"
+#include "persistence/SaveStore.h"
+#include "platform/storage/Base64.h"
+#include "platform/storage/Storage.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace sg {
+namespace {
+namespace fs = std::filesystem;
+
+// The records of write number i. The group record is large, so a write takes a while.
+Save_GameControl control(int i) {
+    Save_GameControl r;
+    r.Level = i % 5;
+    return r;
+}
+Save_SurvivorGroupInfo group(int i) {
+    Save_SurvivorGroupInfo r;
+    r.Food = i;
+    r.Ammo = 2 * i;
+    r.Day = i % 7;
+    for (int k = 0; k < 40 + i % 9; ++k) {
+        Save_SurvivorAttribute s;
+        s.Level = i;
+        s.Postion = {float(k), float(i), 0};
+        s.SkinList.assign(6, Save_RoleSkin{k, "Skin_" + std::to_string(i)});
+        r.SurvivorGroup.push_back(s);
+    }
+    return r;
+}
+GameSettingInfo setting(int i) {
+    GameSettingInfo r;
+    r.ResolutionIndex = i;
+    return r;
+}
+
+[[noreturn]] void saveForever(const fs::path& dir) {
+    storage::setDataDir(dir);
+    for (int i = 1;; ++i) {
+        const auto c = control(i);
+        const auto g = group(i);
+        const auto s = setting(i);
+        SaveStore::Save(&c, "GameControl");
+        SaveStore::Save(&g, "SurvivorGroup");
+        SaveStore::Save(&s, "GameSetting");
+    }
+}
+
+// The record in a file exactly as written, or nothing when the file is not a whole record.
+template <class R> std::optional<R> readWhole(const fs::path& file) {
+    const auto raw = storage::readFile(file);
+    if (!raw) return std::nullopt;
+    const auto text = storage::base64Decode(*raw);
+    if (!text) return std::nullopt;
+    const auto j = nlohmann::json::parse(*text, nullptr, false);
+    R r{};
+    if (j.is_discarded() || !r.fromJson(j)) return std::nullopt;
+    return r;
+}
+
+std::string listing(const fs::path& dir) {
+    std::string s;
+    for (const auto& e : fs::directory_iterator(dir))
+        s += " " + e.path().filename().string();
+    return s;
+}
+
+class SaveCrash : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("sg_savecrash_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Every record file present holds a whole record of one write.
+    void expectWholeRecords(int round) {
+        SCOPED_TRACE("after kill " + std::to_string(round) + ":" + listing(dir));
+        if (fs::exists(dir / "GameControl.json")) {
+            auto r = readWhole<Save_GameControl>(dir / "GameControl.json");
+            ASSERT_TRUE(r) << "GameControl.json is not a whole record";
+            EXPECT_GE(r->Level, 0);
+            EXPECT_LT(r->Level, 5);
+        }
+        if (fs::exists(dir / "SurvivorGroup.json")) {
+            auto r = readWhole<Save_SurvivorGroupInfo>(dir / "SurvivorGroup.json");
+            ASSERT_TRUE(r) << "SurvivorGroup.json is not a whole record";
+            EXPECT_EQ(*r, group(r->Food)) << "a group record mixes two writes";
+        }
+        if (fs::exists(dir / "GameSetting.json")) {
+            auto r = readWhole<GameSettingInfo>(dir / "GameSetting.json");
+            ASSERT_TRUE(r) << "GameSetting.json is not a whole record";
+            EXPECT_EQ(*r, setting(r->ResolutionIndex));
+        }
+    }
+};
+
+TEST_F(SaveCrash, AKilledWriterLeavesWholeRecordsAndTheNextStartNoTemporaryFiles) {
+    std::mt19937 rng(7);
+    const int inotifyFd = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(inotifyFd, 0);
+    ASSERT_GE(inotify_add_watch(inotifyFd, dir.c_str(), IN_CREATE), 0);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) saveForever(dir);
+        if (round % 2 == 0) {
+            // At a random moment.
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+        } else {
+            // The moment the writer creates its next file, mid-save.
+            const unsigned skip = rng() % 6;
+            alignas(inotify_event) char buf[4096];
+            for (unsigned seen = 0; seen <= skip;) {
+                pollfd p{inotifyFd, POLLIN, 0};
+                ASSERT_GT(::poll(&p, 1, 10000), 0) << "the writer stopped writing";
+                const ssize_t n = ::read(inotifyFd, buf, sizeof buf);
+                ASSERT_GT(n, 0);
+                for (ssize_t off = 0; off < n;) {
+                    const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+                    ++seen;
+                    off += ssize_t(sizeof(inotify_event) + ev->len);
+                }
+            }
+        }
+        ::kill(child, SIGKILL);
+        int st = 0;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(st));
+        expectWholeRecords(round);
+        // Creations left over from this round must not trigger the next one.
+        while (true) {
+            pollfd p{inotifyFd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+            char buf[4096];
+            if (::read(inotifyFd, buf, sizeof buf) <= 0) break;
+        }
+    }
+    ::close(inotifyFd);
+
+    // The game starts on that folder (the menu reads the level record), and then only the
+    // records are left.
+    const std::string cmd = std::string(SG_BINARY_DIR) +
+                            "/stragglers --headless --scene MainScene --frames 2 --data-dir '" +
+                            dir.string() + "' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    ASSERT_EQ(::pclose(p), 0) << out;
+    expectWholeRecords(-1);
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "GameControl.json" || name == "SurvivorGroup.json" ||
+                    name == "GameSetting.json")
+            << "left in the save folder after the next start: " << name;
+    }
+}
+
+} // namespace
+} // namespace sg
