@@ -8,6 +8,9 @@
 // judged again; a role within the view and margin runs every frame exactly as without this.
 // Physics steps, contact notices, delayed calls and routines run for every role as always.
 //
+// A part moved to another role (a new parent, a body added or taken) follows its new role from
+// the next frame; time its old role had not yet passed on is not handed over.
+//
 // Which frames a far role runs on follows its entity's slot, so the horde's work is spread
 // evenly over the frames and a run repeats exactly. Tests that need every frame of every role
 // leave the component out (or set FarInterval to 1).
