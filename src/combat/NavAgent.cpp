@@ -226,7 +226,7 @@ void NavAgent::onLateFrame() {
         }
     }
     // Corner cutting: skip a waypoint once the one after it is in sight.
-    if (activePath.size() >= 2 && map->lineOfSight(here, pathSecond, hereHint)) {
+    if (activePath.size() >= 2 && crowd.cornerInSight(crowdId, *map, here, pathSecond, hereHint)) {
         activePath.erase(activePath.begin());
         pathChanged();
         if (OnNavigationPointReached) OnNavigationPointReached(here);

@@ -539,12 +539,14 @@ void Animator::advanceAll() {
         }
         ++w;
         if (!c->enabled() || !s.entityActive(*c)) continue;
+        float roleDt = dt;
+        if (!s.roleRuns(*c, roleDt)) continue;
         bool onScreen = true;
         if (cull) {
             Vec3 p = c->entity().position();
             onScreen = p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
         }
-        c->advance(dt, onScreen);
+        c->advance(roleDt, onScreen);
     }
     v.resize(w);
 }

@@ -92,6 +92,8 @@ class Component {
     // moments the type has): 32 bits hold any scene, and keep the header within one line.
     uint32_t orderIndex_ = 0;
     uint32_t frameIndex_ = 0, lateIndex_ = 0, physicsIndex_ = 0;
+    // The role it belongs to while the simulation's level of detail is on (Scene.h).
+    uint32_t roleSlot_ = UINT32_MAX;
 };
 
 // The passes ask for the first two lines of a component a few places ahead of running it

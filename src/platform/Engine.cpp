@@ -71,7 +71,9 @@ void Engine::frame(float unscaledDt, void (*draw)()) {
     // 2. Pointer notices.
     Physics2D::pointerPass();
     clock.done(Pointer);
-    // 3. Starts and per-frame work.
+    // 3. Starts and per-frame work, after the roles far from the view are told whether they
+    //    run this frame (SimulationDetail.h).
+    scene.judgeRoles();
     scene.startAndFramePass();
     clock.done(StartAndFrame);
     // 4. Delayed calls and waiting routines.

@@ -7,6 +7,7 @@
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
+#include "platform/SimulationDetail.h"
 #include "platform/Time.h"
 #include "platform/base/Log.h"
 
@@ -221,6 +222,7 @@ void Engine::registerTypes() {
     r.add<Camera>("Camera");
     r.add<AudioSource>("AudioSource");
     r.add<Animator>("Animator");
+    r.add<SimulationDetail>("SimulationDetail");
     Physics2D::registerTypes();
     Navigation::registerTypes();
 }

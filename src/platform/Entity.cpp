@@ -261,6 +261,7 @@ void Entity::setParent(Entity parent, bool worldPositionStays) {
     else
         s.roots_.push_back(id_);
     s.activityChanged(*d);
+    s.noteRoleChange(id_); // it may belong to another role now
     if (worldPositionStays) {
         Vec3 ps = parent.data() ? parent.lossyScale() : Vec3{1, 1, 1};
         d->lscale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,

@@ -2,6 +2,7 @@
 
 #include "platform/Content.h"
 #include "platform/Scheduler.h"
+#include "platform/SimulationDetail.h"
 #include "platform/Time.h"
 #include "platform/base/Log.h"
 
@@ -146,6 +147,7 @@ void Scene::freeComponent(Component* c) {
     }
     if (c->created_) c->onDestroyed();
     if (onComponentRemoved) onComponentRemoved(c);
+    if (detailOn_ && isRoleBody(c->type())) noteRoleChange(c->entity_.id());
     Scheduler::instance().componentGone(c->id());
     // Off the entity's list first, so lookups from other components' destroyed moments
     // never reach freed memory.
@@ -351,10 +353,16 @@ Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNo
     if (type.moments & kMomentFrame) {
         c->frameIndex_ = uint32_t(frameList_.size());
         frameList_.push_back(c);
+        frameRole_.push_back(kNoRole);
     }
     if (type.moments & kMomentLate) {
         c->lateIndex_ = uint32_t(lateList_.size());
         lateList_.push_back(c);
+        lateRole_.push_back(kNoRole);
+    }
+    if (detailOn_) {
+        roleNew_.push_back(c->id());
+        if (isRoleBody(type)) noteRoleChange(d->id);
     }
     if (type.moments & kMomentPhysics) {
         c->physicsIndex_ = uint32_t(physicsList_.size());
@@ -530,8 +538,8 @@ void Scene::startAndFramePass() {
             ++si;
         }
         Component* fc = nullptr;
-        while (fi < nf && !(fc = frameList_[fi]))
-            ++fi;
+        while (fi < nf && (!(fc = frameList_[fi]) || skips(frameRole_, fi)))
+            fc = nullptr, ++fi;
         prefetchAhead(frameList_, fi);
         if (fc && fc->orderIndex_ >= n) fc = nullptr;
         if (!sc && !fc) break;
@@ -540,14 +548,17 @@ void Scene::startAndFramePass() {
             if (runsIn(*this, sc) && !sc->started_ && sc->created_) start(sc);
             continue;
         }
-        ++fi;
+        const size_t at = fi++;
         if (!runsIn(*this, fc)) continue;
         if (!fc->started_) {
             if (!fc->created_) continue;
             start(fc);
             if (!runsIn(*this, fc)) continue;
         }
-        fc->onFrame();
+        if (detailOn_)
+            asRole(frameRole_, at, fc, &Component::onFrame);
+        else
+            fc->onFrame();
     }
     // Keep only those still waiting to start.
     size_t w = 0;
@@ -562,8 +573,13 @@ void Scene::latePass() {
     size_t n = lateList_.size();
     for (size_t i = 0; i < n; ++i) {
         prefetchAhead(lateList_, i);
+        if (skips(lateRole_, i)) continue;
         Component* c = lateList_[i];
-        if (runsIn(*this, c) && c->started_) c->onLateFrame();
+        if (!runsIn(*this, c) || !c->started_) continue;
+        if (detailOn_)
+            asRole(lateRole_, i, c, &Component::onLateFrame);
+        else
+            c->onLateFrame();
     }
 }
 
@@ -626,18 +642,21 @@ void Scene::compactOrder() {
             order_[w++] = c;
         }
     order_.resize(w);
-    auto compact = [](std::vector<Component*>& v, uint32_t Component::*index) {
+    auto compact = [](std::vector<Component*>& v, uint32_t Component::*index,
+                      std::vector<uint32_t>* roleOf) {
         uint32_t k = 0;
         for (size_t i = 0; i < v.size(); ++i)
             if (Component* c = v[i]) {
                 c->*index = k;
+                if (roleOf) (*roleOf)[k] = (*roleOf)[i];
                 v[k++] = c;
             }
         v.resize(k);
+        if (roleOf) roleOf->resize(k);
     };
-    compact(frameList_, &Component::frameIndex_);
-    compact(lateList_, &Component::lateIndex_);
-    compact(physicsList_, &Component::physicsIndex_);
+    compact(frameList_, &Component::frameIndex_, &frameRole_);
+    compact(lateList_, &Component::lateIndex_, &lateRole_);
+    compact(physicsList_, &Component::physicsIndex_, nullptr);
     orderDirty_ = false;
     orderHoles_ = 0;
 }
@@ -675,6 +694,7 @@ void Scene::switchScene(const std::string& sceneName) {
     }
     pendingDestroy_.clear();
     compactOrder();
+    dropRoles(); // the new scene's roles are found afresh
     delayed_.clear();
     delayedComps_.clear();
     name_ = sceneName;
@@ -721,8 +741,11 @@ void Scene::clear() {
     order_.clear();
     frameList_.clear();
     lateList_.clear();
+    frameRole_.clear();
+    lateRole_.clear();
     physicsList_.clear();
     startList_.clear();
+    dropRoles();
     delayed_.clear();
     delayedComps_.clear();
     pendingScene_.clear();

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/Reflect.h"
+#include "platform/Time.h"
 #include "platform/base/Pool.h"
 
 #include <functional>
@@ -175,6 +176,22 @@ class Scene {
     const std::string& name() const { return name_; }
     void setOverrides(std::vector<FieldOverride> o) { overrides_ = std::move(o); }
 
+    // --- level of detail (SimulationDetail.h) ---
+    // Before the frame's work: which roles run this frame, and with what frame time.
+    void judgeRoles();
+    // Whether the component's role runs this frame; `dt` becomes the frame time it sees.
+    bool roleRuns(const Component& c, float& dt) const {
+        if (!detailOn_ || c.roleSlot_ >= roles_.size()) return true;
+        const Role& r = roles_[c.roleSlot_];
+        dt = r.dt;
+        return r.runs;
+    }
+    // The entity's parent or body changed: the roles of its subtree are looked for again.
+    void noteRoleChange(EntityId id) {
+        if (detailOn_) roleChanges_.push_back(id);
+    }
+    bool detailOn() const { return detailOn_; }
+
     // --- frame passes, in frame order ---
     void physicsStepPass();
     void startAndFramePass();
@@ -215,6 +232,44 @@ class Scene {
     // Subsequences of order_: the components whose type has the moment, and those not started.
     std::vector<Component*> frameList_, lateList_, physicsList_;
     std::vector<ComponentId> startList_;
+    // Level of detail: the roles, and beside the frame and late lists the role of each entry
+    // (kNoRole: runs every frame), so a pass skips a resting role without touching its parts.
+    struct Role {
+        EntityId entity{};
+        float pending = 0; // game time its moments have not seen yet
+        float dt = 0;      // the frame time they see this frame
+        bool far = false;
+        bool runs = true;
+    };
+    static constexpr uint32_t kNoRole = UINT32_MAX;
+    std::vector<Role> roles_;
+    std::vector<uint32_t> freeRoles_;
+    std::vector<uint32_t> roleOfEntity_; // by entity slot index
+    std::vector<uint32_t> frameRole_, lateRole_;
+    std::vector<EntityId> roleChanges_;
+    std::vector<ComponentId> roleNew_;
+    bool detailOn_ = false;
+    bool skips(const std::vector<uint32_t>& roleOf, size_t i) const {
+        if (!detailOn_) return false;
+        const uint32_t r = roleOf[i];
+        return r < roles_.size() && !roles_[r].runs;
+    }
+    // Runs a moment with the frame time of the role in `roleOf[i]`.
+    void asRole(const std::vector<uint32_t>& roleOf, size_t i, Component* c,
+                void (Component::*moment)()) {
+        const uint32_t r = roleOf[i];
+        const float frameDt = Time::deltaTime();
+        if (r >= roles_.size() || roles_[r].dt == frameDt) {
+            (c->*moment)();
+            return;
+        }
+        Time::setRoleDelta(roles_[r].dt);
+        (c->*moment)();
+        Time::setRoleDelta(frameDt);
+    }
+    void resolveRole(Component* c);
+    uint32_t roleSlotFor(EntityId e);
+    void dropRoles();
     uint32_t hierGen_ = 1;
     uint64_t subtreeGen_ = 0;
     uint64_t movedCount_ = 0;

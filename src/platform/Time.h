@@ -18,6 +18,9 @@ class Time {
     // Engine side.
     static void advance(float unscaledDt);
     static void reset();
+    // The frame time a role's moments see: longer than the frame's for a role that ran fewer
+    // frames (the scene sets it around their moments and puts the frame's back).
+    static void setRoleDelta(float dt) { delta_ = dt; }
 
   private:
     static inline double now_ = 0;

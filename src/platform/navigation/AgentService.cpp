@@ -1,5 +1,7 @@
 #include "platform/navigation/AgentService.h"
 
+#include "platform/navigation/NavMap.h"
+
 #include <algorithm>
 
 namespace sg {
@@ -14,6 +16,8 @@ AgentService::AgentId AgentService::join(void* owner, EntityId entity, const flo
         members_.emplace_back();
     }
     members_[id] = {owner, entity, radius, uint32_t(order_.size())};
+    if (blocked_.size() < members_.size()) blocked_.resize(members_.size());
+    blocked_[id] = {};
     order_.push_back(id);
     dirty_ = true;
     return id;
@@ -40,6 +44,22 @@ void AgentService::compact() {
         }
     order_.resize(n);
     holes_ = 0;
+}
+
+bool AgentService::cornerInSight(AgentId id, NavMap& map, Vec2 here, Vec2 next, NavPolyHint& hint) {
+    if (id >= blocked_.size()) return map.lineOfSight(here, next, hint);
+    Blocked& b = blocked_[id];
+    const uint64_t tiles = map.tilesRebuilt();
+    // Exactly the same question: the same answer (the hint already names here's polygon).
+    if (b.map == &map && b.tiles == tiles && b.from.x == here.x && b.from.y == here.y &&
+        b.to.x == next.x && b.to.y == next.y)
+        return false;
+    if (map.lineOfSight(here, next, hint)) {
+        b.map = nullptr;
+        return true;
+    }
+    b = {here, next, &map, tiles};
+    return false;
 }
 
 std::vector<void*> AgentService::members() {

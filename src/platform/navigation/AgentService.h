@@ -49,8 +49,21 @@ class AgentService {
     void steer(AgentId id, const SteerSettings& s, SteerState& st, Vec2 here, Vec2 target,
                bool arriving, float dt, NavMap& map, NavPolyHint& probeHint);
 
+    // Corner cutting: whether `next` (the waypoint after the one it heads for) is in sight
+    // from `here`. A blocked answer is kept while the agent stands where it stood, the
+    // waypoint is the same and the mesh has not been rebuilt: resting agents, and every agent
+    // in a frame with no physics step, ask again for nothing.
+    bool cornerInSight(AgentId id, NavMap& map, Vec2 here, Vec2 next, NavPolyHint& hint);
+
   private:
     static AgentService instance_;
+
+    struct Blocked {
+        Vec2 from{}, to{};
+        const NavMap* map = nullptr; // none: nothing kept
+        uint64_t tiles = 0;          // the map's rebuild count when it was asked
+    };
+    std::vector<Blocked> blocked_; // by id
 
     struct Member {
         void* owner = nullptr;
