@@ -86,10 +86,12 @@ int nextPow2Bits(int v) {
 
 struct NavMap::Impl {
     struct Area {
+        NavPolygon outline;
         std::vector<Tri> tris;
         Bounds bounds;
     };
     struct Obstacle {
+        NavPolygon polygon;
         std::vector<std::vector<Vec2>> pieces; // convex parts
         Bounds bounds;
         bool enabled = true;
@@ -206,6 +208,7 @@ struct NavMap::Impl {
 
     static Obstacle makeObstacle(const NavPolygon& polygon, bool enabled) {
         Obstacle o;
+        o.polygon = polygon;
         o.enabled = enabled;
         std::vector<Vec2> pts = cleanPolygon(polygon);
         if (pts.size() < 3 || std::abs(signedArea(pts)) < 1e-8) {
@@ -817,6 +820,7 @@ float NavMap::tileWorldSize() const {
 WalkableAreaId NavMap::addWalkableArea(const NavPolygon& outline) {
     Impl& m = *impl_;
     Impl::Area area;
+    area.outline = outline;
     area.tris = triangulatePolygon(outline);
     if (area.tris.empty()) log::warn("walkable area with a degenerate outline adds nothing");
     for (const Tri& t : area.tris)
@@ -962,6 +966,15 @@ std::size_t NavMap::pendingRequests() const {
 }
 NavStats NavMap::stats() const {
     return impl_->stats;
+}
+
+NavMap::Inputs NavMap::inputs() const {
+    Inputs in;
+    for (const auto& [id, a] : impl_->areas)
+        in.outlines.push_back(a.outline);
+    for (const auto& [id, o] : impl_->obstacles)
+        if (o.enabled && o.hasShape()) in.obstacles.push_back(o.polygon);
+    return in;
 }
 
 std::vector<std::array<Vec2, 3>> NavMap::debugTriangles() const {

@@ -49,6 +49,9 @@ struct NavMapConfig {
     // Tiles that hold walkable ground at the same time (the ids leave 1024 polygons per
     // tile when this is 4096). 4096 tiles of 3.2 units cover about 200 x 200 units.
     int maxTiles = 4096;
+    // A tile whose whole height field lies inside one walkable outline and meets no obstacle is
+    // the tile's square, which is what Recast makes of it: such tiles are built without Recast.
+    bool openTilesWithoutRecast = true;
     // Tiles rebuilt by one rebuildDirtyTiles() call; 0 rebuilds every dirty tile.
     int maxTileRebuildsPerFrame = 0;
 
@@ -178,6 +181,15 @@ class NavMap {
     std::size_t pendingRequests() const;
 
     NavStats stats() const;
+
+    // What the mesh is built from: the walkable outlines and the enabled obstacles' polygons,
+    // in the order they were added. A map of another config built from them covers the same
+    // ground (benchmarks and tests compare tilings this way).
+    struct Inputs {
+        std::vector<NavPolygon> outlines;
+        std::vector<NavPolygon> obstacles;
+    };
+    Inputs inputs() const;
 
     // The mesh polygons as counter-clockwise triangles, for drawing.
     std::vector<std::array<Vec2, 3>> debugTriangles() const;
