@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,7 +34,9 @@ const b::Box& bounds() {
 }
 
 NavMap& level0() {
-    static const auto map = b::buildMap(b::level0Inputs(), unlimited());
+    NavMapConfig c = unlimited();
+    if (const char* h = std::getenv("HSCALE")) c.pathHeuristicScale = std::stof(h);
+    static const auto map = b::buildMap(b::level0Inputs(), c);
     return *map;
 }
 
@@ -83,6 +87,8 @@ void pathRequests(benchmark::State& state, float minLength, float maxLength) {
     NavMapConfig fine = unlimited();
     fine.tileCells = 32;
     fine.openTilesWithoutRecast = false;
+    fine.searchWithDetour = true;
+    fine.pathHeuristicScale = 0.999f;
     static const auto reference = b::buildMap(b::level0Inputs(), fine);
     const auto ours = answerAll(map, pairs), theirs = answerAll(*reference, pairs);
     double sum = 0, worst = 0;

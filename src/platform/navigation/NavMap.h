@@ -60,6 +60,13 @@ struct NavMapConfig {
     // iterations continues in the next frame.
     int maxRequestsPerFrame = 32;
     int maxIterationsPerFrame = 4096;
+    // The path search weighs the straight distance left to the goal by this much: above 1 it
+    // expands fewer polygons for slightly longer corridors (the corners are pulled straight
+    // afterwards either way). 0.999 is Detour's own weight.
+    float pathHeuristicScale = 0.999f;
+    // Searches with Detour's own A* instead of the map's copy of the polygon graph (the same
+    // search, slower): the reference the tests and benchmarks compare paths against.
+    bool searchWithDetour = false;
     // Search node pool and the longest path kept, in polygons.
     int maxSearchNodes = 4096;
     int maxPathPolys = 1024;
