@@ -98,7 +98,9 @@ TEST_F(Level0Map, PathsOfTheCopiedGraphAreDetoursAndTheWeightedOnesHardlyLonger)
     NavMapConfig same;
     same.pathHeuristicScale = 0.999f;
     const auto copy = build(same);
-    const auto weighted = build(NavMapConfig{});
+    NavMapConfig weigh;
+    weigh.pathHeuristicScale = 1.2f;
+    const auto weighted = build(weigh);
     for (bool shortOnes : {false, true}) {
         SCOPED_TRACE(shortOnes ? "5 to 30 units" : "across the map");
         const auto ps = pairs(*ref, 400, shortOnes);

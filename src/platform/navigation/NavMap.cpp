@@ -3,6 +3,7 @@
 #include "platform/base/Log.h"
 #include "platform/navigation/FlatPolygon.h"
 #include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavMapDetour.h"
 #include "platform/navigation/NavMapSearch.h"
 
 #include <DetourCommon.h>
@@ -1100,6 +1101,10 @@ std::size_t NavMap::pendingRequests() const {
 }
 NavStats NavMap::stats() const {
     return impl_->stats;
+}
+
+const dtNavMesh* NavMapDetour::mesh(const NavMap& map) {
+    return map.impl_->nav.get();
 }
 
 NavMap::Inputs NavMap::inputs() const {

@@ -63,8 +63,8 @@ struct NavMapConfig {
     // The path search weighs the straight distance left to the goal by this much: above 1 it
     // expands fewer polygons for slightly longer corridors (the corners are pulled straight
     // afterwards either way). 0.999 is Detour's own weight; 1.2 halves the time of a search across
-    // level 0 for paths 0.3 % longer on average.
-    float pathHeuristicScale = 1.2f;
+    // level 0 for paths 0.3 % longer on average, but changes the game's runs.
+    float pathHeuristicScale = 0.999f;
     // Searches with Detour's own A* instead of the map's copy of the polygon graph (the same
     // search, slower): the reference the tests and benchmarks compare paths against.
     bool searchWithDetour = false;
@@ -205,6 +205,7 @@ class NavMap {
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    friend struct NavMapDetour; // navigation/NavMapDetour.h, for benchmarks against Detour
 };
 
 // Splits a simple polygon (either winding, may be concave) into triangles by ear clipping.
