@@ -35,7 +35,8 @@ const b::Box& bounds() {
 
 NavMap& level0() {
     NavMapConfig c = unlimited();
-    if (const char* h = std::getenv("HSCALE")) c.pathHeuristicScale = std::stof(h);
+    // SG_PATH_HEURISTIC=1.2 measures a weighted search (NavMapConfig::pathHeuristicScale).
+    if (const char* h = std::getenv("SG_PATH_HEURISTIC")) c.pathHeuristicScale = std::stof(h);
     static const auto map = b::buildMap(b::level0Inputs(), c);
     return *map;
 }
