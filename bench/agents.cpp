@@ -1,11 +1,16 @@
-// One frame of agent movement on a town-sized map (120 x 120 units, 60 buildings on a grid):
-// the game's NavAgent steering against Detour's own crowd (dtCrowd::update) with the same
-// agents, starts and goals. Each agent takes its next goal when it arrives, so the agents keep
-// walking however long the benchmark runs.
+// One frame of agent movement on level 0's generated town: the game's NavAgent steering against
+// Detour's own crowd (dtCrowd::update) on the very same navigation mesh, with the same agents,
+// starts and goals. Each agent takes its next goal when it arrives, so the agents keep walking
+// however long the benchmark runs, and every agent has its path before the timing starts.
 //
 // NavAgent frame: late pass (steering, avoidance) + Navigation::frame() (path answers) + each
 // body put on its target position, as the physics step does. Crowd frame: dtCrowd::update
-// (path queue, corridor, steering, avoidance, integration, collisions) + re-targeting.
+// (path queue, corridor, steering, integration, collisions) + re-targeting.
+//
+// The crowd runs twice. Like for like: the agents' avoidance radius, neighbours within the
+// same reach, and only what NavAgent does too (corridor shortcuts by sight lines, separation
+// from neighbours). Full: Detour's every feature (turn anticipation, corridor topology
+// optimisation, sampled obstacle avoidance as well).
 #include "combat/NavAgent.h"
 #include "game/GameTypes.h"
 #include "platform/Engine.h"
@@ -13,6 +18,9 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/navigation/NavMap.h"
+#include "platform/navigation/NavMapDetour.h"
+
+#include "Level0Map.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -33,33 +41,18 @@ namespace {
 
 using sg::Vec2;
 
-constexpr float kTownSize = 120.0f;
-constexpr float kAgentRadius = 0.25f;
+constexpr float kAgentRadius = 0.25f; // the mesh keeps the agents' centres this far from walls
+constexpr float kAvoidRadius = 0.3f;  // the survivors' avoidance radius
 constexpr float kDt = 1.0f / 60.0f;
 
-std::vector<sg::NavPolygon> townBuildings() {
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> size(2.0f, 5.0f), jitter(-1.5f, 1.5f), turn(-20, 20);
-    std::vector<sg::NavPolygon> out;
-    for (int row = 0; row < 6; ++row)
-        for (int col = 0; col < 10; ++col) {
-            const Vec2 c{8.0f + 11.5f * float(col) + jitter(rng),
-                         10.0f + 20.0f * float(row) + jitter(rng)};
-            const float angle = (row + col) % 3 == 0 ? turn(rng) : 0.0f;
-            out.push_back(sg::navBox(c, {size(rng), size(rng)}, angle));
-        }
-    return out;
-}
-
-const sg::NavPolygon kTown{{0, 0}, {kTownSize, 0}, {kTownSize, kTownSize}, {0, kTownSize}};
-
-// The game's map of the town, as a level's NavSurface and obstacles make it.
+// The game's map of level 0, as the level's NavSurface and obstacles make it.
 void buildGameMap() {
     sg::NavMapConfig cfg;
     cfg.agentRadius = kAgentRadius;
-    sg::Navigation::create(cfg, {kTown});
-    for (const auto& b : townBuildings())
-        sg::Navigation::current()->addObstacle(b);
+    const auto& in = sg::bench::level0Inputs();
+    sg::Navigation::create(cfg, in.outlines);
+    for (const auto& o : in.obstacles)
+        sg::Navigation::current()->addObstacle(o);
     sg::Navigation::current()->rebuildDirtyTiles();
 }
 
@@ -69,19 +62,11 @@ struct Layout {
 };
 const Layout& layout() {
     static const Layout l = [] {
-        buildGameMap();
-        const sg::NavMap& map = *sg::Navigation::current();
-        std::mt19937 rng(42);
-        std::uniform_real_distribution<float> coord(1.0f, kTownSize - 1.0f);
+        const auto map = sg::bench::buildMap(sg::bench::level0Inputs());
+        const auto box = sg::bench::outlineBounds(sg::bench::level0Inputs());
         Layout out;
-        auto fill = [&](std::vector<Vec2>& v, size_t n) {
-            while (v.size() < n) {
-                const Vec2 p{coord(rng), coord(rng)};
-                if (map.isValidPoint(p)) v.push_back(p);
-            }
-        };
-        fill(out.starts, 10000);
-        fill(out.goals, 4096);
+        out.starts = sg::bench::meshPoints(*map, box, 10000, 42);
+        out.goals = sg::bench::meshPoints(*map, box, 4096, 43);
         return out;
     }();
     return l;
@@ -107,7 +92,7 @@ class AgentTown {
             auto* a = e.add<sg::NavAgent>();
             // The survivors' settings.
             a->stoppingDistance = 0.3f;
-            a->avoidRadius = 0.3f;
+            a->avoidRadius = kAvoidRadius;
             a->repath = true;
             a->restrict = true;
             agents_.push_back(a);
@@ -147,109 +132,37 @@ class AgentTown {
 
 // ------------------------------------------------------------------ Detour crowd side
 
-// The same town as a single-tile Detour mesh from Recast: ground, buildings cut out, the
-// walkable area eroded by the agent radius.
-struct CrowdMesh {
-    dtNavMesh* nav = nullptr;
-    dtNavMeshQuery* query = nullptr;
-
-    CrowdMesh() {
-        rcContext ctx(false);
-        const float cs = 0.1f, ch = 0.1f;
-        const float bmin[3] = {-1, -1, -1}, bmax[3] = {kTownSize + 1, 1, kTownSize + 1};
-        int w = 0, h = 0;
-        rcCalcGridSize(bmin, bmax, cs, &w, &h);
-        const int walkableHeight = 20, walkableClimb = 2, walkableRadius = 3, nvp = 6;
-
-        rcHeightfield* hf = rcAllocHeightfield();
-        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-        rcContourSet* cset = rcAllocContourSet();
-        rcPolyMesh* pmesh = rcAllocPolyMesh();
-        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-        bool ok = rcCreateHeightfield(&ctx, *hf, w, h, bmin, bmax, cs, ch);
-        const float verts[] = {0, 0, 0, kTownSize, 0, 0, kTownSize, 0, kTownSize, 0, 0, kTownSize};
-        const int tris[] = {0, 2, 1, 0, 3, 2};
-        unsigned char areas[2] = {0, 0};
-        rcMarkWalkableTriangles(&ctx, 45.0f, verts, 4, tris, 2, areas);
-        ok = ok && rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *hf, walkableClimb);
-        ok = ok && rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *hf, *chf);
-        for (const auto& b : townBuildings()) {
-            std::vector<float> pv;
-            for (Vec2 p : b)
-                pv.insert(pv.end(), {p.x, 0.0f, p.y});
-            rcMarkConvexPolyArea(&ctx, pv.data(), int(b.size()), -1, 1, RC_NULL_AREA, *chf);
-        }
-        ok = ok && rcErodeWalkableArea(&ctx, walkableRadius, *chf);
-        ok = ok && rcBuildDistanceField(&ctx, *chf);
-        ok = ok && rcBuildRegions(&ctx, *chf, 0, 8, 20);
-        ok = ok && rcBuildContours(&ctx, *chf, 1.3f, 120, *cset);
-        ok = ok && rcBuildPolyMesh(&ctx, *cset, nvp, *pmesh);
-        ok = ok && rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cs * 6, ch, *dmesh);
-        if (!ok) throw std::runtime_error("recast build failed");
-        for (int i = 0; i < pmesh->npolys; ++i)
-            pmesh->flags[i] = 1;
-
-        dtNavMeshCreateParams p{};
-        p.verts = pmesh->verts;
-        p.vertCount = pmesh->nverts;
-        p.polys = pmesh->polys;
-        p.polyAreas = pmesh->areas;
-        p.polyFlags = pmesh->flags;
-        p.polyCount = pmesh->npolys;
-        p.nvp = pmesh->nvp;
-        p.detailMeshes = dmesh->meshes;
-        p.detailVerts = dmesh->verts;
-        p.detailVertsCount = dmesh->nverts;
-        p.detailTris = dmesh->tris;
-        p.detailTriCount = dmesh->ntris;
-        p.walkableHeight = 2.0f;
-        p.walkableRadius = kAgentRadius;
-        p.walkableClimb = 0.2f;
-        rcVcopy(p.bmin, pmesh->bmin);
-        rcVcopy(p.bmax, pmesh->bmax);
-        p.cs = cs;
-        p.ch = ch;
-        p.buildBvTree = true;
-        unsigned char* data = nullptr;
-        int size = 0;
-        if (!dtCreateNavMeshData(&p, &data, &size)) throw std::runtime_error("detour data failed");
-        nav = dtAllocNavMesh();
-        if (dtStatusFailed(nav->init(data, size, DT_TILE_FREE_DATA)))
-            throw std::runtime_error("detour init failed");
-        query = dtAllocNavMeshQuery();
-        query->init(nav, 2048);
-        rcFreeHeightField(hf);
-        rcFreeCompactHeightfield(chf);
-        rcFreeContourSet(cset);
-        rcFreePolyMesh(pmesh);
-        rcFreePolyMeshDetail(dmesh);
-    }
-    ~CrowdMesh() {
-        dtFreeNavMeshQuery(query);
-        dtFreeNavMesh(nav);
-    }
-};
-
-CrowdMesh& crowdMesh() {
-    static CrowdMesh m;
-    return m;
+// The game's mesh of level 0, built by a map of its own so that it outlives the agents' scene.
+const dtNavMesh& crowdMesh() {
+    static const auto map = sg::bench::buildMap(sg::bench::level0Inputs());
+    return *sg::NavMapDetour::mesh(*map);
 }
 
 class CrowdTown {
   public:
-    explicit CrowdTown(int n) : crowd_(dtAllocCrowd()) {
-        CrowdMesh& m = crowdMesh();
-        crowd_->init(n, 0.5f, m.nav);
+    CrowdTown(int n, bool full) : crowd_(dtAllocCrowd()) {
+        // dtCrowd reads the mesh through a non-const pointer but does not change it.
+        crowd_->init(n, kAvoidRadius, const_cast<dtNavMesh*>(&crowdMesh()));
         dtCrowdAgentParams ap{};
-        ap.radius = 0.2f;
+        ap.radius = kAvoidRadius;
         ap.height = 2.0f;
         ap.maxAcceleration = 8.0f;
         ap.maxSpeed = 3.2f;
-        ap.collisionQueryRange = ap.radius * 12.0f;
-        ap.pathOptimizationRange = ap.radius * 30.0f;
         ap.separationWeight = 2.0f;
-        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
-                         DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        if (full) {
+            ap.collisionQueryRange = ap.radius * 12.0f;
+            ap.pathOptimizationRange = ap.radius * 30.0f;
+            ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS |
+                             DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE |
+                             DT_CROWD_SEPARATION;
+        } else {
+            // NavAgent pushes away from agents whose circles overlap its own: within two radii.
+            // (The crowd keeps at most DT_CROWDAGENT_MAX_NEIGHBOURS of them.)
+            ap.collisionQueryRange = 2 * ap.radius;
+            // NavAgent looks for the corner after next a few units ahead.
+            ap.pathOptimizationRange = ap.radius * 30.0f;
+            ap.updateFlags = DT_CROWD_OPTIMIZE_VIS | DT_CROWD_SEPARATION;
+        }
         for (int i = 0; i < n; ++i) {
             const Vec2 s = layout().starts[size_t(i)];
             const float pos[3] = {s.x, 0, s.y};
@@ -257,12 +170,14 @@ class CrowdTown {
             legs_.push_back(0);
             send(i);
         }
-        // The crowd's path queue plans only a few paths per frame, so a large crowd would
-        // take minutes to plan every agent: give it ten seconds of walking and say how many
-        // are planned when the measured frames begin.
-        for (int f = 0; f < 600 && !allPlanned(); ++f)
+        // The crowd's path queue plans only a few paths per frame: walk until every agent
+        // has one, as the NavAgent side does, and say so when it could not.
+        int f = 0;
+        for (; f < 20000 && !allPlanned(); ++f)
             frame();
-        std::fprintf(stderr, "dtCrowd of %d: %d agents planned after the warm-up\n", n, planned());
+        if (!allPlanned())
+            std::fprintf(stderr, "dtCrowd of %d: only %d agents planned after %d frames\n", n,
+                         planned(), f);
     }
     ~CrowdTown() { dtFreeCrowd(crowd_); }
 
@@ -301,12 +216,12 @@ class CrowdTown {
 };
 
 // One population at a time: the scene is a single one, and setting up 10,000 agents is slow.
-template <class Town> Town& town(int n) {
+template <class Town, class... Args> Town& town(int n, Args... args) {
     static std::unique_ptr<Town> t;
     static int size = -1;
     if (size != n) {
         t.reset();
-        t = std::make_unique<Town>(n);
+        t = std::make_unique<Town>(n, args...);
         size = n;
     }
     return *t;
@@ -320,13 +235,28 @@ void BM_NavAgentFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NavAgentFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+struct LikeCrowd : CrowdTown {
+    explicit LikeCrowd(int n) : CrowdTown(n, false) {}
+};
+struct FullCrowd : CrowdTown {
+    explicit FullCrowd(int n) : CrowdTown(n, true) {}
+};
+
 void BM_DetourCrowdFrame(benchmark::State& state) {
-    CrowdTown& t = town<CrowdTown>(int(state.range(0)));
+    CrowdTown& t = town<LikeCrowd>(int(state.range(0)));
     for (auto _ : state)
         t.frame();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_DetourCrowdFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DetourCrowdFullFrame(benchmark::State& state) {
+    CrowdTown& t = town<FullCrowd>(int(state.range(0)));
+    for (auto _ : state)
+        t.frame();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_DetourCrowdFullFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per frame so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -351,10 +281,14 @@ int main(int argc, char** argv) {
     for (int n : {100, 1000, 10000}) {
         const std::string a = "BM_NavAgentFrame/" + std::to_string(n);
         const std::string c = "BM_DetourCrowdFrame/" + std::to_string(n);
-        if (!reporter.ms.count(a) || !reporter.ms.count(c)) continue;
-        std::printf("%5d agents: NavAgent %.3f ms, dtCrowd %.3f ms per frame; NavAgent / dtCrowd = "
-                    "%.2f\n",
-                    n, reporter.ms[a], reporter.ms[c], reporter.ms[a] / reporter.ms[c]);
+        const std::string f = "BM_DetourCrowdFullFrame/" + std::to_string(n);
+        if (!reporter.ms.count(a)) continue;
+        for (const auto& [name, label] : {std::pair{c, "like for like"}, std::pair{f, "full"}})
+            if (reporter.ms.count(name))
+                std::printf("%5d agents: NavAgent %.3f ms, dtCrowd (%s) %.3f ms per frame; "
+                            "NavAgent / dtCrowd = %.2f\n",
+                            n, reporter.ms[a], label, reporter.ms[name],
+                            reporter.ms[a] / reporter.ms[name]);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,7 +1,9 @@
 #include "platform/navigation/NavGeometry.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace sg {
 
@@ -58,6 +60,49 @@ NavPolygon navBox(Vec2 center, Vec2 halfSize, float degrees) {
                         Vec2{halfSize.x, halfSize.y}, Vec2{-halfSize.x, halfSize.y}})
         out.push_back(center + Vec2{corner.x * c - corner.y * s, corner.x * s + corner.y * c});
     return out;
+}
+
+namespace {
+
+// Whether the segment a-b meets the closed box (slab clipping, in double).
+bool segmentMeetsBox(Vec2 a, Vec2 b, const Bounds& box) {
+    double t0 = 0, t1 = 1;
+    const double d[2] = {double(b.x) - a.x, double(b.y) - a.y};
+    const double o[2] = {a.x, a.y};
+    const double lo[2] = {box.minX, box.minY}, hi[2] = {box.maxX, box.maxY};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (o[k] < lo[k] || o[k] > hi[k]) return false;
+            continue;
+        }
+        double ta = (lo[k] - o[k]) / d[k], tb = (hi[k] - o[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+// Even-odd crossing test.
+bool pointInside(const std::vector<Vec2>& poly, double x, double y) {
+    bool in = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const double xi = poly[i].x, yi = poly[i].y, xj = poly[j].x, yj = poly[j].y;
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    }
+    return in;
+}
+
+} // namespace
+
+bool navgeom::boxInside(const std::vector<Vec2>& polygon, const Bounds& box) {
+    if (polygon.size() < 3 || !(box.minX <= box.maxX && box.minY <= box.maxY)) return false;
+    for (std::size_t i = 0; i < polygon.size(); ++i)
+        if (segmentMeetsBox(polygon[i], polygon[(i + 1) % polygon.size()], box)) return false;
+    // No edge meets the box, so the box is wholly inside or wholly outside.
+    return pointInside(polygon, (double(box.minX) + box.maxX) / 2,
+                       (double(box.minY) + box.maxY) / 2);
 }
 
 std::vector<std::array<Vec2, 3>> triangulatePolygon(const NavPolygon& polygon) {

@@ -31,5 +31,8 @@ std::vector<Vec2> cleanPolygon(const NavPolygon& in);
 double signedArea(const std::vector<Vec2>& pts); // positive counter-clockwise
 bool isConvex(const std::vector<Vec2>& pts);
 Bounds boundsOf(const std::vector<Vec2>& pts);
+// Whether the closed box lies inside the simple polygon (either winding) with no edge of the
+// polygon touching it. Errs towards false: a caller only skips work when it is true.
+bool boxInside(const std::vector<Vec2>& polygon, const Bounds& box);
 
 } // namespace sg::navgeom

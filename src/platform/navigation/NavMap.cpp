@@ -3,6 +3,8 @@
 #include "platform/base/Log.h"
 #include "platform/navigation/FlatPolygon.h"
 #include "platform/navigation/NavGeometry.h"
+#include "platform/navigation/NavMapDetour.h"
+#include "platform/navigation/NavMapSearch.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -34,6 +36,8 @@ constexpr float kCellHeight = 0.1f;
 constexpr float kSlabBottom = -1.0f;
 constexpr float kSlabTop = 1.0f;
 constexpr float kQueryHalfHeight = 1.0f;
+constexpr int kWalkableHeight = 3; // cells
+constexpr int kWalkableClimb = 1;
 // Edge points are pulled this far onto the mesh so that they test as valid.
 constexpr float kEdgeInset = 0.01f;
 
@@ -59,6 +63,35 @@ struct ContourDeleter {
 struct PolyMeshDeleter {
     void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
 };
+// A tile's polygon mesh as Detour reads it (Recast's layout), and an owned copy of one.
+struct TilePolys {
+    const unsigned short* verts;
+    int nverts;
+    const unsigned short* polys;
+    const unsigned short* flags;
+    const unsigned char* areas;
+    int npolys;
+    int nvp;
+    float bmin[3], bmax[3];
+};
+struct OwnedPolys {
+    std::vector<unsigned short> verts, polys, flags;
+    std::vector<unsigned char> areas;
+    TilePolys shape;
+    explicit OwnedPolys(const TilePolys& p)
+        : verts(p.verts, p.verts + std::size_t(p.nverts) * 3),
+          polys(p.polys, p.polys + std::size_t(p.npolys) * std::size_t(p.nvp) * 2),
+          flags(p.flags, p.flags + p.npolys), areas(p.areas, p.areas + p.npolys), shape(p) {}
+    TilePolys view() const {
+        TilePolys v = shape;
+        v.verts = verts.data();
+        v.polys = polys.data();
+        v.flags = flags.data();
+        v.areas = areas.data();
+        return v;
+    }
+};
+
 struct NavMeshDeleter {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
 };
@@ -86,10 +119,13 @@ int nextPow2Bits(int v) {
 
 struct NavMap::Impl {
     struct Area {
+        NavPolygon outline;
+        std::vector<Vec2> cleaned;
         std::vector<Tri> tris;
         Bounds bounds;
     };
     struct Obstacle {
+        NavPolygon polygon;
         std::vector<std::vector<Vec2>> pieces; // convex parts
         Bounds bounds;
         bool enabled = true;
@@ -127,6 +163,9 @@ struct NavMap::Impl {
     std::uint64_t meshVersion = 0;
     std::uint64_t meshStamp = nextMeshStamp(); // see NavPolyHint::Shape
 
+    // The polygons of the first open tile Recast built (see isOpen()).
+    std::unique_ptr<OwnedPolys> openTile;
+
     std::deque<Request> queue;
     PathRequestId nextRequestId = 1;
     std::uint64_t frame = 0; // processRequests() calls so far
@@ -137,7 +176,9 @@ struct NavMap::Impl {
     double searchMicros = 0; // spent on the front request so far
     std::chrono::steady_clock::time_point sliceStart;
     double totalMicros = 0;
-    std::vector<dtPolyRef> pathBuf;
+    navsearch::PolySearch graph; // the polygon graph as of graphVersion
+    std::uint64_t graphVersion = ~std::uint64_t(0);
+    std::vector<dtPolyRef> pathBuf, graphPath;
     std::vector<float> straightBuf;
 
     NavStats stats;
@@ -206,6 +247,7 @@ struct NavMap::Impl {
 
     static Obstacle makeObstacle(const NavPolygon& polygon, bool enabled) {
         Obstacle o;
+        o.polygon = polygon;
         o.enabled = enabled;
         std::vector<Vec2> pts = cleanPolygon(polygon);
         if (pts.size() < 3 || std::abs(signedArea(pts)) < 1e-8) {
@@ -232,11 +274,9 @@ struct NavMap::Impl {
         return b;
     }
 
-    // Runs the Recast pipeline for one tile; returns Detour tile data or null when the tile
-    // holds no walkable ground.
-    unsigned char* buildTileData(TileKey key, int& dataSize) {
-        dataSize = 0;
-        const Bounds fb = tileFieldBounds(key);
+    // Runs the Recast pipeline for one tile; false when the tile holds no walkable ground.
+    bool recastTile(TileKey key, const Bounds& fb,
+                    std::unique_ptr<rcPolyMesh, PolyMeshDeleter>& out) {
 
         std::vector<float> verts;
         std::vector<int> tris;
@@ -253,7 +293,7 @@ struct NavMap::Impl {
                 }
             }
         }
-        if (tris.empty()) return nullptr;
+        if (tris.empty()) return false;
 
         rcConfig rc{};
         rc.cs = cfg.cellSize;
@@ -262,8 +302,8 @@ struct NavMap::Impl {
         rc.borderSize = borderCells;
         rc.width = rc.height = cfg.tileCells + 2 * borderCells;
         rc.walkableSlopeAngle = 45.0f;
-        rc.walkableHeight = 3;
-        rc.walkableClimb = 1;
+        rc.walkableHeight = kWalkableHeight;
+        rc.walkableClimb = kWalkableClimb;
         rc.walkableRadius = walkableRadiusCells;
         rc.maxEdgeLen = cfg.tileCells * 4;
         rc.maxSimplificationError = 1.0f;
@@ -279,16 +319,16 @@ struct NavMap::Impl {
         std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
         if (!solid ||
             !rcCreateHeightfield(&ctx, *solid, rc.width, rc.height, rc.bmin, rc.bmax, rc.cs, rc.ch))
-            return fail(key, "height field");
+            return failed(key, "height field");
         const std::vector<unsigned char> triAreas(tris.size() / 3, RC_WALKABLE_AREA);
         if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(),
                                   triAreas.data(), int(triAreas.size()), *solid, rc.walkableClimb))
-            return fail(key, "rasterisation");
+            return failed(key, "rasterisation");
 
         std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
         if (!chf ||
             !rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *solid, *chf))
-            return fail(key, "compact height field");
+            return failed(key, "compact height field");
         solid.reset();
 
         // Obstacles become holes before erosion, so erosion grows them by the agent radius
@@ -304,53 +344,115 @@ struct NavMap::Impl {
                                      RC_NULL_AREA, *chf);
             }
         }
-        if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return fail(key, "erosion");
+        if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return failed(key, "erosion");
         if (!rcBuildLayerRegions(&ctx, *chf, rc.borderSize, rc.minRegionArea))
-            return fail(key, "regions");
+            return failed(key, "regions");
 
         std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
         if (!cset || !rcBuildContours(&ctx, *chf, rc.maxSimplificationError, rc.maxEdgeLen, *cset,
                                       RC_CONTOUR_TESS_WALL_EDGES))
-            return fail(key, "contours");
-        if (cset->nconts == 0) return nullptr;
+            return failed(key, "contours");
+        if (cset->nconts == 0) return false;
 
         std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
         if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, rc.maxVertsPerPoly, *pmesh))
-            return fail(key, "polygon mesh");
-        if (pmesh->npolys == 0) return nullptr;
-        if (pmesh->npolys > maxPolysPerTile) return fail(key, "polygon budget of the tile");
+            return failed(key, "polygon mesh");
+        if (pmesh->npolys == 0) return false;
+        if (pmesh->npolys > maxPolysPerTile) return failed(key, "polygon budget of the tile");
         for (int i = 0; i < pmesh->npolys; ++i)
             pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+        out = std::move(pmesh);
+        return true;
+    }
 
+    // Detour tile data from a tile's polygon mesh.
+    unsigned char* tileData(TileKey key, const TilePolys& pm, int& dataSize) {
         dtNavMeshCreateParams params{};
-        params.verts = pmesh->verts;
-        params.vertCount = pmesh->nverts;
-        params.polys = pmesh->polys;
-        params.polyAreas = pmesh->areas;
-        params.polyFlags = pmesh->flags;
-        params.polyCount = pmesh->npolys;
-        params.nvp = pmesh->nvp;
+        params.verts = pm.verts;
+        params.vertCount = pm.nverts;
+        params.polys = pm.polys;
+        params.polyAreas = pm.areas;
+        params.polyFlags = pm.flags;
+        params.polyCount = pm.npolys;
+        params.nvp = pm.nvp;
         // No height detail: the ground is flat, so Detour's own triangulation of the
         // polygons is the whole surface.
-        params.walkableHeight = float(rc.walkableHeight) * rc.ch;
+        params.walkableHeight = float(kWalkableHeight) * kCellHeight;
         params.walkableRadius = cfg.agentRadius;
-        params.walkableClimb = float(rc.walkableClimb) * rc.ch;
+        params.walkableClimb = float(kWalkableClimb) * kCellHeight;
         params.tileX = key.first;
         params.tileY = key.second;
         params.tileLayer = 0;
-        rcVcopy(params.bmin, pmesh->bmin);
-        rcVcopy(params.bmax, pmesh->bmax);
-        params.cs = rc.cs;
-        params.ch = rc.ch;
+        rcVcopy(params.bmin, pm.bmin);
+        rcVcopy(params.bmax, pm.bmax);
+        params.cs = cfg.cellSize;
+        params.ch = kCellHeight;
         params.buildBvTree = true;
         unsigned char* data = nullptr;
         if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail(key, "tile data");
         return data;
     }
 
+    // Whether the tile's whole height field (and a cell around it) lies inside one walkable
+    // outline and no enabled obstacle comes near it: Recast then makes the same polygons of it
+    // as of any other such tile, relative to the tile's corner, as nothing in it depends on
+    // where the tile is.
+    bool isOpen(const Bounds& fieldBounds) const {
+        if (!cfg.openTilesWithoutRecast) return false;
+        Bounds near = fieldBounds;
+        near.minX -= cfg.cellSize;
+        near.minY -= cfg.cellSize;
+        near.maxX += cfg.cellSize;
+        near.maxY += cfg.cellSize;
+        for (const auto& [id, o] : obstacles)
+            if (o.enabled && o.hasShape() && o.bounds.overlaps(near)) return false;
+        for (const auto& [id, area] : areas)
+            if (boxInside(area.cleaned, near)) return true;
+        return false;
+    }
+
+    // Builds one tile: an open tile from the copy of the first open tile Recast built, any
+    // other through Recast. Returns Detour tile data or null when the tile holds no ground.
+    unsigned char* buildTileData(TileKey key, int& dataSize) {
+        dataSize = 0;
+        const Bounds fb = tileFieldBounds(key);
+        const bool open = isOpen(fb);
+        if (open && openTile) {
+            TilePolys pm = openTile->view();
+            // Where Recast puts the box of a tile's polygons: the field less its border.
+            const float pad = float(borderCells) * cfg.cellSize;
+            pm.bmin[0] = fb.minX + pad;
+            pm.bmin[2] = fb.minY + pad;
+            pm.bmax[0] = fb.maxX - pad;
+            pm.bmax[2] = fb.maxY - pad;
+            return tileData(key, pm, dataSize);
+        }
+        rcPolyMesh* pmesh = nullptr;
+        std::unique_ptr<rcPolyMesh, PolyMeshDeleter> keep;
+        if (!recastTile(key, fb, keep)) return nullptr;
+        pmesh = keep.get();
+        TilePolys pm{pmesh->verts,
+                     pmesh->nverts,
+                     pmesh->polys,
+                     pmesh->flags,
+                     pmesh->areas,
+                     pmesh->npolys,
+                     pmesh->nvp,
+                     {},
+                     {}};
+        rcVcopy(pm.bmin, pmesh->bmin);
+        rcVcopy(pm.bmax, pmesh->bmax);
+        if (open) openTile = std::make_unique<OwnedPolys>(pm);
+        return tileData(key, pm, dataSize);
+    }
+
     unsigned char* fail(TileKey key, const char* stage) {
-        log::error("navigation tile ({}, {}): {} failed", key.first, key.second, stage);
+        failed(key, stage);
         return nullptr;
+    }
+    bool failed(TileKey key, const char* stage) {
+        log::error("navigation tile ({}, {}): {} failed", key.first, key.second, stage);
+        return false;
     }
 
     void rebuildTile(TileKey key) {
@@ -722,20 +824,57 @@ struct NavMap::Impl {
         searchStart = s;
         searchEnd = e;
         searchEndRef = eRef;
-        return !dtStatusFailed(
-            pathQuery->initSlicedFindPath(sRef, eRef, s.data(), e.data(), &filter, 0));
+        if (cfg.searchWithDetour)
+            return !dtStatusFailed(
+                pathQuery->initSlicedFindPath(sRef, eRef, s.data(), e.data(), &filter, 0));
+        if (graphVersion != meshVersion) {
+            graph.rebuild(*nav, kWalkableFlag);
+            graphVersion = meshVersion;
+        }
+        return graph.start(sRef, eRef, s.data(), e.data(), cfg.pathHeuristicScale,
+                           std::max(cfg.maxSearchNodes, 64)) != navsearch::Step::Failed;
     }
 
-    void finishSearch(dtStatus searchStatus) {
-        int n = 0;
-        const dtStatus st =
-            pathQuery->finalizeSlicedFindPath(pathBuf.data(), &n, int(pathBuf.size()));
-        if (dtStatusFailed(searchStatus) || dtStatusFailed(st) || n == 0) {
+    // Runs the search on; true when it is over (finished or failed).
+    bool searchOn(int& iterations, bool& failed) {
+        int done = 0;
+        if (cfg.searchWithDetour) {
+            const dtStatus status = pathQuery->updateSlicedFindPath(iterations, &done);
+            iterations -= std::max(done, 1);
+            failed = dtStatusFailed(status);
+            return !dtStatusInProgress(status);
+        }
+        const navsearch::Step step = graph.update(iterations, done);
+        iterations -= std::max(done, 1);
+        failed = step == navsearch::Step::Failed;
+        return step != navsearch::Step::Running;
+    }
+
+    // The polygons of the finished search into pathBuf; how many (0: none), and whether they
+    // did not all fit.
+    int searchPath(bool& truncated) {
+        truncated = false;
+        if (cfg.searchWithDetour) {
+            int n = 0;
+            const dtStatus st =
+                pathQuery->finalizeSlicedFindPath(pathBuf.data(), &n, int(pathBuf.size()));
+            if (dtStatusFailed(st)) return 0;
+            truncated = dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+            return n;
+        }
+        truncated = !graph.path(graphPath, pathBuf.size());
+        std::copy(graphPath.begin(), graphPath.end(), pathBuf.begin());
+        return int(graphPath.size());
+    }
+
+    void finishSearch(bool searchFailed) {
+        bool truncated = false;
+        const int n = searchFailed ? 0 : searchPath(truncated);
+        if (n == 0) {
             answer(PathStatus::Failed, {});
             return;
         }
-        const bool partial =
-            pathBuf[std::size_t(n - 1)] != searchEndRef || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+        const bool partial = pathBuf[std::size_t(n - 1)] != searchEndRef || truncated;
         std::array<float, 3> end = searchEnd;
         if (partial) {
             // Head for the point of the last polygon nearest to the goal.
@@ -785,14 +924,12 @@ struct NavMap::Impl {
                 ++answeredNow;
                 continue;
             }
-            int done = 0;
-            const dtStatus status = pathQuery->updateSlicedFindPath(iterations, &done);
-            iterations -= std::max(done, 1);
-            if (dtStatusInProgress(status)) { // out of iterations; go on next frame
+            bool failed = false;
+            if (!searchOn(iterations, failed)) { // out of iterations; go on next frame
                 chargeTime();
                 break;
             }
-            finishSearch(status);
+            finishSearch(failed);
             ++answeredNow;
         }
     }
@@ -817,6 +954,8 @@ float NavMap::tileWorldSize() const {
 WalkableAreaId NavMap::addWalkableArea(const NavPolygon& outline) {
     Impl& m = *impl_;
     Impl::Area area;
+    area.outline = outline;
+    area.cleaned = cleanPolygon(outline);
     area.tris = triangulatePolygon(outline);
     if (area.tris.empty()) log::warn("walkable area with a degenerate outline adds nothing");
     for (const Tri& t : area.tris)
@@ -962,6 +1101,19 @@ std::size_t NavMap::pendingRequests() const {
 }
 NavStats NavMap::stats() const {
     return impl_->stats;
+}
+
+const dtNavMesh* NavMapDetour::mesh(const NavMap& map) {
+    return map.impl_->nav.get();
+}
+
+NavMap::Inputs NavMap::inputs() const {
+    Inputs in;
+    for (const auto& [id, a] : impl_->areas)
+        in.outlines.push_back(a.outline);
+    for (const auto& [id, o] : impl_->obstacles)
+        if (o.enabled && o.hasShape()) in.obstacles.push_back(o.polygon);
+    return in;
 }
 
 std::vector<std::array<Vec2, 3>> NavMap::debugTriangles() const {

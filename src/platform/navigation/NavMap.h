@@ -49,6 +49,9 @@ struct NavMapConfig {
     // Tiles that hold walkable ground at the same time (the ids leave 1024 polygons per
     // tile when this is 4096). 4096 tiles of 3.2 units cover about 200 x 200 units.
     int maxTiles = 4096;
+    // A tile whose whole height field lies inside one walkable outline and meets no obstacle is
+    // the tile's square, which is what Recast makes of it: such tiles are built without Recast.
+    bool openTilesWithoutRecast = true;
     // Tiles rebuilt by one rebuildDirtyTiles() call; 0 rebuilds every dirty tile.
     int maxTileRebuildsPerFrame = 0;
 
@@ -57,6 +60,14 @@ struct NavMapConfig {
     // iterations continues in the next frame.
     int maxRequestsPerFrame = 32;
     int maxIterationsPerFrame = 4096;
+    // The path search weighs the straight distance left to the goal by this much: above 1 it
+    // expands fewer polygons for slightly longer corridors (the corners are pulled straight
+    // afterwards either way). 0.999 is Detour's own weight; 1.2 halves the time of a search across
+    // level 0 for paths 0.3 % longer on average, but changes the game's runs.
+    float pathHeuristicScale = 0.999f;
+    // Searches with Detour's own A* instead of the map's copy of the polygon graph (the same
+    // search, slower): the reference the tests and benchmarks compare paths against.
+    bool searchWithDetour = false;
     // Search node pool and the longest path kept, in polygons.
     int maxSearchNodes = 4096;
     int maxPathPolys = 1024;
@@ -179,12 +190,22 @@ class NavMap {
 
     NavStats stats() const;
 
+    // What the mesh is built from: the walkable outlines and the enabled obstacles' polygons,
+    // in the order they were added. A map of another config built from them covers the same
+    // ground (benchmarks and tests compare tilings this way).
+    struct Inputs {
+        std::vector<NavPolygon> outlines;
+        std::vector<NavPolygon> obstacles;
+    };
+    Inputs inputs() const;
+
     // The mesh polygons as counter-clockwise triangles, for drawing.
     std::vector<std::array<Vec2, 3>> debugTriangles() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    friend struct NavMapDetour; // navigation/NavMapDetour.h, for benchmarks against Detour
 };
 
 // Splits a simple polygon (either winding, may be concave) into triangles by ear clipping.
