@@ -112,6 +112,9 @@ struct State {
     TextRenderer text;
     SceneRenderer::Stats stats;
     std::set<std::string> missing;
+    // Atlas region of each sprite name by its number, found on first sight: the draw never
+    // looks a name up (kUnseen: not looked up yet; null: missing from the atlas).
+    std::vector<const SpriteRegion*> regions;
     Batch batch;
     // Reused every frame.
     std::vector<Item> world, ui;
@@ -150,9 +153,20 @@ bool toLocal(const Frame2& f, Vec2 world, Vec2& local) {
     return true;
 }
 
+const SpriteRegion kUnseenRegion{};
+const SpriteRegion* const kUnseen = &kUnseenRegion;
+
+const SpriteRegion* regionOf(SpriteName name) {
+    State& s = st();
+    if (name.id() >= s.regions.size()) s.regions.resize(SpriteName::count(), kUnseen);
+    const SpriteRegion*& r = s.regions[name.id()];
+    if (r == kUnseen) r = s.atlas.find(name.str());
+    return r;
+}
+
 void drawSprite(const SpriteRenderer& sr, const View& v) {
     State& s = st();
-    const SpriteRegion* reg = s.atlas.find(sr.sprite);
+    const SpriteRegion* reg = regionOf(sr.sprite);
     const State::Page* pg = reg ? &s.pages[size_t(reg->page)] : nullptr;
     SDL_Texture* tex = pg ? pg->texture : nullptr;
     float tw, th, px, py, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -168,7 +182,8 @@ void drawSprite(const SpriteRenderer& sr, const View& v) {
     } else {
         // Missing from the atlas: a magenta square where the sprite should be.
         if (s.missing.insert(sr.sprite).second)
-            log::warn("sprite \"{}\" is not in the atlas; drawn as a magenta square", sr.sprite);
+            log::warn("sprite \"{}\" is not in the atlas; drawn as a magenta square",
+                      sr.sprite.str());
         ++s.stats.placeholders;
         tw = th = 0.4f;
         px = py = 0.5f;
@@ -429,6 +444,7 @@ bool SceneRenderer::open(const std::string& assetDir, const FontFile& font, std:
         log::warn("sprite atlas not loaded ({}); every sprite draws as a magenta square", why);
     loadPages(r, assetDir);
     s.missing.clear();
+    s.regions.clear();
     s.open = true;
     return true;
 }
