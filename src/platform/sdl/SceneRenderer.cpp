@@ -30,6 +30,21 @@ Frame2 frameOf(Entity e) {
     Vec2 o = e.transformPoint({0, 0});
     return {o, e.transformPoint({1, 0}) - o, e.transformPoint({0, 1}) - o};
 }
+// A child's placement from its parent's and its own position, rotation and scale, as the
+// entity's transform composes them: the walk over the tree carries each level down once
+// instead of climbing back to the root for every renderer.
+Frame2 childFrame(const Frame2& parent, const EntityData& d) {
+    float cs = 1, sn = 0;
+    if (d.lrot != 0) {
+        float r = d.lrot * kDeg2Rad;
+        cs = std::cos(r);
+        sn = std::sin(r);
+    }
+    const Vec2 ax{cs * d.lscale.x, sn * d.lscale.x}, ay{-sn * d.lscale.y, cs * d.lscale.y};
+    return {parent.apply(d.lpos.x, d.lpos.y), parent.ax * ax.x + parent.ay * ax.y,
+            parent.ax * ay.x + parent.ay * ay.y};
+}
+const Frame2 kWorld{{0, 0}, {1, 0}, {0, 1}};
 
 // World to screen pixels for one camera.
 struct View {
@@ -56,6 +71,13 @@ struct Item {
     Kind kind;
     Component* comp = nullptr; // sprite renderer or text mesh
     size_t mesh = 0;           // index into the frame's mesh draws
+    Frame2 frame;              // a sprite's or text's placement in the world
+};
+// An entity still to be walked, with its parent's placement and depth.
+struct Pending {
+    EntityId id;
+    float z;
+    Frame2 parent;
 };
 
 // Triangles collected while the texture stays the same, sent in one geometry call.
@@ -119,7 +141,7 @@ struct State {
     // Reused every frame.
     std::vector<Item> world, ui;
     std::vector<MeshDraw> meshes;
-    std::vector<EntityId> stack;
+    std::vector<Pending> stack;
     long long frames = 0;
 };
 State& st() {
@@ -164,7 +186,7 @@ const SpriteRegion* regionOf(SpriteName name) {
     return r;
 }
 
-void drawSprite(const SpriteRenderer& sr, const View& v) {
+void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     State& s = st();
     const SpriteRegion* reg = regionOf(sr.sprite);
     const State::Page* pg = reg ? &s.pages[size_t(reg->page)] : nullptr;
@@ -192,7 +214,6 @@ void drawSprite(const SpriteRenderer& sr, const View& v) {
     float l = -px * sw, r = l + sw, b = -py * sh, t = b + sh;
     // Mirrored about the pivot: x goes to -x.
     const float mx = sr.flipX ? -1.0f : 1.0f;
-    Frame2 f = frameOf(sr.entity());
     SDL_FPoint whole[4] = {v.toScreen(f.apply(mx * l, t)), v.toScreen(f.apply(mx * r, t)),
                            v.toScreen(f.apply(mx * r, b)), v.toScreen(f.apply(mx * l, b))};
     if (offScreen(whole, 4, v)) {
@@ -250,9 +271,8 @@ void drawSprite(const SpriteRenderer& sr, const View& v) {
     ++s.stats.sprites;
 }
 
-void drawText(const TextMesh& tm, const View& v) {
+void drawText(const TextMesh& tm, const Frame2& f, const View& v) {
     State& s = st();
-    Frame2 f = frameOf(tm.entity());
     // The text is made at the size it shows on screen, so it stays sharp at any zoom.
     float em = float(tm.fontSize) * tm.characterSize; // local units
     float pxf = em * f.ay.magnitude() * v.ppu;
@@ -351,10 +371,10 @@ void drawList(const std::vector<Item>& items, const View& v) {
     for (const Item& it : items) {
         switch (it.kind) {
         case Kind::Sprite:
-            drawSprite(*static_cast<const SpriteRenderer*>(it.comp), v);
+            drawSprite(*static_cast<const SpriteRenderer*>(it.comp), it.frame, v);
             break;
         case Kind::Text:
-            drawText(*static_cast<const TextMesh*>(it.comp), v);
+            drawText(*static_cast<const TextMesh*>(it.comp), it.frame, v);
             break;
         case Kind::Mesh:
             drawMesh(st().meshes[it.mesh], v);
@@ -487,12 +507,17 @@ void SceneRenderer::draw() {
     unsigned seq = 0;
     // Walk the entity tree (authoring order), skipping inactive subtrees: entity component
     // lists only ever hold live components.
-    std::vector<EntityId>& stack = s.stack;
-    stack.assign(scene.roots().rbegin(), scene.roots().rend());
+    std::vector<Pending>& stack = s.stack;
+    stack.clear();
+    for (auto k = scene.roots().rbegin(); k != scene.roots().rend(); ++k)
+        stack.push_back({*k, 0, kWorld});
     while (!stack.empty()) {
-        const EntityData* d = scene.data(stack.back());
+        const Pending at = stack.back();
         stack.pop_back();
+        const EntityData* d = scene.data(at.id);
         if (!d || d->destroyed || !d->activeSelf) continue;
+        const Frame2 frame = childFrame(at.parent, *d);
+        const float z = at.z + d->lpos.z;
         for (Component* c : d->comps) {
             const std::type_info& t = typeid(*c);
             const std::string* layer;
@@ -514,12 +539,11 @@ void SceneRenderer::draw() {
                 continue;
             }
             if (!c->alive() || !c->enabled()) continue;
-            Item it{
-                {SortingLayers::order(*layer), order, c->entity().position().z, ++seq}, kind, c, 0};
+            Item it{{SortingLayers::order(*layer), order, z, ++seq}, kind, c, 0, frame};
             (SortingLayers::isInterface(*layer) ? s.ui : s.world).push_back(it);
         }
         for (auto k = d->children.rbegin(); k != d->children.rend(); ++k)
-            stack.push_back(*k);
+            stack.push_back({*k, z, frame});
     }
     MeshDraws::collect(s.meshes);
     for (size_t i = 0; i < s.meshes.size(); ++i) {
@@ -529,7 +553,8 @@ void SceneRenderer::draw() {
             {SortingLayers::order(md.sortingLayer), md.sortingOrder, md.owner.position().z, ++seq},
             Kind::Mesh,
             nullptr,
-            i};
+            i,
+            {}};
         (SortingLayers::isInterface(md.sortingLayer) ? s.ui : s.world).push_back(it);
     }
     auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
