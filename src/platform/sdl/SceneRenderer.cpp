@@ -73,6 +73,21 @@ struct Item {
     size_t mesh = 0;           // index into the frame's mesh draws
     Frame2 frame;              // a sprite's or text's placement in the world
 };
+// Where an entity keeps its renderers among its components, as of its subtree's last change
+// and its component count: the walk then reads only the renderers, not every component of
+// every entity (a zombie's body holds a dozen that draw nothing). Component lists change
+// only with a change of the subtree (adding, destroying) or of their length (freeing), so
+// while both hold the positions do.
+struct OwnRenderers {
+    static constexpr uint8_t kMany = 0xff; // more than fit: look through the list
+    EntityId id;
+    uint64_t gen = 0;
+    uint32_t comps = 0;
+    uint8_t n = 0;
+    uint8_t at[3] = {};
+    uint8_t text = 0; // bit k: at[k] is a text mesh, else a sprite renderer
+};
+
 // An entity still to be walked, with its parent's placement and depth.
 struct Pending {
     EntityId id;
@@ -142,6 +157,7 @@ struct State {
     std::vector<Item> world, ui;
     std::vector<MeshDraw> meshes;
     std::vector<Pending> stack;
+    std::vector<OwnRenderers> own; // by entity slot
     long long frames = 0;
 };
 State& st() {
@@ -518,11 +534,31 @@ void SceneRenderer::draw() {
         if (!d || d->destroyed || !d->activeSelf) continue;
         const Frame2 frame = childFrame(at.parent, *d);
         const float z = at.z + d->lpos.z;
-        for (Component* c : d->comps) {
-            const std::type_info& t = typeid(*c);
+        if (at.id.index >= s.own.size()) s.own.resize(size_t(at.id.index) + 1024);
+        OwnRenderers& own = s.own[at.id.index];
+        if (own.id != at.id || own.gen != d->subtreeGen || own.comps != d->comps.size()) {
+            own = {at.id, d->subtreeGen, uint32_t(d->comps.size()), 0, {}, 0};
+            for (size_t k = 0; k < d->comps.size() && own.n != OwnRenderers::kMany; ++k) {
+                const std::type_info& t = typeid(*d->comps[k]);
+                if (t != typeid(SpriteRenderer) && t != typeid(TextMesh)) continue;
+                if (own.n == std::size(own.at) || k > 0xfe) {
+                    own.n = OwnRenderers::kMany;
+                    break;
+                }
+                if (t == typeid(TextMesh)) own.text |= uint8_t(1u << own.n);
+                own.at[own.n++] = uint8_t(k);
+            }
+        }
+        const bool many = own.n == OwnRenderers::kMany;
+        const size_t count = many ? d->comps.size() : own.n;
+        for (size_t k = 0; k < count; ++k) {
+            Component* c = d->comps[many ? k : own.at[k]];
             const std::string* layer;
             int order;
             Kind kind;
+            const std::type_info& t = many                ? typeid(*c)
+                                      : own.text >> k & 1 ? typeid(TextMesh)
+                                                          : typeid(SpriteRenderer);
             if (t == typeid(SpriteRenderer)) {
                 auto* sr = static_cast<SpriteRenderer*>(c);
                 if (sr->sprite.empty()) continue;
