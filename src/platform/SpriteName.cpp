@@ -13,8 +13,9 @@ struct Names {
     std::unordered_map<std::string, uint32_t> ids{{std::string(), 0}};
 };
 Names& names() {
-    static Names n;
-    return n;
+    // Never destroyed: renderers torn down at exit may still ask a name.
+    static Names* const n = new Names;
+    return *n;
 }
 } // namespace
 
