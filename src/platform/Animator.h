@@ -5,6 +5,7 @@
 // operations of the entity's components by name at set times.
 #include "platform/Component.h"
 #include "platform/Reflect.h"
+#include "platform/SpriteName.h"
 
 #include <array>
 #include <map>
@@ -33,7 +34,7 @@ struct AnimKey {
     // The value read once at load: numbers (up to four), a sprite name or an active flag.
     float f[4] = {0, 0, 0, 0};
     int count = 0; // numbers given
-    std::string s;
+    SpriteName s;
     bool b = false;
 };
 struct AnimTrack {

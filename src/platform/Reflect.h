@@ -270,6 +270,49 @@ struct Codec<S, std::void_t<decltype(S::describe(std::declval<StructFields<S>&>(
     }
 };
 
+// Authoring data that never changes after it is read (picture lists, tables): every field read
+// from an equal content value points at one shared, immutable copy, so a copy of a template
+// costs a pointer instead of its own lists. The value is read afresh from its default, never
+// on top of what the field held, and it may hold no entity or component reference (those are
+// filled in per copy).
+template <class T> class Shared {
+  public:
+    Shared() : p_(empty()) {}
+    explicit Shared(T v) : p_(std::make_shared<const T>(std::move(v))) {}
+    const T& get() const { return *p_; }
+    const T& operator*() const { return *p_; }
+    const T* operator->() const { return p_.get(); }
+    // Whether two fields share one copy (equal values read from content do).
+    bool sameAs(const Shared& o) const { return p_ == o.p_; }
+
+  private:
+    template <class, class> friend struct Codec;
+    static const std::shared_ptr<const T>& empty() {
+        static const std::shared_ptr<const T> e = std::make_shared<const T>();
+        return e;
+    }
+    std::shared_ptr<const T> p_;
+};
+template <class T> struct Codec<Shared<T>> {
+    static const char* name() { return Codec<T>::name(); }
+    static void read(Shared<T>& v, const nlohmann::json& j, LoadContext& c) {
+        // Keyed by the content value itself, so equal values share whatever file they came
+        // from; the table only grows with distinct values, never with copies.
+        static std::map<nlohmann::json, std::shared_ptr<const T>> interned;
+        auto it = interned.find(j);
+        if (it == interned.end()) {
+            size_t fixes = c.entityFixes.size() + c.componentFixes.size();
+            T x{};
+            Codec<T>::read(x, j, c);
+            if (c.entityFixes.size() + c.componentFixes.size() != fixes)
+                c.fail("a shared value cannot hold references");
+            it = interned.emplace(j, std::make_shared<const T>(std::move(x))).first;
+        }
+        v.p_ = it->second;
+    }
+    static nlohmann::json write(const Shared<T>& v) { return Codec<T>::write(*v); }
+};
+
 struct FieldInfo {
     std::string name;
     std::string typeName;

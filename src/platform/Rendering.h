@@ -3,6 +3,7 @@
 // only; the desktop front end draws them, headless runs draw nothing.
 #include "platform/Component.h"
 #include "platform/Reflect.h"
+#include "platform/SpriteName.h"
 #include "platform/base/Math.h"
 
 #include <string>
@@ -25,7 +26,7 @@ class Screen {
 
 class SpriteRenderer final : public Component {
   public:
-    std::string sprite;               // region name in the generated atlas; empty draws nothing
+    SpriteName sprite;                // region name in the generated atlas; empty draws nothing
     Color color;                      // multiplied with the picture
     std::string material = "Default"; // "Default" or "Tint" (wild survivors' tinted look)
     std::string sortingLayer = "Default";

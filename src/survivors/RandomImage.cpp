@@ -51,12 +51,13 @@ void RandomImage::pickLists() {
     evilDeadList = female ? EvilDeadList_Female : EvilDeadList;
 }
 
-void RandomImage::setSprite(Entity e, const std::string& s) {
+void RandomImage::setSprite(Entity e, SpriteName s) {
     if (auto* sr = e.get<SpriteRenderer>()) sr->sprite = s;
 }
 
 namespace {
-const std::string& at(const std::vector<std::string>& list, int32_t i, Entity where) {
+SpriteName at(const Shared<std::vector<SpriteName>>& shared, int32_t i, Entity where) {
+    const std::vector<SpriteName>& list = *shared;
     if (i < 0 || size_t(i) >= list.size())
         throw ContentError("body part \"" + where.name() + "\" of \"" +
                            where.parent().parent().name() + "\": picture " + std::to_string(i) +
@@ -94,7 +95,7 @@ void RandomImage::DelayStart() {
             for (int32_t k = 0; k < n; ++k)
                 setSprite(self.child(k), at(evilDeadList, risenHeadPicture(choice, k), self));
         } else {
-            itemCount = int32_t(spriteList.size()) / ListCount;
+            itemCount = int32_t(spriteList->size()) / ListCount;
             choice = A_IsLoad ? Index : Random::range(0, ListCount);
             if (rec) rec->headImgIndex = choice;
             headIndex = choice * itemCount;
@@ -107,7 +108,7 @@ void RandomImage::DelayStart() {
             for (Entity c : self.children())
                 setSprite(c, at(evilDeadList, choice, self));
         } else {
-            choice = A_IsLoad ? Index : Random::range(0, int(spriteList.size()));
+            choice = A_IsLoad ? Index : Random::range(0, int(spriteList->size()));
             if (rec) rec->legImgIndex = choice;
             for (Entity c : self.children())
                 setSprite(c, at(spriteList, choice, self));
@@ -117,7 +118,7 @@ void RandomImage::DelayStart() {
             choice = randomImgAttribute->upperBodyImgIndex;
             setSprite(self, at(evilDeadList, choice, self));
         } else {
-            choice = A_IsLoad ? Index : Random::range(0, int(spriteList.size()));
+            choice = A_IsLoad ? Index : Random::range(0, int(spriteList->size()));
             if (rec) rec->upperBodyImgIndex = choice;
             setSprite(self, at(spriteList, choice, self));
         }
@@ -148,8 +149,8 @@ void RandomImage::DelayUpdate() {
         if (!daySr) return;
         if (IsSurvivorChange)
             daySr->sprite = dayHead;
-        else if (size_t(headIndex) < spriteList.size())
-            daySr->sprite = spriteList[size_t(headIndex)];
+        else if (size_t(headIndex) < spriteList->size())
+            daySr->sprite = (*spriteList)[size_t(headIndex)];
     }
 }
 

@@ -4,6 +4,7 @@
 #include "flow/Enums.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
+#include "platform/SpriteName.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +24,9 @@ class RandomImage final : public Component {
     bool A_IsLoad = false;
     int32_t ListCount = 0;
     int32_t Index = 0;
-    std::vector<std::string> SpriteList, FemaleSpriteList;
-    std::vector<std::string> EvilDeadList, EvilDeadList_Female;
+    // Pictures to choose from: the template's, shared by every copy of it.
+    Shared<std::vector<SpriteName>> SpriteList, FemaleSpriteList;
+    Shared<std::vector<SpriteName>> EvilDeadList, EvilDeadList_Female;
 
     static void describe(TypeBuilder<RandomImage>& t);
     void onStart() override;
@@ -42,7 +44,7 @@ class RandomImage final : public Component {
     bool started() const { return delayStarted; }
 
   private:
-    std::vector<std::string> spriteList, evilDeadList;
+    Shared<std::vector<SpriteName>> spriteList, evilDeadList;
     int32_t randomList = 0;
     int32_t itemCount = 0;
     int32_t loopCount = 0;
@@ -53,12 +55,12 @@ class RandomImage final : public Component {
     Gender gender = Gender::Unknown;
     bool nightImg = false;
     int32_t headIndex = 0;
-    std::string dayHead;
+    SpriteName dayHead;
     bool delayStarted = false;
 
     Entity owner() const; // the role two levels up
     void pickLists();
-    void setSprite(Entity e, const std::string& s);
+    void setSprite(Entity e, SpriteName s);
 };
 
 } // namespace sg

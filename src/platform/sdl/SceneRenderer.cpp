@@ -30,6 +30,21 @@ Frame2 frameOf(Entity e) {
     Vec2 o = e.transformPoint({0, 0});
     return {o, e.transformPoint({1, 0}) - o, e.transformPoint({0, 1}) - o};
 }
+// A child's placement from its parent's and its own position, rotation and scale, as the
+// entity's transform composes them: the walk over the tree carries each level down once
+// instead of climbing back to the root for every renderer.
+Frame2 childFrame(const Frame2& parent, const EntityData& d) {
+    float cs = 1, sn = 0;
+    if (d.lrot != 0) {
+        float r = d.lrot * kDeg2Rad;
+        cs = std::cos(r);
+        sn = std::sin(r);
+    }
+    const Vec2 ax{cs * d.lscale.x, sn * d.lscale.x}, ay{-sn * d.lscale.y, cs * d.lscale.y};
+    return {parent.apply(d.lpos.x, d.lpos.y), parent.ax * ax.x + parent.ay * ax.y,
+            parent.ax * ay.x + parent.ay * ay.y};
+}
+const Frame2 kWorld{{0, 0}, {1, 0}, {0, 1}};
 
 // World to screen pixels for one camera.
 struct View {
@@ -56,6 +71,28 @@ struct Item {
     Kind kind;
     Component* comp = nullptr; // sprite renderer or text mesh
     size_t mesh = 0;           // index into the frame's mesh draws
+    Frame2 frame;              // a sprite's or text's placement in the world
+};
+// Where an entity keeps its renderers among its components, as of its subtree's last change
+// and its component count: the walk then reads only the renderers, not every component of
+// every entity (a zombie's body holds a dozen that draw nothing). Component lists change
+// only with a change of the subtree (adding, destroying) or of their length (freeing), so
+// while both hold the positions do.
+struct OwnRenderers {
+    static constexpr uint8_t kMany = 0xff; // more than fit: look through the list
+    EntityId id;
+    uint64_t gen = 0;
+    uint32_t comps = 0;
+    uint8_t n = 0;
+    uint8_t at[3] = {};
+    uint8_t text = 0; // bit k: at[k] is a text mesh, else a sprite renderer
+};
+
+// An entity still to be walked, with its parent's placement and depth.
+struct Pending {
+    EntityId id;
+    float z;
+    Frame2 parent;
 };
 
 // Triangles collected while the texture stays the same, sent in one geometry call.
@@ -112,11 +149,15 @@ struct State {
     TextRenderer text;
     SceneRenderer::Stats stats;
     std::set<std::string> missing;
+    // Atlas region of each sprite name by its number, found on first sight: the draw never
+    // looks a name up (kUnseen: not looked up yet; null: missing from the atlas).
+    std::vector<const SpriteRegion*> regions;
     Batch batch;
     // Reused every frame.
     std::vector<Item> world, ui;
     std::vector<MeshDraw> meshes;
-    std::vector<EntityId> stack;
+    std::vector<Pending> stack;
+    std::vector<OwnRenderers> own; // by entity slot
     long long frames = 0;
 };
 State& st() {
@@ -150,9 +191,20 @@ bool toLocal(const Frame2& f, Vec2 world, Vec2& local) {
     return true;
 }
 
-void drawSprite(const SpriteRenderer& sr, const View& v) {
+const SpriteRegion kUnseenRegion{};
+const SpriteRegion* const kUnseen = &kUnseenRegion;
+
+const SpriteRegion* regionOf(SpriteName name) {
     State& s = st();
-    const SpriteRegion* reg = s.atlas.find(sr.sprite);
+    if (name.id() >= s.regions.size()) s.regions.resize(SpriteName::count(), kUnseen);
+    const SpriteRegion*& r = s.regions[name.id()];
+    if (r == kUnseen) r = s.atlas.find(name.str());
+    return r;
+}
+
+void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
+    State& s = st();
+    const SpriteRegion* reg = regionOf(sr.sprite);
     const State::Page* pg = reg ? &s.pages[size_t(reg->page)] : nullptr;
     SDL_Texture* tex = pg ? pg->texture : nullptr;
     float tw, th, px, py, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -168,7 +220,8 @@ void drawSprite(const SpriteRenderer& sr, const View& v) {
     } else {
         // Missing from the atlas: a magenta square where the sprite should be.
         if (s.missing.insert(sr.sprite).second)
-            log::warn("sprite \"{}\" is not in the atlas; drawn as a magenta square", sr.sprite);
+            log::warn("sprite \"{}\" is not in the atlas; drawn as a magenta square",
+                      sr.sprite.str());
         ++s.stats.placeholders;
         tw = th = 0.4f;
         px = py = 0.5f;
@@ -177,7 +230,6 @@ void drawSprite(const SpriteRenderer& sr, const View& v) {
     float l = -px * sw, r = l + sw, b = -py * sh, t = b + sh;
     // Mirrored about the pivot: x goes to -x.
     const float mx = sr.flipX ? -1.0f : 1.0f;
-    Frame2 f = frameOf(sr.entity());
     SDL_FPoint whole[4] = {v.toScreen(f.apply(mx * l, t)), v.toScreen(f.apply(mx * r, t)),
                            v.toScreen(f.apply(mx * r, b)), v.toScreen(f.apply(mx * l, b))};
     if (offScreen(whole, 4, v)) {
@@ -235,9 +287,8 @@ void drawSprite(const SpriteRenderer& sr, const View& v) {
     ++s.stats.sprites;
 }
 
-void drawText(const TextMesh& tm, const View& v) {
+void drawText(const TextMesh& tm, const Frame2& f, const View& v) {
     State& s = st();
-    Frame2 f = frameOf(tm.entity());
     // The text is made at the size it shows on screen, so it stays sharp at any zoom.
     float em = float(tm.fontSize) * tm.characterSize; // local units
     float pxf = em * f.ay.magnitude() * v.ppu;
@@ -336,10 +387,10 @@ void drawList(const std::vector<Item>& items, const View& v) {
     for (const Item& it : items) {
         switch (it.kind) {
         case Kind::Sprite:
-            drawSprite(*static_cast<const SpriteRenderer*>(it.comp), v);
+            drawSprite(*static_cast<const SpriteRenderer*>(it.comp), it.frame, v);
             break;
         case Kind::Text:
-            drawText(*static_cast<const TextMesh*>(it.comp), v);
+            drawText(*static_cast<const TextMesh*>(it.comp), it.frame, v);
             break;
         case Kind::Mesh:
             drawMesh(st().meshes[it.mesh], v);
@@ -429,6 +480,7 @@ bool SceneRenderer::open(const std::string& assetDir, const FontFile& font, std:
         log::warn("sprite atlas not loaded ({}); every sprite draws as a magenta square", why);
     loadPages(r, assetDir);
     s.missing.clear();
+    s.regions.clear();
     s.open = true;
     return true;
 }
@@ -471,17 +523,42 @@ void SceneRenderer::draw() {
     unsigned seq = 0;
     // Walk the entity tree (authoring order), skipping inactive subtrees: entity component
     // lists only ever hold live components.
-    std::vector<EntityId>& stack = s.stack;
-    stack.assign(scene.roots().rbegin(), scene.roots().rend());
+    std::vector<Pending>& stack = s.stack;
+    stack.clear();
+    for (auto k = scene.roots().rbegin(); k != scene.roots().rend(); ++k)
+        stack.push_back({*k, 0, kWorld});
     while (!stack.empty()) {
-        const EntityData* d = scene.data(stack.back());
+        const Pending at = stack.back();
         stack.pop_back();
+        const EntityData* d = scene.data(at.id);
         if (!d || d->destroyed || !d->activeSelf) continue;
-        for (Component* c : d->comps) {
-            const std::type_info& t = typeid(*c);
+        const Frame2 frame = childFrame(at.parent, *d);
+        const float z = at.z + d->lpos.z;
+        if (at.id.index >= s.own.size()) s.own.resize(size_t(at.id.index) + 1024);
+        OwnRenderers& own = s.own[at.id.index];
+        if (own.id != at.id || own.gen != d->subtreeGen || own.comps != d->comps.size()) {
+            own = {at.id, d->subtreeGen, uint32_t(d->comps.size()), 0, {}, 0};
+            for (size_t k = 0; k < d->comps.size() && own.n != OwnRenderers::kMany; ++k) {
+                const std::type_info& t = typeid(*d->comps[k]);
+                if (t != typeid(SpriteRenderer) && t != typeid(TextMesh)) continue;
+                if (own.n == std::size(own.at) || k > 0xfe) {
+                    own.n = OwnRenderers::kMany;
+                    break;
+                }
+                if (t == typeid(TextMesh)) own.text |= uint8_t(1u << own.n);
+                own.at[own.n++] = uint8_t(k);
+            }
+        }
+        const bool many = own.n == OwnRenderers::kMany;
+        const size_t count = many ? d->comps.size() : own.n;
+        for (size_t k = 0; k < count; ++k) {
+            Component* c = d->comps[many ? k : own.at[k]];
             const std::string* layer;
             int order;
             Kind kind;
+            const std::type_info& t = many                ? typeid(*c)
+                                      : own.text >> k & 1 ? typeid(TextMesh)
+                                                          : typeid(SpriteRenderer);
             if (t == typeid(SpriteRenderer)) {
                 auto* sr = static_cast<SpriteRenderer*>(c);
                 if (sr->sprite.empty()) continue;
@@ -498,12 +575,11 @@ void SceneRenderer::draw() {
                 continue;
             }
             if (!c->alive() || !c->enabled()) continue;
-            Item it{
-                {SortingLayers::order(*layer), order, c->entity().position().z, ++seq}, kind, c, 0};
+            Item it{{SortingLayers::order(*layer), order, z, ++seq}, kind, c, 0, frame};
             (SortingLayers::isInterface(*layer) ? s.ui : s.world).push_back(it);
         }
         for (auto k = d->children.rbegin(); k != d->children.rend(); ++k)
-            stack.push_back(*k);
+            stack.push_back({*k, z, frame});
     }
     MeshDraws::collect(s.meshes);
     for (size_t i = 0; i < s.meshes.size(); ++i) {
@@ -513,7 +589,8 @@ void SceneRenderer::draw() {
             {SortingLayers::order(md.sortingLayer), md.sortingOrder, md.owner.position().z, ++seq},
             Kind::Mesh,
             nullptr,
-            i};
+            i,
+            {}};
         (SortingLayers::isInterface(md.sortingLayer) ? s.ui : s.world).push_back(it);
     }
     auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
