@@ -2,12 +2,14 @@
 
 #include "combat/CombatTypes.h"
 #include "flow/FlowTypes.h"
+#include "game/IndoorRolesAnswer.h"
 #include "game/PickupRolesAnswer.h"
 #include "platform/Engine.h"
 #include "presentation/PresentationTypes.h"
 #include "props/Pickup.h"
 #include "props/PropTypes.h"
 #include "survivors/SurvivorTypes.h"
+#include "world/IndoorCreator.h"
 #include "world/WorldTypes.h"
 #include "zombies/ZombieTypes.h"
 
@@ -23,6 +25,7 @@ void registerGameTypes() {
     registerZombieTypes();
     registerCombatTypes();
     Pickup::Roles = &pickupRolesAnswer();
+    IndoorCreator::Roles = &indoorRolesAnswer();
 }
 
 void resetRunState() {
@@ -33,6 +36,7 @@ void resetRunState() {
     resetSurvivorRunState();
     resetZombieRunState();
     resetCombatRunState();
+    resetIndoorRolesAnswer();
 }
 
 } // namespace sg

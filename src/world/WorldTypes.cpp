@@ -1,10 +1,14 @@
 #include "world/WorldTypes.h"
 
+#include "persistence/RoomRecords.h"
 #include "platform/Reflect.h"
 #include "world/Blueprint.h"
 #include "world/BuildArea.h"
 #include "world/BuildLibrary.h"
 #include "world/BuildPrefab.h"
+#include "world/IndoorCreator.h"
+#include "world/IndoorPortal.h"
+#include "world/SL_Group.h"
 
 namespace sg {
 
@@ -15,10 +19,15 @@ void registerWorldTypes() {
     r.add<BuildPrefab>("BuildPrefab");
     r.add<BuildArea>("BuildArea");
     r.add<BuildLibrary>("BuildLibrary");
+    r.add<IndoorCreator>("IndoorCreator");
+    r.add<IndoorPortal>("IndoorPortal");
+    r.add<SL_Group>("SL_Group");
 }
 
 void resetWorldRunState() {
     BuildPrefab::placedCount = 0;
+    IndoorCreator::resetRunState();
+    RoomRecords::resetRunState();
 }
 
 } // namespace sg
