@@ -125,6 +125,10 @@ std::string IndoorCreator::roomTemplate() const {
 }
 
 void IndoorCreator::SaveRoomInfo() {
+    RoomRecords::SaveRoomInfo(capture());
+}
+
+Save_RoomAttribute IndoorCreator::capture() {
     Save_RoomAttribute r;
     r.Id(A_EnterDoorName);
     r._BuildTag(_buildTag);
@@ -146,7 +150,7 @@ void IndoorCreator::SaveRoomInfo() {
     r.PropList(std::move(props));
     saveObject = s.findWithTag("Indoor_Roles");
     if (saveObject.valid() && Roles) Roles->captureRoles(saveObject, r);
-    RoomRecords::SaveRoomInfo(r);
+    return r;
 }
 
 void IndoorCreator::DestroyChild() {

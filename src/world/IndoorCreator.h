@@ -3,6 +3,7 @@
 // as its child when a building door asks, carries the group in and out three survivors every
 // 0.1 s, and captures a room into its record when the group leaves it.
 #include "flow/Enums.h"
+#include "persistence/SaveRecords.h"
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 #include "platform/base/Math.h"
@@ -55,6 +56,8 @@ class IndoorCreator final : public Component {
     static void CreatRoom(BuildTag buildTag, const std::string& doorName);
     void Creat();
     void SaveRoomInfo();
+    // The current room's contents as its record would hold them.
+    Save_RoomAttribute capture();
     void DestroyChild();
     void MoveOver();
 

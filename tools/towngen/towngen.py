@@ -153,6 +153,12 @@ LIBRARY_COUNTS = {
 }
 
 
+def door_components(kind):
+    """A building door: the portal that leads into a room of the building's kind."""
+    return [{"type": "IndoorPortal", "BuildTag": kind},
+            {"type": "BoxCollider2D", "isTrigger": True, "offset": [0, -0.45], "size": [1.0, 1.0]}]
+
+
 def building_template(kind, size, n):
     w, h = SIZES[size]
     name = "Building_{}_{}_{}".format(kind, SIZE_TAG[size], n)
@@ -182,8 +188,7 @@ def building_template(kind, size, n):
             "name": "Door",
             "layer": "Door",
             "position": [0, r(-h / 2 + DOOR_ANCHOR)],
-            "components": [{"type": "BoxCollider2D", "isTrigger": True, "offset": [0, -0.45],
-                            "size": [1.0, 1.0]}],
+            "components": door_components(kind),
             "children": [
                 {"name": "Point", "position": [0, -1.0]},
                 {"name": "UI_Door", "active": False, "position": [0, 0.1],
