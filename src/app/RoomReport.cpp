@@ -44,6 +44,7 @@ void addRoomReport(nlohmann::ordered_json& r) {
         room["items"] = items;
         room["zombies"] = zombies;
         room["wild_survivors"] = now.SurviorList().size();
+        room["packs"] = now.ZombieGroup().size();
         r["room"] = room;
     } else {
         r["room"] = nullptr;

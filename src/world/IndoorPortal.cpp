@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace sg {
 
 void IndoorPortal::describe(TypeBuilder<IndoorPortal>& t) {
@@ -65,6 +67,31 @@ void IndoorPortal::onFrame() {
 
 void IndoorPortal::onTriggerStay(const TriggerInfo& info) {
     if (!isCanEnter || !info.other.compareTag("Survivor")) return;
+    use();
+}
+
+// Resting bodies send no stay notices, so the door also keeps who is inside: a group standing
+// in the doorway goes through as soon as the door is armed.
+void IndoorPortal::onTriggerEnter(const TriggerInfo& info) {
+    if (info.other.compareTag("Survivor")) inside.push_back(info.other);
+}
+
+void IndoorPortal::onTriggerExit(const TriggerInfo& info) {
+    if (auto it = std::find(inside.begin(), inside.end(), info.other); it != inside.end())
+        inside.erase(it);
+}
+
+void IndoorPortal::onPhysicsStep() {
+    std::erase_if(inside, [](Entity e) { return !e.valid(); });
+    if (!isCanEnter) return;
+    for (Entity e : inside)
+        if (e.compareTag("Survivor")) {
+            use();
+            return;
+        }
+}
+
+void IndoorPortal::use() {
     if (isRoomDoor) {
         if (IndoorCreator::Roles) IndoorCreator::Roles->clearZombieTargets();
     } else {

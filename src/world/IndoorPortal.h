@@ -7,6 +7,7 @@
 #include "platform/base/Math.h"
 
 #include <string>
+#include <vector>
 
 namespace sg {
 
@@ -33,6 +34,13 @@ class IndoorPortal final : public Component {
     void onPointerOver() override;
     void onPointerExit() override;
     void onTriggerStay(const TriggerInfo& info) override;
+    void onTriggerEnter(const TriggerInfo& info) override;
+    void onTriggerExit(const TriggerInfo& info) override;
+    void onPhysicsStep() override;
+
+  private:
+    std::vector<Entity> inside; // group survivors in the door's volume
+    void use();
 };
 
 } // namespace sg

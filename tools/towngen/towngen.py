@@ -190,7 +190,7 @@ def building_template(kind, size, n):
             "position": [0, r(-h / 2 + DOOR_ANCHOR)],
             "components": door_components(kind),
             "children": [
-                {"name": "Point", "position": [0, -1.0]},
+                {"name": "Point", "position": [0, -1.8]},
                 {"name": "UI_Door", "active": False, "position": [0, 0.1],
                  "components": [{"type": "SpriteRenderer", "sprite": "ui/door_enter",
                                  "sortingLayer": "Top"}]},
