@@ -1,7 +1,10 @@
 #include "app/InputScript.h"
 
 #include "platform/Input.h"
+#include "platform/Physics2D.h"
 #include "platform/Rendering.h"
+#include "platform/Scene.h"
+#include "platform/base/Log.h"
 
 #include <fmt/format.h>
 
@@ -56,6 +59,10 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         } else if (ev == "release" || ev == "rclick") {
             if (w.size() != 2) return bad(fmt::format("\"{}\" takes no arguments", ev));
             e.kind = ev == "release" ? InputEvent::Release : InputEvent::RClick;
+        } else if (ev == "press") {
+            if (w.size() != 3) return bad("\"press\" takes the name or path of an entity");
+            e.kind = InputEvent::Press;
+            e.name = w[2];
         } else if (ev == "key") {
             if (w.size() != 3 || w[2] != "Escape") return bad("only \"key Escape\" is known");
             e.kind = InputEvent::KeyEscape;
@@ -67,6 +74,14 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
     std::stable_sort(s.events_.begin(), s.events_.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
     return s;
+}
+
+std::optional<Vec2> InputScript::pressPoint(const std::string& name) {
+    Scene& s = Scene::current();
+    Entity e = name.find('/') != std::string::npos ? s.findPath(name) : s.find(name);
+    if (!e.valid()) return std::nullopt;
+    if (const Collider2D* c = e.get<Collider2D>()) return e.transformPoint(c->offset);
+    return e.position().xy();
 }
 
 void InputScript::apply(double t) {
@@ -107,6 +122,17 @@ void InputScript::apply(double t) {
             break;
         case InputEvent::KeyEscape:
             Input::pressEscape();
+            break;
+        case InputEvent::Press:
+            if (std::optional<Vec2> at = pressPoint(e.name)) {
+                target_ = *at;
+                following_ = true;
+                if (Camera* cam = Camera::main()) Input::setPointer(cam->worldToScreen(target_));
+                Input::press(Input::Primary);
+                releasePrimary_ = true;
+            } else {
+                log::warn("input line {}: no entity \"{}\" to press", e.line, e.name);
+            }
             break;
         }
     }

@@ -9,10 +9,11 @@
 namespace sg {
 
 struct InputEvent {
-    enum Kind { Hold, Move, Release, Click, RClick, KeyEscape } kind;
+    enum Kind { Hold, Move, Release, Click, RClick, KeyEscape, Press } kind;
     double time = 0;
     Vec2 world{};
     int line = 0;
+    std::string name; // press: the entity, by name or path
 };
 
 class InputScript {
@@ -21,6 +22,9 @@ class InputScript {
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
     // Applies the events due at run time t to the input state (before the frame runs).
     void apply(double t);
+    // Where "press NAME" points: the middle of the entity's collider (what picking hits),
+    // or its position when it has none; nullopt when there is no such entity.
+    static std::optional<Vec2> pressPoint(const std::string& name);
 
   private:
     std::vector<InputEvent> events_;

@@ -13,6 +13,7 @@ void Range_GetSurvivors::describe(TypeBuilder<Range_GetSurvivors>& t) {
 
 void Range_GetSurvivors::resetRunState() {
     TargetList.clear();
+    liveSensors = 0;
 }
 
 void Range_GetSurvivors::remove(Entity e) {
@@ -21,8 +22,15 @@ void Range_GetSurvivors::remove(Entity e) {
 }
 
 void Range_GetSurvivors::onCreated() {
-    // A new scene starts with an empty list.
-    TargetList = {};
+    // A new scene starts with an empty list: the first sensor of the scene empties it. Later
+    // sensors (a room's, beside the town's) keep what the others have listed.
+    if (liveSensors++ == 0) {
+        TargetList = {};
+    }
+}
+
+void Range_GetSurvivors::onDestroyed() {
+    --liveSensors;
 }
 
 void Range_GetSurvivors::onPhysicsStep() {

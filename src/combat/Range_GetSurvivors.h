@@ -14,9 +14,12 @@ class Range_GetSurvivors final : public Component {
   public:
     int32_t Count = 0; // not used
     static inline std::vector<Entity> TargetList;
+    // Sensors of this kind alive in the scene.
+    static inline int liveSensors = 0;
     static void describe(TypeBuilder<Range_GetSurvivors>& t);
 
     void onCreated() override;
+    void onDestroyed() override;
     void onPhysicsStep() override;
     void onTriggerEnter(const TriggerInfo& info) override;
     void onTriggerExit(const TriggerInfo& info) override;

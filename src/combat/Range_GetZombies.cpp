@@ -54,6 +54,7 @@ void Range_GetZombies::describe(TypeBuilder<Range_GetZombies>& t) {
 
 void Range_GetZombies::resetRunState() {
     TargetList.clear();
+    liveSensors = 0;
     grid.forget();
 }
 
@@ -63,9 +64,16 @@ void Range_GetZombies::remove(Entity e) {
 }
 
 void Range_GetZombies::onCreated() {
-    // A new scene starts with an empty list.
-    TargetList = {};
-    grid.forget();
+    // A new scene starts with an empty list: the first sensor of the scene empties it. Later
+    // sensors (a room's, beside the town's) keep what the others have listed.
+    if (liveSensors++ == 0) {
+        TargetList = {};
+        grid.forget();
+    }
+}
+
+void Range_GetZombies::onDestroyed() {
+    --liveSensors;
 }
 
 void Range_GetZombies::onPhysicsStep() {

@@ -2,6 +2,7 @@
 
 #include "combat/CombatTypes.h"
 #include "flow/FlowTypes.h"
+#include "game/IndoorRolesAnswer.h"
 #include "game/PickupRolesAnswer.h"
 #include "platform/Engine.h"
 #include "presentation/PresentationTypes.h"
@@ -9,6 +10,7 @@
 #include "props/PropTypes.h"
 #include "settings/SettingsTypes.h"
 #include "survivors/SurvivorTypes.h"
+#include "world/IndoorCreator.h"
 #include "world/WorldTypes.h"
 #include "zombies/ZombieTypes.h"
 
@@ -25,6 +27,7 @@ void registerGameTypes() {
     registerZombieTypes();
     registerCombatTypes();
     Pickup::Roles = &pickupRolesAnswer();
+    IndoorCreator::Roles = &indoorRolesAnswer();
 }
 
 void resetRunState() {
@@ -36,6 +39,7 @@ void resetRunState() {
     resetSurvivorRunState();
     resetZombieRunState();
     resetCombatRunState();
+    resetIndoorRolesAnswer();
 }
 
 } // namespace sg

@@ -33,6 +33,33 @@ void Navigation::frame() {
 
 void Navigation::registerTypes() {
     TypeRegistry::instance().add<NavSurface>("NavSurface");
+    TypeRegistry::instance().add<NavWalkableArea>("NavWalkableArea");
+}
+
+void NavWalkableArea::describe(TypeBuilder<NavWalkableArea>& t) {
+    t.field("outlines", &NavWalkableArea::outlines);
+}
+
+void NavWalkableArea::onStart() {
+    map_ = Navigation::current();
+    if (!map_) {
+        log::warn("NavWalkableArea on \"{}\": the scene has no navigation map", entity().name());
+        return;
+    }
+    for (auto& o : outlines) {
+        NavPolygon world;
+        for (Vec2 p : o.points)
+            world.push_back(entity().transformPoint(p));
+        ids_.push_back(map_->addWalkableArea(world));
+    }
+}
+
+void NavWalkableArea::onDestroyed() {
+    if (map_ && map_ == Navigation::current())
+        for (WalkableAreaId id : ids_)
+            map_->removeWalkableArea(id);
+    ids_.clear();
+    map_ = nullptr;
 }
 
 void NavSurface::describe(TypeBuilder<NavSurface>& t) {

@@ -28,6 +28,20 @@ class NavSurface final : public Component {
     static inline NavSurface* current_ = nullptr;
 };
 
+// Walkable ground that comes and goes with its entity (an indoor room beside the town): its
+// outlines, in the entity's own coordinates, join the scene's map while the entity lives.
+class NavWalkableArea final : public Component {
+  public:
+    std::vector<NavOutline> outlines;
+    static void describe(TypeBuilder<NavWalkableArea>& t);
+    void onStart() override;
+    void onDestroyed() override;
+
+  private:
+    NavMap* map_ = nullptr; // the map the areas went into; a newer map never had them
+    std::vector<WalkableAreaId> ids_;
+};
+
 class Navigation {
   public:
     // The current scene's map, or null when the scene has none.

@@ -4,6 +4,7 @@
 #include "flow/GameControl.h"
 #include "platform/Input.h"
 #include "platform/Rendering.h"
+#include "world/IndoorCreator.h"
 
 namespace sg {
 
@@ -13,10 +14,9 @@ namespace {
 bool isWild(Entity e) {
     return e.compareTag("WildSurvivor");
 }
-// Clicks pause while the group is carried through a door. Doors do not exist yet, so no
-// transfer is ever under way.
+// Clicks pause while the group is carried through a door.
 bool transferOver() {
-    return true;
+    return IndoorCreator::IsMoveOver;
 }
 } // namespace
 

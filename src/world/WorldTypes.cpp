@@ -1,11 +1,15 @@
 #include "world/WorldTypes.h"
 
+#include "persistence/RoomRecords.h"
 #include "platform/Reflect.h"
 #include "world/Blueprint.h"
 #include "world/BuildArea.h"
 #include "world/BuildLibrary.h"
 #include "world/BuildPrefab.h"
+#include "world/IndoorCreator.h"
+#include "world/IndoorPortal.h"
 #include "world/Map.h"
+#include "world/SL_Group.h"
 
 namespace sg {
 
@@ -19,10 +23,15 @@ void registerWorldTypes() {
     r.add<Map>("Map");
     r.add<MapBuildings>("MapBuildings");
     r.add<MapPin>("MapPin");
+    r.add<IndoorCreator>("IndoorCreator");
+    r.add<IndoorPortal>("IndoorPortal");
+    r.add<SL_Group>("SL_Group");
 }
 
 void resetWorldRunState() {
     BuildPrefab::placedCount = 0;
+    IndoorCreator::resetRunState();
+    RoomRecords::resetRunState();
 }
 
 } // namespace sg

@@ -92,6 +92,8 @@ void ZombieCreator::CreatBoss() {
         c.fail("a boss is due but the list is empty");
     }
     if (BossCount_Max > 0 && bossesAlive() >= BossCount_Max) return;
+    // A creator placed after the spawner was made is found here.
+    if (!creatorRoom.valid()) creatorRoom = Scene::current().find("CreatorRoom", true);
     bool roomExists = creatorRoom.valid() && creatorRoom.childCount() > 0;
     if (!GameControl::IsIndoor && !roomExists) startRoutine(bossRoutine());
     invoke("BossConfirm", 0.5f);

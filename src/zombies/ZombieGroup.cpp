@@ -8,6 +8,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "presentation/Camera2DFollow.h"
+#include "world/IndoorCreator.h"
 #include "zombies/RandomMove.h"
 #include "zombies/ZombieAI.h"
 #include "zombies/ZombieCreator.h"
@@ -57,7 +58,10 @@ void ZombieGroup::DelayStart() {
     int32_t size = rollSize(ZombieMaxCount);
     ZombieCount = size;
     eliteCount = rollElites(EliteRatio, size);
-    if (!A_IsIndoorZombie && !DontPatrol && !DontCount) ZombieCreator::ZombieCount += size;
+    if (!A_IsIndoorZombie && !DontPatrol && !DontCount)
+        ZombieCreator::ZombieCount += size;
+    else if (IndoorCreator::IsLoad)
+        return; // a room rebuilt from its record: the members come from the record
     Scene& s = Scene::current();
     Vec3 here = entity().position();
     for (int32_t i = 0; i < eliteCount; ++i) {

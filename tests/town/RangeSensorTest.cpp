@@ -110,5 +110,25 @@ TEST_F(RangeMarkers, MarkersFillADiscAroundTheCamera) {
     EXPECT_GT(farthest, 2.3f); // the whole disc, not a smaller one
 }
 
+TEST_F(RangeSensor, ASensorMadeLaterKeepsWhatTheOthersListed) {
+    walkTo(4.5f);
+    ASSERT_EQ(Range_GetZombies::TargetList.size(), 1u);
+    ASSERT_EQ(Range_GetSurvivors::TargetList.size(), 1u);
+    // A room's sensors, far from the town's.
+    write("templates/RoomSensors.json", R"({"name":"RoomSensors","children":[
+      {"name":"S","layer":"Sensor","components":[{"type":"Range_GetSurvivors"},{"type":"BoxCollider2D","isTrigger":true,"size":[4,4]}]},
+      {"name":"Z","layer":"Sensor","components":[{"type":"Range_GetZombies"},{"type":"BoxCollider2D","isTrigger":true,"size":[4,4]}]}]})");
+    Entity room = Scene::current().instantiate("RoomSensors", {100, 0, 0});
+    frames(2);
+    EXPECT_EQ(Range_GetZombies::TargetList, std::vector<Entity>{zombie()});
+    EXPECT_EQ(Range_GetSurvivors::TargetList, std::vector<Entity>{survivor()});
+    // The roles walk over into the room's volume: listed by it, not lost.
+    walkTo(100);
+    EXPECT_EQ(Range_GetZombies::TargetList, std::vector<Entity>{zombie()});
+    EXPECT_EQ(Range_GetSurvivors::TargetList, std::vector<Entity>{survivor()});
+    room.destroy();
+    frames(2);
+}
+
 } // namespace
 } // namespace sg::test

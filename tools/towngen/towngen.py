@@ -192,6 +192,12 @@ def level_plan(level):
     return Plan("Town_Level{}".format(level), n, grid, plaza, corner, counts)
 
 
+def door_components(kind):
+    """A building door: the portal that leads into a room of the building's kind."""
+    return [{"type": "IndoorPortal", "BuildTag": kind},
+            {"type": "BoxCollider2D", "isTrigger": True, "offset": [0, -0.45], "size": [1.0, 1.0]}]
+
+
 def building_template(kind, size, n):
     w, h = SIZES[size]
     name = "Building_{}_{}_{}".format(kind, SIZE_TAG[size], n)
@@ -221,10 +227,9 @@ def building_template(kind, size, n):
             "name": "Door",
             "layer": "Door",
             "position": [0, r(-h / 2 + DOOR_ANCHOR)],
-            "components": [{"type": "BoxCollider2D", "isTrigger": True, "offset": [0, -0.45],
-                            "size": [1.0, 1.0]}],
+            "components": door_components(kind),
             "children": [
-                {"name": "Point", "position": [0, -1.0]},
+                {"name": "Point", "position": [0, -1.8]},
                 {"name": "UI_Door", "active": False, "position": [0, 0.1],
                  "components": [{"type": "SpriteRenderer", "sprite": "ui/door_enter",
                                  "sortingLayer": "Top"}]},
@@ -417,7 +422,8 @@ def level_scene(p, level):
                  "set": {"GameControl.GameMenu": "UI/GameMenu", "GameControl.UI_Book": "UI/UI_Book"}},
                 {"name": "CameraTarget_Outdoor", "components": [{"type": "CameraTarget"}]},
                 {"template": "Level_MainCamera", "name": "Main Camera",
-                 "set": {"Camera2DFollow.OutdoorTarget": "CameraTarget_Outdoor"}},
+                 "set": {"Camera2DFollow.OutdoorTarget": "CameraTarget_Outdoor",
+                         "Camera2DFollow.IndoorTarget": "CameraTarget_Outdoor"}},
                 group,
                 {"template": "Level_Mouse", "name": "Mouse"},
                 {"template": "Level_UI", "name": "UI"},
@@ -432,6 +438,7 @@ def level_scene(p, level):
                 {"name": "ZombiePacks", "children": street},
                 {"template": "UI_GetRole", "name": "UI_GetRole"},
                 {"template": "Level_BossComing", "name": "BossComing_"},
+                {"template": "Level_CreatorRoom", "name": "CreatorRoom"},
             ]}
 
 

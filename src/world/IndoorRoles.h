@@ -1,0 +1,37 @@
+#pragma once
+// What the rooms ask of the roles that walk through them. Rooms sit below the survivors,
+// zombies and combat folders, so the folder that knows every side answers
+// (game/IndoorRolesAnswer.cpp). Without an answer a transfer moves no one.
+#include "persistence/SaveRecords.h"
+#include "platform/Entity.h"
+#include "platform/Reflect.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sg {
+
+class IndoorRoles {
+  public:
+    virtual ~IndoorRoles() = default;
+    // The survivor's hit points (Health.Value); 0 for a role without health.
+    virtual int32_t healthValue(Entity survivor) const = 0;
+    // Takes the survivor's click-to-move and navigation agent away for a transfer; their
+    // settings are kept for addMover.
+    virtual void removeMover(Entity survivor) = 0;
+    // Gives the survivor a new click-to-move and navigation agent with the settings its own
+    // had before removeMover (the template's, for one that never had them taken).
+    virtual void addMover(Entity survivor) = 0;
+    virtual void clearZombieTargets() = 0;
+    // The survivors a transfer has moved so far (the camera target follows them alone).
+    virtual std::vector<Entity>& indoorGroup() = 0;
+
+    // The zombie packs and wild survivors among the container's children, into the record.
+    virtual void captureRoles(Entity container, Save_RoomAttribute& record) const = 0;
+    // Puts the record's packs and wild survivors into the (emptied) container: packs copied
+    // from `pack`, survivors from the wild-survivor spawner's templates.
+    virtual void restoreRoles(Entity container, const Save_RoomAttribute& record,
+                              const TemplateRef& pack) = 0;
+};
+
+} // namespace sg
