@@ -170,6 +170,9 @@ void Scheduler::run() {
                 bucket[w++] = k;
         }
         bucket.resize(w);
+        // A bucket that a burst filled gives its memory back once it empties: a thousand
+        // buckets holding their peak would keep tens of megabytes for nothing.
+        if (w == 0 && bucket.capacity() > kBucketKeep) std::vector<Key>().swap(bucket);
     };
     // The last run's tick again: keys scheduled during it with that tick are still there.
     bool inOrder = false;

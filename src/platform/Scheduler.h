@@ -56,7 +56,8 @@ class Scheduler {
         bool operator()(const Key& a, const Key& b) const { return Later{}(b, a); }
     };
     static constexpr double kTick = 1.0 / 128;
-    static constexpr int64_t kWheel = 1024; // ticks: eight seconds
+    static constexpr int64_t kWheel = 1024;   // ticks: eight seconds
+    static constexpr size_t kBucketKeep = 64; // keys an empty bucket may keep room for
     // A tick's keys in (due, sequence) order, and those that came in behind its last (calls
     // with other periods), which a run puts in order (sorting only when they arrived out of
     // order among themselves) and merges in.
