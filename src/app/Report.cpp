@@ -72,6 +72,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     addCombatReport(r);
     addZombieReport(r);
     addLootReport(r);
+    addSaveReport(r);
     if (!watches.empty()) {
         nlohmann::ordered_json w;
         for (auto& x : watches)

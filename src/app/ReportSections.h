@@ -9,5 +9,6 @@ void addTownReport(nlohmann::ordered_json& r);     // buildings and landmarks
 void addCombatReport(nlohmann::ordered_json& r);   // survivors fighting
 void addZombieReport(nlohmann::ordered_json& r);   // zombies, packs, bosses
 void addLootReport(nlohmann::ordered_json& r);     // items, recruits, skills
+void addSaveReport(nlohmann::ordered_json& r);     // what the save files hold
 
 } // namespace sg

@@ -2,7 +2,10 @@
 
 #include "combat/CombatTypes.h"
 #include "flow/FlowTypes.h"
+#include "game/LevelSaveAnswer.h"
 #include "game/PickupRolesAnswer.h"
+#include "persistence/LevelSave.h"
+#include "persistence/PersistenceTypes.h"
 #include "platform/Engine.h"
 #include "presentation/PresentationTypes.h"
 #include "props/Pickup.h"
@@ -17,12 +20,14 @@ void registerGameTypes() {
     Engine::registerTypes();
     registerFlowTypes();
     registerPresentationTypes();
+    registerPersistenceTypes();
     registerPropTypes();
     registerWorldTypes();
     registerSurvivorTypes();
     registerZombieTypes();
     registerCombatTypes();
     Pickup::Roles = &pickupRolesAnswer();
+    LevelSave::Roles = &levelSaveAnswer();
 }
 
 void resetRunState() {

@@ -329,7 +329,9 @@ def town(p, libraries):
              "components": [{"type": "SpriteRenderer", "sprite": "world/exit_arrow",
                              "sortingLayer": "Ground", "sortingOrder": 3},
                             {"type": "BoxCollider2D", "isTrigger": True,
-                             "size": [STREET, STREET]}],
+                             "size": [STREET, STREET]},
+                            # The first group survivor on the marking ends the level.
+                            {"type": "Exit"}],
              "children": [{"name": "Sign", "position": [STREET / 2 + 0.5, 0],
                            "components": [{"type": "SpriteRenderer", "sprite": "world/exit_sign",
                                            "sortingLayer": "Building"}]}]}
