@@ -25,14 +25,19 @@ void SL_Control::LoadSurvivor() {
     // Runs while the scene is being created: the copies made here start with the scene, so
     // every value set on them below is in place before their own components start.
     survivorGroupInfo = SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup");
-    if (survivorGroupInfo.SurvivorGroup.empty() || GameControl::Level == GameControl::Level_initial)
-        return;
+    if (GameControl::Level == GameControl::Level_initial) return;
     survivorGroup = Scene::current().find("SurvivorGroup", true);
     LevelSaveRoles* roles = LevelSave::Roles;
     if (!survivorGroup || !roles) return;
     const MemberTemplates bodies{Survivor, BigSurvivor, Dog};
-    if (std::string why = roles->refuse(survivorGroupInfo, bodies); !why.empty()) {
-        // A damaged save must not end the run: play the level with the scene's own group.
+    // A level after the first always follows a level exit, which saved at least the survivor
+    // who reached it: no group means a lost or damaged save.
+    std::string why = survivorGroupInfo.SurvivorGroup.empty()
+                          ? std::string("no group saved")
+                          : roles->refuse(survivorGroupInfo, bodies);
+    if (!why.empty()) {
+        // A damaged save must not end the run: play the level as a run's first, with the
+        // group and the supplies its scene gives.
         log::warn("save \"SurvivorGroup\": {}; level {} starts with the scene's own group", why,
                   GameControl::Level);
         GameControl::Level_initial = GameControl::Level;
