@@ -73,6 +73,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     addZombieReport(r);
     addLootReport(r);
     addRoomReport(r);
+    addSaveReport(r);
     if (!watches.empty()) {
         nlohmann::ordered_json w;
         for (auto& x : watches)

@@ -10,5 +10,6 @@ void addCombatReport(nlohmann::ordered_json& r);   // survivors fighting
 void addZombieReport(nlohmann::ordered_json& r);   // zombies, packs, bosses
 void addLootReport(nlohmann::ordered_json& r);     // items, recruits, skills
 void addRoomReport(nlohmann::ordered_json& r);     // doors, the current room, room records
+void addSaveReport(nlohmann::ordered_json& r);     // what the save files hold
 
 } // namespace sg

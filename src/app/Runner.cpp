@@ -3,6 +3,7 @@
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "flow/GameControl.h"
+#include "flow/LevelStart.h"
 #include "game/GameTypes.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
@@ -34,7 +35,8 @@
 namespace sg {
 
 std::string usage() {
-    return "usage: stragglers [--headless] [--level N | --scene NAME] [--frames N | --seconds S]\n"
+    return "usage: stragglers [--headless] [--level N | --continue | --scene NAME]\n"
+           "                  [--frames N | --seconds S]\n"
            "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
@@ -88,6 +90,8 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
                 return std::nullopt;
             }
             o.level = int(n);
+        } else if (a == "--continue") {
+            o.continueRun = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--frames") {
@@ -148,6 +152,10 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
         error = "--level and --scene cannot be used together";
         return std::nullopt;
     }
+    if (o.continueRun && (o.level || !o.scene.empty())) {
+        error = "--continue cannot be used with --level or --scene";
+        return std::nullopt;
+    }
     if (o.frames && o.seconds) {
         error = "--frames and --seconds cannot be used together";
         return std::nullopt;
@@ -188,14 +196,9 @@ std::string assetDir() {
 }
 
 namespace {
-// What a new run does when it enters a level, without the story page.
-void startLevel(int n) {
-    GameControl::Level = n;
-    GameControl::Level_initial = n;
-    GameControl::IsGameOver = false;
-    GameControl::IsPeaceful = false;
-    DateFromGame::Day = 1;
-    DateFromGame::IsNight = false;
+// What a new run does when it enters a level, without the story page: the menu's level start.
+std::string startLevel(int n) {
+    return LevelStart::Prepare(n, true, true);
 }
 } // namespace
 
@@ -239,10 +242,10 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         Scene& scene = Scene::current();
         scene.setOverrides(overrides);
         std::string first = o.scene;
-        if (first.empty()) {
-            int lv = o.level ? *o.level : 0;
-            startLevel(lv);
-            first = "Level_" + std::to_string(lv);
+        if (o.continueRun) {
+            first = LevelStart::PrepareContinue(); // what the menu's Continue does
+        } else if (first.empty()) {
+            first = startLevel(o.level ? *o.level : 0);
         }
         scene.loadSceneNow(first);
         scene.setOverrides({});    // overrides are for the first scene only

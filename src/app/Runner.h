@@ -12,6 +12,7 @@ namespace sg {
 struct RunOptions {
     bool headless = false;
     std::optional<int> level;
+    bool continueRun = false; // --continue: the saved run from the data folder
     std::string scene;
     std::optional<long long> frames;
     std::optional<double> seconds;

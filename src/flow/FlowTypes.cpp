@@ -1,8 +1,10 @@
 #include "flow/FlowTypes.h"
 
 #include "flow/Const.h"
+#include "flow/Exit.h"
 #include "flow/GameControl.h"
 #include "flow/Steamworks_Kx.h"
+#include "flow/Story.h"
 #include "platform/Reflect.h"
 
 namespace sg {
@@ -15,6 +17,10 @@ void registerFlowTypes() {
     r.add<GameControl>("GameControl");
     r.add<TimeGame>("TimeGame");
     r.add<Steamworks_Kx>("Steamworks_Kx");
+    r.add<Exit>("Exit");
+    r.add<Pointer>("Pointer");
+    r.add<Story>("Story");
+    r.add<LevelChangeImg>("LevelChangeImg");
 }
 
 void resetFlowRunState() {

@@ -3,7 +3,10 @@
 #include "combat/CombatTypes.h"
 #include "flow/FlowTypes.h"
 #include "game/IndoorRolesAnswer.h"
+#include "game/LevelSaveAnswer.h"
 #include "game/PickupRolesAnswer.h"
+#include "persistence/LevelSave.h"
+#include "persistence/PersistenceTypes.h"
 #include "platform/Engine.h"
 #include "presentation/PresentationTypes.h"
 #include "props/Pickup.h"
@@ -21,6 +24,7 @@ void registerGameTypes() {
     registerFlowTypes();
     registerPresentationTypes();
     registerSettingsTypes();
+    registerPersistenceTypes();
     registerPropTypes();
     registerWorldTypes();
     registerSurvivorTypes();
@@ -28,6 +32,7 @@ void registerGameTypes() {
     registerCombatTypes();
     Pickup::Roles = &pickupRolesAnswer();
     IndoorCreator::Roles = &indoorRolesAnswer();
+    LevelSave::Roles = &levelSaveAnswer();
 }
 
 void resetRunState() {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace sg {
@@ -47,12 +48,23 @@ class SaveStore {
         return R{};
     }
 
+    // What the file under id holds, without writing anything: none when it holds no record
+    // (missing, empty or unreadable). For reports and tools.
+    template <class R> static std::optional<R> Peek(const std::string& id) {
+        nlohmann::json j;
+        if (peekJson(id, j) != Found::Record) return std::nullopt;
+        R r{};
+        if (!r.fromJson(j)) return std::nullopt;
+        return r;
+    }
+
   private:
     enum class Found { Missing, Nothing, Record };
     static void saveText(const std::string& id, const std::string& text);
     // Record: j holds the parsed JSON object. Nothing: empty, unreadable or a refused id.
     static Found loadJson(const std::string& id, nlohmann::json& j);
     static void rejected(const std::string& id);
+    static Found peekJson(const std::string& id, nlohmann::json& j) { return loadJson(id, j); }
 };
 
 } // namespace sg

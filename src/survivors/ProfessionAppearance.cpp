@@ -79,7 +79,9 @@ void ProfessionAppearance::SetRole(const SurvivorAttribute& sa, Gender gender) {
         s->ATK = sa.MeleeATK;
         s->MeleeIndex = sa.MeleeIndex;
     }
-    if (sa.Remote && Remote) {
+    // A restored survivor may already hold its saved ranged variant (put in hand in its first
+    // frame); the profession's gun is the same one and does not go in beside it.
+    if (sa.Remote && Remote && Remote.childCount() == 0) {
         remote = placeWeapon(sa.Remote, Remote);
         if (SurvivorAI* s = ai.get()) s->RemoteIndex = sa.RemoteIndex;
     }

@@ -115,12 +115,50 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         {"--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Fodo=1\"", 3, "Fodo"},
         {"--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Food=lots\"", 3, "Food"},
         {"--scene NoSuchScene --frames 1", 3, "NoSuchScene"},
+        {"--continue --level 2 --frames 1", 2, "--continue"},
     };
     for (const auto& c : cases) {
         Outcome r = run(c.args, false);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.named), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+// Level 0 walked to its exit: the level rises, both files are written, the story page leads
+// into level 1 with the group. A later --continue against the same data folder plays level 1
+// with that group; a new run forgets it.
+TEST_F(Runner, ExitSavesTheRunAndContinueResumesIt) {
+    writeFile(dir / "walk.txt", "1 hold 0 92\n"); // level 0's exit, from its report's landmarks
+    Outcome a = run("--level 0 --seconds 40 --seed 1 --input '" + (dir / "walk.txt").string() +
+                    "' --set \"SurvivorGroup/Survivor_1:SurvivorAttributes.Exp=150\" --set "
+                    "\"SurvivorGroup/Survivor_2:ProfessionAppearance._Profession=Police\"");
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(a.report["level"], 1);
+    EXPECT_EQ(a.report["scene"], "Level_1");
+    const nlohmann::json saved = a.report["saved"];
+    EXPECT_EQ(saved["GameControl"]["Level"], 1);
+    const nlohmann::json& group = saved["SurvivorGroup"]["SurvivorGroup"];
+    ASSERT_EQ(group.size(), 3u);
+    nlohmann::json professions = nlohmann::json::array(), levels = nlohmann::json::array();
+    for (const auto& m : group) {
+        professions.push_back(m["Profession"] == 4 ? "Police" : "Normal");
+        levels.push_back(m["Level"]);
+    }
+    EXPECT_EQ(professions, nlohmann::json::parse(R"(["Normal","Police","Normal"])"));
+    EXPECT_EQ(levels, nlohmann::json::parse("[2,1,1]"));
+
+    Outcome b = run("--continue --seconds 2 --seed 4");
+    ASSERT_EQ(b.status, 0) << b.output;
+    EXPECT_EQ(b.report["scene"], "Level_1");
+    EXPECT_EQ(b.report["professions"], professions);
+    EXPECT_EQ(b.report["survivor_levels"], levels);
+    EXPECT_EQ(b.report["food"], saved["SurvivorGroup"]["Food"]);
+    EXPECT_EQ(b.report["ammo"], saved["SurvivorGroup"]["Ammo"]);
+    EXPECT_EQ(b.report["saved"], saved);
+
+    Outcome c = run("--level 0 --frames 1");
+    EXPECT_EQ(c.report["saved"],
+              nlohmann::json::parse(R"({"GameControl":null,"SurvivorGroup":null})"));
 }
 
 TEST_F(Runner, MainMenuReadsTheSavedLevel) {

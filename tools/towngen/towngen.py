@@ -334,10 +334,19 @@ def town(p, libraries):
              "components": [{"type": "SpriteRenderer", "sprite": "world/exit_arrow",
                              "sortingLayer": "Ground", "sortingOrder": 3},
                             {"type": "BoxCollider2D", "isTrigger": True,
-                             "size": [STREET, STREET]}],
+                             "size": [STREET, STREET]},
+                            # The first group survivor on the marking ends the level.
+                            {"type": "Exit"}],
              "children": [{"name": "Sign", "position": [STREET / 2 + 0.5, 0],
                            "components": [{"type": "SpriteRenderer", "sprite": "world/exit_sign",
                                            "sortingLayer": "Building"}]}]}
+
+    # The level restore rides with the town, the first entity of every level scene, so the saved
+    # group replaces the scene's own before any member is created. Not on "GameControl": the
+    # run controller of the level before survives the scene change and the new one goes.
+    restore = {"name": "SL_Control", "components": [
+        {"type": "SL_Control", "Survivor": "Survivor_Normal", "BigSurvivor": "Survivor_Big",
+         "Dog": "Survivor_Dog"}]}
 
     return {
         "name": "Town",
@@ -357,6 +366,7 @@ def town(p, libraries):
             plaza_loot,
             exit_,
             minimap(p),
+            restore,
             library,
             {"name": "Blocks", "children": areas},
         ],

@@ -1,0 +1,36 @@
+#pragma once
+// What the level save and restore ask of the group. The save files sit below the survivors
+// and combat folders, so the folder that knows both sides answers (game/LevelSaveAnswer.cpp).
+#include "persistence/SaveRecords.h"
+#include "platform/Reflect.h"
+
+#include <string>
+
+namespace sg {
+
+// The three bodies a saved member can come back in.
+struct MemberTemplates {
+    TemplateRef Survivor, BigSurvivor, Dog;
+};
+
+class LevelSaveRoles {
+  public:
+    virtual ~LevelSaveRoles() = default;
+    // The group as it is now: supplies, counters, day and every member in child order.
+    // DayTime is left to the caller (it reads the camera's animation).
+    virtual Save_SurvivorGroupInfo capture() const = 0;
+    // Empty when the record can be rebuilt here; otherwise why not (nothing was changed).
+    virtual std::string refuse(const Save_SurvivorGroupInfo& info,
+                               const MemberTemplates& bodies) const = 0;
+    // Replaces the scene's members by the record's and takes over its supplies and counters.
+    virtual void restore(const Save_SurvivorGroupInfo& info, const MemberTemplates& bodies) = 0;
+    // The group keeps the members its scene supplies, with the supplies the scene gives it.
+    virtual void keepSceneGroup() = 0;
+};
+
+// The one answer, set when the game's types are registered; null in a bare engine.
+struct LevelSave {
+    static inline LevelSaveRoles* Roles = nullptr;
+};
+
+} // namespace sg

@@ -1,0 +1,67 @@
+#include "persistence/SL_Control.h"
+
+#include "flow/GameControl.h"
+#include "persistence/LevelSave.h"
+#include "persistence/SaveStore.h"
+#include "platform/Animator.h"
+#include "platform/Scene.h"
+#include "platform/base/Log.h"
+
+namespace sg {
+
+void SL_Control::describe(TypeBuilder<SL_Control>& t) {
+    t.field("Survivor", &SL_Control::Survivor)
+        .field("BigSurvivor", &SL_Control::BigSurvivor)
+        .field("Dog", &SL_Control::Dog)
+        .op("DelayLoad", &SL_Control::DelayLoad);
+}
+
+void SL_Control::onCreated() {
+    SaveStore::Initialise();
+    LoadSurvivor();
+}
+
+void SL_Control::LoadSurvivor() {
+    // Runs while the scene is being created: the copies made here start with the scene, so
+    // every value set on them below is in place before their own components start.
+    survivorGroupInfo = SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup");
+    if (GameControl::Level == GameControl::Level_initial) return;
+    survivorGroup = Scene::current().find("SurvivorGroup", true);
+    LevelSaveRoles* roles = LevelSave::Roles;
+    if (!survivorGroup || !roles) return;
+    const MemberTemplates bodies{Survivor, BigSurvivor, Dog};
+    // A level after the first always follows a level exit, which saved at least the survivor
+    // who reached it: no group means a lost or damaged save.
+    std::string why = survivorGroupInfo.SurvivorGroup.empty()
+                          ? std::string("no group saved")
+                          : roles->refuse(survivorGroupInfo, bodies);
+    if (!why.empty()) {
+        // A damaged save must not end the run: play the level as a run's first, with the
+        // group and the supplies its scene gives.
+        log::warn("save \"SurvivorGroup\": {}; level {} starts with the scene's own group", why,
+                  GameControl::Level);
+        GameControl::Level_initial = GameControl::Level;
+        roles->keepSceneGroup();
+        return;
+    }
+    roles->restore(survivorGroupInfo, bodies);
+    restored_ = true;
+    invoke("DelayLoad", 0.01f);
+}
+
+void SL_Control::DelayLoad() {
+    // The day goes on where the last level left it, on the camera and on the dial.
+    Scene& s = Scene::current();
+    for (Entity e : {s.findWithTag("MainCamera"), s.find("UI_DayAndNight", true)})
+        if (Animator* a = e ? e.get<Animator>() : nullptr)
+            a->play(a->currentState(), 0, survivorGroupInfo.DayTime);
+}
+
+void SL_Control::onFrame() {
+    if (!GameControl::IsGameOver || isOver) return;
+    isOver = true;
+    SaveStore::Save(nullptr, "GameControl");
+    SaveStore::Save(nullptr, "SurvivorGroup");
+}
+
+} // namespace sg
