@@ -10,8 +10,8 @@ void ATK::describe(TypeBuilder<ATK>& t) {
     t.field("IsExplode", &ATK::IsExplode)
         .field("Value", &ATK::Value)
         .field("IsZombieATK", &ATK::IsZombieATK)
-        .field("Piercer", &ATK::Piercer)
-        .field("destroyDistance", &ATK::destroyDistance)
+        .field("Piercer", &ATK::Piercer, kNonNegative)
+        .field("destroyDistance", &ATK::destroyDistance, kNonNegative)
         .field("DontDestory", &ATK::DontDestory)
         .op("Explode", &ATK::Explode);
 }

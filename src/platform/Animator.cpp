@@ -191,7 +191,7 @@ const AnimController& AnimController::load(const std::string& name) {
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller).field("speed", &Animator::speed);
+    t.field("controller", &Animator::controller).field("speed", &Animator::speed, kNonNegative);
 }
 
 Animator::~Animator() {

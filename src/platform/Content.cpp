@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 
@@ -48,14 +49,15 @@ void LoadContext::fail(const std::string& what) const {
 }
 
 void readFloats(float* out, int n, const char* const* keys, const nlohmann::json& j, LoadContext& c,
-                int minCount) {
+                int minCount, const Range& r) {
+    auto one = [&](float& f, const nlohmann::json& x) {
+        if (std::string why = checked::real(x, f, r); !why.empty()) c.fail(why);
+    };
     if (j.is_array()) {
         if (int(j.size()) < minCount || int(j.size()) > n)
             c.fail(fmt::format("expected {} to {} numbers", minCount, n));
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) c.fail("expected numbers");
-            out[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < j.size(); ++i)
+            one(out[i], j[i]);
         return;
     }
     if (j.is_object()) {
@@ -64,8 +66,7 @@ void readFloats(float* out, int n, const char* const* keys, const nlohmann::json
             for (int i = 0; i < n; ++i)
                 if (it.key() == keys[i]) k = i;
             if (k < 0) c.fail("unknown member \"" + it.key() + "\"");
-            if (!it.value().is_number()) c.fail("expected numbers");
-            out[k] = it.value().get<float>();
+            one(out[k], it.value());
         }
         return;
     }

@@ -49,7 +49,7 @@ void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
         .field("sortingLayer", &SpriteRenderer::sortingLayer)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
         .field("flipX", &SpriteRenderer::flipX)
-        .field("size", &SpriteRenderer::size);
+        .field("size", &SpriteRenderer::size, kNonNegative);
 }
 void SpriteRenderer::setSortingOrder(int order) {
     // The order is a signed 16-bit value, as the renderer stores it.
@@ -61,16 +61,16 @@ void TextMesh::describe(TypeBuilder<TextMesh>& t) {
     t.field("text", &TextMesh::text)
         .field("color", &TextMesh::color)
         .field("font", &TextMesh::font)
-        .field("fontSize", &TextMesh::fontSize)
+        .field("fontSize", &TextMesh::fontSize, kNonNegative)
         .field("bold", &TextMesh::bold)
-        .field("characterSize", &TextMesh::characterSize)
+        .field("characterSize", &TextMesh::characterSize, kNonNegative)
         .field("anchor", &TextMesh::anchor)
         .field("alignment", &TextMesh::alignment)
         .field("sortingLayer", &TextMesh::sortingLayer)
         .field("sortingOrder", &TextMesh::sortingOrder);
 }
 void Camera::describe(TypeBuilder<Camera>& t) {
-    t.field("orthographicSize", &Camera::orthographicSize)
+    t.field("orthographicSize", &Camera::orthographicSize, kNonNegative)
         .field("depth", &Camera::depth)
         .field("background", &Camera::background)
         .field("clear", &Camera::clear);
@@ -168,10 +168,10 @@ void AudioBackend::set(std::unique_ptr<AudioBackend> b) {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("spatialBlend", &AudioSource::spatialBlend)
-        .field("priority", &AudioSource::priority)
+        .field("volume", &AudioSource::volume, kNonNegative)
+        .field("pitch", &AudioSource::pitch, kNonNegative)
+        .field("spatialBlend", &AudioSource::spatialBlend, kUnit)
+        .field("priority", &AudioSource::priority, between(0, 256))
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute);

@@ -36,7 +36,7 @@ void Navigation::registerTypes() {
 }
 
 void NavSurface::describe(TypeBuilder<NavSurface>& t) {
-    t.field("outlines", &NavSurface::outlines).field("agentRadius", &NavSurface::agentRadius);
+    t.field("outlines", &NavSurface::outlines).field("agentRadius", &NavSurface::agentRadius, kNonNegative);
 }
 
 void NavSurface::onCreated() {

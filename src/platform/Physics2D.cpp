@@ -493,9 +493,9 @@ BodyType typeOf(const std::string& t, const Rigidbody2D& rb) {
 
 void Rigidbody2D::describe(TypeBuilder<Rigidbody2D>& t) {
     t.field("bodyType", &Rigidbody2D::bodyType)
-        .field("mass", &Rigidbody2D::mass)
-        .field("linearDamping", &Rigidbody2D::linearDamping)
-        .field("angularDamping", &Rigidbody2D::angularDamping)
+        .field("mass", &Rigidbody2D::mass, kNonNegative)
+        .field("linearDamping", &Rigidbody2D::linearDamping, kNonNegative)
+        .field("angularDamping", &Rigidbody2D::angularDamping, kNonNegative)
         .field("gravityScale", &Rigidbody2D::gravityScale)
         .field("fixedRotation", &Rigidbody2D::fixedRotation)
         .field("bullet", &Rigidbody2D::bullet);
@@ -638,7 +638,7 @@ bool Collider2D::containsPoint(Vec2 p) const {
 
 void CircleCollider2D::describe(TypeBuilder<CircleCollider2D>& t) {
     describeCommon(t);
-    t.field("radius", &CircleCollider2D::radius);
+    t.field("radius", &CircleCollider2D::radius, kNonNegative);
 }
 void CircleCollider2D::fillShape(ColliderShape& s, Vec2 scale) const {
     s.def = ColliderDef::circle(radius * std::max(scale.x, scale.y));
@@ -657,7 +657,7 @@ std::vector<Vec2> CircleCollider2D::worldOutline() const {
 
 void BoxCollider2D::describe(TypeBuilder<BoxCollider2D>& t) {
     describeCommon(t);
-    t.field("size", &BoxCollider2D::size);
+    t.field("size", &BoxCollider2D::size, kNonNegative);
 }
 void BoxCollider2D::fillShape(ColliderShape& s, Vec2 scale) const {
     s.def = ColliderDef::box({size.x * 0.5f * scale.x, size.y * 0.5f * scale.y});

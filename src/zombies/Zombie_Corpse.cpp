@@ -12,8 +12,8 @@
 namespace sg {
 
 void Zombie_Corpse::describe(TypeBuilder<Zombie_Corpse>& t) {
-    t.field("BrokenProbability", &Zombie_Corpse::BrokenProbability)
-        .field("BrokenForce", &Zombie_Corpse::BrokenForce)
+    t.field("BrokenProbability", &Zombie_Corpse::BrokenProbability, kPercent)
+        .field("BrokenForce", &Zombie_Corpse::BrokenForce, kNonNegative)
         .op("Release", &Zombie_Corpse::Release);
 }
 
