@@ -180,16 +180,30 @@ struct NavMap::Impl {
         straightBuf.resize(pathBuf.size() * 3);
     }
 
-    // Tiles whose height field, border included, overlaps the bounds.
-    template <typename F> void forTiles(const Bounds& b, F&& f) const {
-        const int x0 = int(std::floor((b.minX - borderWorld) / tileSize));
-        const int x1 = int(std::ceil((b.maxX + borderWorld) / tileSize)) - 1;
-        const int y0 = int(std::floor((b.minY - borderWorld) / tileSize));
-        const int y1 = int(std::ceil((b.maxY + borderWorld) / tileSize)) - 1;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
+    // Tiles whose height field, border included, overlaps the bounds: an inclusive rectangle
+    // of tile indices, worked out in double and kept inside int so far bounds cannot wrap.
+    struct TileRect {
+        int x0, x1, y0, y1;
+        double count() const { return (double(x1) - x0 + 1) * (double(y1) - y0 + 1); }
+        bool contains(TileKey k) const {
+            return k.first >= x0 && k.first <= x1 && k.second >= y0 && k.second <= y1;
+        }
+    };
+    TileRect tileRect(const Bounds& b) const {
+        auto index = [&](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+        return {index(std::floor((double(b.minX) - borderWorld) / tileSize)),
+                index(std::ceil((double(b.maxX) + borderWorld) / tileSize)) - 1,
+                index(std::floor((double(b.minY) - borderWorld) / tileSize)),
+                index(std::ceil((double(b.maxY) + borderWorld) / tileSize)) - 1};
+    }
+    // Callers bound the rectangle first: an area never spans more tiles than the mesh holds,
+    // an obstacle only visits covered tiles.
+    template <typename F> void forTiles(const TileRect& r, F&& f) const {
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
                 f(TileKey{x, y});
     }
+    template <typename F> void forTiles(const Bounds& b, F&& f) const { forTiles(tileRect(b), f); }
 
     void recomputeCoverage() {
         covered.clear();
@@ -199,7 +213,13 @@ struct NavMap::Impl {
 
     void markObstacle(const Obstacle& o) {
         if (!o.enabled || !o.hasShape()) return;
-        forTiles(o.bounds, [&](TileKey k) {
+        const TileRect r = tileRect(o.bounds);
+        if (r.count() > double(covered.size())) {
+            for (const TileKey& k : covered)
+                if (r.contains(k)) dirty.insert(k);
+            return;
+        }
+        forTiles(r, [&](TileKey k) {
             if (covered.count(k)) dirty.insert(k);
         });
     }
@@ -822,6 +842,12 @@ WalkableAreaId NavMap::addWalkableArea(const NavPolygon& outline) {
     for (const Tri& t : area.tris)
         for (Vec2 p : t)
             area.bounds.add(p);
+    if (!area.tris.empty() && m.tileRect(area.bounds).count() > double(m.cfg.maxTiles)) {
+        log::error("walkable area spans more tiles than the mesh holds ({}); it adds nothing",
+                   m.cfg.maxTiles);
+        area.tris.clear();
+        area.bounds = {};
+    }
     const WalkableAreaId id = m.nextAreaId++;
     if (!area.tris.empty()) m.forTiles(area.bounds, [&](TileKey k) { m.dirty.insert(k); });
     m.areas.emplace(id, std::move(area));
