@@ -5,9 +5,11 @@
 namespace sg {
 
 void addMovementReport(nlohmann::ordered_json& r); // group, camera, navigation
-void addTownReport(nlohmann::ordered_json& r);     // buildings and landmarks
-void addCombatReport(nlohmann::ordered_json& r);   // survivors fighting
-void addZombieReport(nlohmann::ordered_json& r);   // zombies, packs, bosses
-void addLootReport(nlohmann::ordered_json& r);     // items, recruits, skills
+// Wall-clock figures of those sections, added to the report's "timing".
+void addMovementTiming(nlohmann::ordered_json& timing); // nav_query_us_mean
+void addTownReport(nlohmann::ordered_json& r);          // buildings and landmarks
+void addCombatReport(nlohmann::ordered_json& r);        // survivors fighting
+void addZombieReport(nlohmann::ordered_json& r);        // zombies, packs, bosses
+void addLootReport(nlohmann::ordered_json& r);          // items, recruits, skills
 
 } // namespace sg

@@ -87,11 +87,10 @@ TEST_F(Runner, SameSeedSameReport) {
     const double frame = t["ms_per_frame_mean"].get<double>();
     EXPECT_LE(stages, frame * 1.001);
     EXPECT_GE(stages, frame * 0.5);
-    // Timing figures are wall clock: the frame times and the path queries' mean.
-    for (auto* r : {&a.report, &b.report}) {
+    // Every wall-clock figure lives under "timing", the path queries' mean included.
+    EXPECT_TRUE(t.contains("nav_query_us_mean"));
+    for (auto* r : {&a.report, &b.report})
         r->erase("timing");
-        if (r->contains("nav")) (*r)["nav"].erase("query_us_mean");
-    }
     EXPECT_EQ(a.report, b.report);
     EXPECT_EQ(a.report["seed"], 5);
 }
