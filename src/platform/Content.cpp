@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -166,14 +167,52 @@ const std::vector<std::string>& Content::layerNames() {
     if (!g_layersLoaded) {
         g_layersLoaded = true;
         g_layers = {"Default"};
-        if (std::filesystem::exists(g_root / "physics.json")) {
-            const auto& j = json("physics.json");
-            if (j.contains("layers") && j["layers"].is_array()) {
-                g_layers.clear();
-                for (auto& l : j["layers"])
-                    g_layers.push_back(l.get<std::string>());
+        const std::filesystem::path file = g_root / "physics.json";
+        if (!std::filesystem::exists(file)) {
+            log::warn("content: no physics layers file {}; everything is on layer Default",
+                      file.string());
+            return g_layers;
+        }
+        const auto& j = json("physics.json");
+        LoadContext ctx;
+        ctx.file = file.string();
+        if (!j.is_object()) ctx.fail("expected an object of \"layers\", \"collide\", \"crowd\"");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ctx.field = it.key();
+            if (it.key() != "layers" && it.key() != "collide" && it.key() != "crowd" &&
+                it.key() != "comment")
+                ctx.fail("unknown key");
+        }
+        // Layer pairs: each a list of two layer names, checked once the names are known.
+        std::vector<std::string> layers = {"Default"};
+        if (j.contains("layers")) {
+            ctx.field = "layers";
+            const auto& l = j["layers"];
+            if (!l.is_array() || l.empty()) ctx.fail("expected a list of layer names");
+            layers.clear();
+            for (const auto& x : l) {
+                if (!x.is_string() || x.get<std::string>().empty())
+                    ctx.fail("expected a list of layer names");
+                if (std::find(layers.begin(), layers.end(), x.get<std::string>()) != layers.end())
+                    ctx.fail("layer \"" + x.get<std::string>() + "\" is listed twice");
+                layers.push_back(x.get<std::string>());
             }
         }
+        for (const char* key : {"collide", "crowd"}) {
+            if (!j.contains(key)) continue;
+            ctx.field = key;
+            if (!j[key].is_array()) ctx.fail("expected a list of layer pairs");
+            for (const auto& pair : j[key]) {
+                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() ||
+                    !pair[1].is_string())
+                    ctx.fail("a pair is a list of two layer names");
+                for (const auto& n : pair)
+                    if (std::find(layers.begin(), layers.end(), n.get<std::string>()) ==
+                        layers.end())
+                        ctx.fail("unknown layer \"" + n.get<std::string>() + "\"");
+            }
+        }
+        g_layers = std::move(layers);
     }
     return g_layers;
 }

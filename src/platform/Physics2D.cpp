@@ -161,7 +161,10 @@ class Dispatcher final : public ContactListener {
 void configure(PhysicsWorld& w) {
     const auto& names = Content::layerNames();
     std::vector<std::string> n(names.begin(), names.end());
-    if (n.size() > size_t(PhysicsWorld::kMaxLayers)) n.resize(PhysicsWorld::kMaxLayers);
+    if (n.size() > size_t(PhysicsWorld::kMaxLayers))
+        throw ContentError(fmt::format("content error: {}: field \"layers\": more than {} layers",
+                                       (Content::root() / "physics.json").string(),
+                                       PhysicsWorld::kMaxLayers));
     w.setLayerNames(n);
     try {
         if (std::filesystem::exists(Content::root() / "physics.json")) {
