@@ -1,5 +1,7 @@
 #include "platform/Content.h"
 
+#include "platform/Animator.h"
+#include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
 
@@ -158,9 +160,43 @@ const TemplateData& Content::templ(const std::string& name) {
         g_templates.erase(name);
         throw;
     }
+    try {
+        checkAnimations(e, ctx);
+    } catch (...) {
+        s.destroyImmediate(e);
+        g_templates.erase(name);
+        throw;
+    }
     s.destroyImmediate(e);
     ref.checked = true;
     return ref;
+}
+
+void Content::checkAnimations(Entity root, LoadContext& ctx) {
+    if (!root.valid()) return;
+    if (const auto* a = root.get<Animator>(); a && a->controller.data) {
+        const std::string at = Codec<Entity>::write(root).get<std::string>();
+        for (const auto& [clipName, clip] : a->controller.data->clips)
+            for (const AnimTrack& t : clip.tracks) {
+                Entity target = t.path.empty() ? root : root.find(t.path);
+                const bool picture = t.prop == AnimTrack::Sprite || t.prop == AnimTrack::ColorP;
+                const char* missing = !target ? "no entity"
+                                      : picture && !target.get<SpriteRenderer>() &&
+                                              !target.get<Camera>() && !target.get<TextMesh>()
+                                          ? "nothing to draw"
+                                          : nullptr;
+                if (!missing) continue;
+                LoadContext where = ctx;
+                where.entityPath = at;
+                where.component = "Animator";
+                where.field = "controller";
+                where.fail(fmt::format("controller \"{}\", clip \"{}\": a track's path \"{}\" "
+                                       "finds {}",
+                                       a->controller.name, clipName, t.path, missing));
+            }
+    }
+    for (Entity c : root.children())
+        checkAnimations(c, ctx);
 }
 
 const std::vector<std::string>& Content::layerNames() {

@@ -44,6 +44,10 @@ class Content {
     // Resolves entity and component references: scene paths when root is null, paths inside
     // the template root otherwise.
     static void resolveFixes(LoadContext& ctx, Entity templateRoot);
+    // Every animation track under root finds its entity, and a sprite or colour track
+    // something to draw; ContentError otherwise. Run on templates when they are checked: a
+    // scene's code may still add the parts its animators move, as roles' appearances do.
+    static void checkAnimations(Entity root, LoadContext& ctx);
     static void applyOverride(Entity root, const std::string& relPath, const std::string& comp,
                               const std::string& field, const nlohmann::json& value,
                               LoadContext& ctx);
