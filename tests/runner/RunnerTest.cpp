@@ -1,6 +1,7 @@
 // The headless runner as a player or a script uses it: the real binary on the real content.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,16 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         std::string named;
     };
     writeFile(dir / "bad.txt", "0.5 hold 1 2\n# fine\n\n1 jump 3 4\n");
+    writeFile(dir / "far.txt", "0.5 hold 1e39 2\n");
+    // Input that is not a small regular file: a folder, a pipe nobody writes to (reading it
+    // would wait for ever) and a script larger than any a person writes.
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(dir / "huge.txt", "0 rclick\n");
+    fs::resize_file(dir / "huge.txt", 17u << 20);
+    const std::string food = "--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Food=";
+    const std::string damping =
+        "--level 0 --frames 1 --set \"SurvivorGroup/Survivor_1:Rigidbody2D.linearDamping=";
     const Case cases[] = {
         {"--level 0 --frames 1 --bogus", 2, "--bogus"},
         {"--level 9 --frames 1", 2, "--level"},
@@ -114,6 +125,33 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         {"--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Fodo=1\"", 3, "Fodo"},
         {"--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Food=lots\"", 3, "Food"},
         {"--scene NoSuchScene --frames 1", 3, "NoSuchScene"},
+        // Numbers outside what a run can mean.
+        {"--level 0 --frames 99999999999999", 2, "--frames"},
+        {"--level 0 --frames -1", 2, "--frames"},
+        {"--level 0 --seconds 1e15", 2, "--seconds"},
+        {"--level 0 --seconds 500000 --fps 1000", 2, "--seconds"},
+        {"--level 0 --frames 1 --seed -1", 2, "--seed"},
+        {"--level 0 --frames 1 --seed 99999999999999999999", 2, "--seed"},
+        {"--level 0 --frames 1 --seed ' 5'", 2, "--seed"},
+        // An empty folder would mean the player's own saves, an empty report the current one.
+        {"--level 0 --frames 1 --data-dir ''", 2, "--data-dir"},
+        {"--level 0 --frames 1 --report ''", 2, "--report"},
+        {"--level 0 --frames 1 --input '" + dir.string() + "'", 2, "folder"},
+        {"--level 0 --frames 1 --input '" + fifo.string() + "'", 2, "not a regular file"},
+        {"--level 0 --frames 1 --input '" + (dir / "huge.txt").string() + "'", 2, "larger"},
+        {"--level 0 --frames 1 --input '" + (dir / "far.txt").string() + "'", 2, "line 1"},
+        // A report that cannot be written, as the README says.
+        {"--level 0 --frames 1 --report /dev/full", 1, "/dev/full"},
+        {"--level 0 --frames 1 --report '" + dir.string() + "'", 1, "--report"},
+        // Values past their type or their meaning, through --set.
+        {food + "4294967296\"", 3, "32-bit"},
+        {food + "-1\"", 3, "at least 0"},
+        {food + "2.5\"", 3, "integer"},
+        {damping + "1e39\"", 3, "linearDamping"}, // infinite, it stopped the physics
+        {damping + "-1\"", 3, "at least 0"},
+        {"--level 0 --frames 1 --set "
+         "\"SurvivorGroup/Survivor_1:ProfessionAppearance._Profession=99\"",
+         3, "no enumeration value 99"},
     };
     for (const auto& c : cases) {
         Outcome r = run(c.args, false);
