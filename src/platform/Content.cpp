@@ -76,6 +76,15 @@ void readFloats(float* out, int n, const char* const* keys, const nlohmann::json
     c.fail("expected a list of numbers");
 }
 
+void checkName(const std::string& v, const Names& names, LoadContext& c) {
+    const auto& l = names.list();
+    if (std::find(l.begin(), l.end(), v) != l.end()) return;
+    std::string all;
+    for (const auto& n : l)
+        all += (all.empty() ? "" : ", ") + n;
+    c.fail(fmt::format("unknown name \"{}\" (one of {})", v, all));
+}
+
 nlohmann::json Codec<Entity>::write(const Entity& v) {
     if (!v.valid()) return nullptr;
     std::string path = v.name();

@@ -42,12 +42,26 @@ void Advertising::clear() {
 }
 
 // ---------------------------------------------------------------- rendering data
+const std::vector<std::string>& sortingLayerNames() {
+    // Unlayered renderers ("Default") sit on the ground, below buildings and roles.
+    static const std::vector<std::string> n{"Background", "Ground", "Default", "Building", "Shadow",
+                                            "Role",       "Effect", "Top",     "UI"};
+    return n;
+}
+namespace {
+const std::vector<std::string>& materialNames() {
+    static const std::vector<std::string> n{"Default", "Tint"};
+    return n;
+}
+constexpr Range kSortingOrders = between(-32768, 32767); // 16 bits in the draw key
+} // namespace
+
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
     t.field("sprite", &SpriteRenderer::sprite)
         .field("color", &SpriteRenderer::color)
-        .field("material", &SpriteRenderer::material)
-        .field("sortingLayer", &SpriteRenderer::sortingLayer)
-        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("material", &SpriteRenderer::material, Names{materialNames})
+        .field("sortingLayer", &SpriteRenderer::sortingLayer, Names{sortingLayerNames})
+        .field("sortingOrder", &SpriteRenderer::sortingOrder, kSortingOrders)
         .field("flipX", &SpriteRenderer::flipX)
         .field("size", &SpriteRenderer::size, kNonNegative);
 }
@@ -66,8 +80,8 @@ void TextMesh::describe(TypeBuilder<TextMesh>& t) {
         .field("characterSize", &TextMesh::characterSize, kNonNegative)
         .field("anchor", &TextMesh::anchor)
         .field("alignment", &TextMesh::alignment)
-        .field("sortingLayer", &TextMesh::sortingLayer)
-        .field("sortingOrder", &TextMesh::sortingOrder);
+        .field("sortingLayer", &TextMesh::sortingLayer, Names{sortingLayerNames})
+        .field("sortingOrder", &TextMesh::sortingOrder, kSortingOrders);
 }
 void Camera::describe(TypeBuilder<Camera>& t) {
     t.field("orthographicSize", &Camera::orthographicSize, kNonNegative)

@@ -482,6 +482,11 @@ void Physics2D::pointerPass() {
 
 namespace {
 
+const std::vector<std::string>& bodyTypeNames() {
+    static const std::vector<std::string> n{"Dynamic", "Kinematic", "Static"};
+    return n;
+}
+
 BodyType typeOf(const std::string& t, const Rigidbody2D& rb) {
     if (t == "Dynamic") return BodyType::Dynamic;
     if (t == "Kinematic") return BodyType::Kinematic;
@@ -495,7 +500,7 @@ BodyType typeOf(const std::string& t, const Rigidbody2D& rb) {
 // ---------------------------------------------------------------- Rigidbody2D
 
 void Rigidbody2D::describe(TypeBuilder<Rigidbody2D>& t) {
-    t.field("bodyType", &Rigidbody2D::bodyType)
+    t.field("bodyType", &Rigidbody2D::bodyType, Names{bodyTypeNames})
         .field("mass", &Rigidbody2D::mass, kNonNegative)
         .field("linearDamping", &Rigidbody2D::linearDamping, kNonNegative)
         .field("angularDamping", &Rigidbody2D::angularDamping, kNonNegative)

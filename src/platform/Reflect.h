@@ -293,6 +293,12 @@ struct Codec<S, std::void_t<decltype(S::describe(std::declval<StructFields<S>&>(
     }
 };
 
+// The names a text field may hold (a sorting layer, a body type), declared with the field.
+struct Names {
+    const std::vector<std::string>& (*list)();
+};
+void checkName(const std::string& v, const Names& names, LoadContext& c);
+
 struct FieldInfo {
     std::string name;
     std::string typeName;
@@ -362,6 +368,22 @@ template <class T> class TypeBuilder {
                  readChecked<V>(static_cast<T*>(c)->*m, j, ctx, r);
              },
              [m](const Component* c) { return Codec<V>::write(static_cast<const T*>(c)->*m); }, r});
+        return *this;
+    }
+    template <class C> TypeBuilder& field(const char* n, std::string C::*m, Names names) {
+        static_assert(std::is_base_of_v<C, T>);
+        t_.fields.push_back({n,
+                             Codec<std::string>::name(),
+                             [m, names](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+                                 std::string v;
+                                 Codec<std::string>::read(v, j, ctx);
+                                 checkName(v, names, ctx);
+                                 static_cast<T*>(c)->*m = std::move(v);
+                             },
+                             [m](const Component* c) {
+                                 return Codec<std::string>::write(static_cast<const T*>(c)->*m);
+                             },
+                             {}});
         return *this;
     }
     template <class C> TypeBuilder& op(const char* n, void (C::*fn)()) {

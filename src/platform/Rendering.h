@@ -23,6 +23,9 @@ class Screen {
     static inline int h_ = 720;
 };
 
+// Sorting layers from back to front; renderers name one of them.
+const std::vector<std::string>& sortingLayerNames();
+
 class SpriteRenderer final : public Component {
   public:
     std::string sprite;               // region name in the generated atlas; empty draws nothing

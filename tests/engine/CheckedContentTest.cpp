@@ -5,6 +5,7 @@
 
 #include "platform/Animator.h"
 #include "platform/Physics2D.h"
+#include "platform/Rendering.h"
 #include "platform/base/Log.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class Gauge final : public Component {
     std::vector<float> speeds;
     Mood mood = Mood::Calm;
     float anything = 0;
+    std::string layer = "Default";
     static void describe(TypeBuilder<Gauge>& t) {
         t.field("radius", &Gauge::radius, kNonNegative)
             .field("count", &Gauge::count, kMakeCount)
@@ -42,7 +44,8 @@ class Gauge final : public Component {
             .field("size", &Gauge::size, kNonNegative)
             .field("speeds", &Gauge::speeds, kNonNegative)
             .field("mood", &Gauge::mood)
-            .field("anything", &Gauge::anything);
+            .field("anything", &Gauge::anything)
+            .field("layer", &Gauge::layer, Names{sortingLayerNames});
     }
 };
 
@@ -86,6 +89,7 @@ TEST_F(CheckedContent, ValuesOutsideTheirTypeOrMeaningAreContentErrors) {
         {R"("level":3.0)", ""}, // a whole number another writer printed with a point
         {R"("mood":2)", ""},
         {R"("mood":"Angry")", ""},
+        {R"("layer":"Role")", ""},
         // The JSON type.
         {R"("radius":"big")", "expected a number"},
         {R"("count":true)", "expected an integer"},
@@ -110,6 +114,8 @@ TEST_F(CheckedContent, ValuesOutsideTheirTypeOrMeaningAreContentErrors) {
         {R"("level":-1)", "from 0 to 5"},
         {R"("mood":1)", "no enumeration value 1"},
         {R"("mood":"Sleepy")", "unknown value"},
+        {R"("layer":"Rol")", "unknown name \"Rol\""},
+        {R"("layer":4)", "expected a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
