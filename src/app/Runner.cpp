@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #ifndef SG_CONTENT_DIR
@@ -213,6 +215,34 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
 }
 
 namespace {
+// The names content may use for pictures and sounds: the generated atlas's regions and
+// aliases, the sound index's clips. A missing index checks nothing (the game logs it anyway).
+void loadAssetNames(const std::string& dir) {
+    auto index = [&](const char* file) {
+        std::optional<std::string> text =
+            storage::readRegularFile(std::filesystem::path(dir) / file, storage::kMaxFileBytes);
+        nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        return j.is_object() ? j : nlohmann::json::object();
+    };
+    const nlohmann::json atlas = index("atlas.json");
+    if (atlas.contains("names") && atlas["names"].is_array()) {
+        std::set<std::string> names;
+        for (const auto& n : atlas["names"])
+            if (n.is_string()) names.insert(n.get<std::string>());
+        if (atlas.contains("aliases") && atlas["aliases"].is_object())
+            for (auto it = atlas["aliases"].begin(); it != atlas["aliases"].end(); ++it)
+                names.insert(it.key());
+        Content::setAssetNames("sprite", std::move(names));
+    }
+    const nlohmann::json sounds = index("sounds.json");
+    if (!sounds.empty()) {
+        std::set<std::string> names;
+        for (auto it = sounds.begin(); it != sounds.end(); ++it)
+            names.insert(it.key());
+        Content::setAssetNames("clip", std::move(names));
+    }
+}
+
 // What a new run does when it enters a level, without the story page.
 void startLevel(int n) {
     GameControl::Level = n;
@@ -228,6 +258,7 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
     registerGameTypes();
     Content::setRoot(o.contentDir.empty() ? std::string(SG_CONTENT_DIR) : o.contentDir);
     AudioClips::loadIndex(SG_ASSET_DIR);
+    loadAssetNames(SG_ASSET_DIR);
     if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);
     if (o.seed)
         Random::seed(*o.seed);

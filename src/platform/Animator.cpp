@@ -145,6 +145,9 @@ const AnimController& AnimController::load(const std::string& name) {
                     switch (t.prop) {
                     case AnimTrack::Sprite:
                         if (!v.is_string()) ctx.fail("a sprite key's value is a sprite name");
+                        if (!Content::assetKnown("sprite", v.get<std::string>()))
+                            ctx.fail("no sprite named \"" + v.get<std::string>() +
+                                     "\" among the generated assets");
                         break;
                     case AnimTrack::Active:
                         if (!v.is_boolean()) ctx.fail("an active key's value is a bool");

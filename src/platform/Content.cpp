@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace sg {
@@ -83,6 +84,26 @@ void checkName(const std::string& v, const Names& names, LoadContext& c) {
     for (const auto& n : l)
         all += (all.empty() ? "" : ", ") + n;
     c.fail(fmt::format("unknown name \"{}\" (one of {})", v, all));
+}
+
+namespace {
+std::map<std::string, std::set<std::string>> g_assets;
+}
+
+void Content::setAssetNames(const std::string& kind, std::set<std::string> names) {
+    g_assets[kind] = std::move(names);
+}
+void Content::clearAssetNames() {
+    g_assets.clear();
+}
+bool Content::assetKnown(const std::string& kind, const std::string& name) {
+    auto it = g_assets.find(kind);
+    return name.empty() || it == g_assets.end() || it->second.count(name) > 0;
+}
+
+void checkAssetName(const std::string& v, const AssetName& kind, LoadContext& c) {
+    if (!Content::assetKnown(kind.kind, v))
+        c.fail(fmt::format("no {} named \"{}\" among the generated assets", kind.kind, v));
 }
 
 nlohmann::json Codec<Entity>::write(const Entity& v) {

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,13 @@ class Content {
     static const TemplateData& templ(const std::string& name);
     static bool templateExists(const std::string& name);
     static void clearCache();
+
+    // Names of the generated assets of a kind ("sprite", "clip"), from their indexes; content
+    // naming another is a content error. Without a list for a kind every name is taken (tests
+    // that have no generated assets). Kept across clearCache: the assets are not content.
+    static void setAssetNames(const std::string& kind, std::set<std::string> names);
+    static void clearAssetNames();
+    static bool assetKnown(const std::string& kind, const std::string& name);
 
     // Named physics layers (content/physics.json); index 0 is "Default".
     static int layerIndex(const std::string& name, const LoadContext& ctx);

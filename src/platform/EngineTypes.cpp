@@ -57,7 +57,7 @@ constexpr Range kSortingOrders = between(-32768, 32767); // 16 bits in the draw 
 } // namespace
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
-    t.field("sprite", &SpriteRenderer::sprite)
+    t.field("sprite", &SpriteRenderer::sprite, AssetName{"sprite"})
         .field("color", &SpriteRenderer::color)
         .field("material", &SpriteRenderer::material, Names{materialNames})
         .field("sortingLayer", &SpriteRenderer::sortingLayer, Names{sortingLayerNames})
@@ -181,7 +181,7 @@ void AudioBackend::set(std::unique_ptr<AudioBackend> b) {
 }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip)
+    t.field("clip", &AudioSource::clip, AssetName{"clip"})
         .field("volume", &AudioSource::volume, kNonNegative)
         .field("pitch", &AudioSource::pitch, kNonNegative)
         .field("spatialBlend", &AudioSource::spatialBlend, kUnit)

@@ -298,6 +298,12 @@ struct Names {
     const std::vector<std::string>& (*list)();
 };
 void checkName(const std::string& v, const Names& names, LoadContext& c);
+// A generated picture or sound a text field names ("sprite", "clip"): checked against the
+// index of the generated assets when one was given (Content::setAssetNames); empty names none.
+struct AssetName {
+    const char* kind;
+};
+void checkAssetName(const std::string& v, const AssetName& kind, LoadContext& c);
 
 struct FieldInfo {
     std::string name;
@@ -378,6 +384,22 @@ template <class T> class TypeBuilder {
                                  std::string v;
                                  Codec<std::string>::read(v, j, ctx);
                                  checkName(v, names, ctx);
+                                 static_cast<T*>(c)->*m = std::move(v);
+                             },
+                             [m](const Component* c) {
+                                 return Codec<std::string>::write(static_cast<const T*>(c)->*m);
+                             },
+                             {}});
+        return *this;
+    }
+    template <class C> TypeBuilder& field(const char* n, std::string C::*m, AssetName kind) {
+        static_assert(std::is_base_of_v<C, T>);
+        t_.fields.push_back({n,
+                             Codec<std::string>::name(),
+                             [m, kind](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+                                 std::string v;
+                                 Codec<std::string>::read(v, j, ctx);
+                                 checkAssetName(v, kind, ctx);
                                  static_cast<T*>(c)->*m = std::move(v);
                              },
                              [m](const Component* c) {

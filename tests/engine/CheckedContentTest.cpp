@@ -206,6 +206,37 @@ TEST_F(CheckedContent, AnimationFilesNameOnlyWhatTheyCanHave) {
     }
 }
 
+TEST_F(CheckedContent, PicturesAndSoundsNamedMustBeGenerated) {
+    Content::setAssetNames("sprite", {"lamp/on", "lamp/off"});
+    Content::setAssetNames("clip", {"sfx/click"});
+    struct Case {
+        const char* components;
+        const char* why;
+    };
+    const Case cases[] = {
+        {R"({"type":"SpriteRenderer","sprite":"lamp/on"},{"type":"AudioSource","clip":"sfx/click"})",
+         ""},
+        {R"({"type":"SpriteRenderer","sprite":""})", ""}, // draws nothing
+        {R"({"type":"SpriteRenderer","sprite":"lamp/of"})", "no sprite named \"lamp/of\""},
+        {R"({"type":"AudioSource","clip":"sfx/clik"})", "no clip named \"sfx/clik\""},
+        {R"({"type":"Animator","controller":"Flicker"})", "no sprite named \"lamp/dim\""},
+    };
+    write("animations/Flicker.json",
+          R"({"states":{"On":{"clip":"On"}},"clips":{"On":{"length":1,"tracks":[
+          {"property":"sprite","keys":[[0,"lamp/on"],[0.5,"lamp/dim"]]}]}}})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        write("scenes/L.json",
+              std::string(R"({"entities":[{"name":"Lamp","components":[)") + c.components + "]}]}");
+        const std::string err = loadScene("L");
+        if (!*c.why)
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_NE(err.find(c.why), std::string::npos) << err;
+    }
+    Content::clearAssetNames();
+}
+
 TEST_F(CheckedContent, TemplateTracksMustFindTheirParts) {
     write("animations/Blink.json",
           R"({"states":{"On":{"clip":"On"}},"clips":{"On":{"length":1,"tracks":[

@@ -152,6 +152,9 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         {"--level 0 --frames 1 --set "
          "\"SurvivorGroup/Survivor_1:ProfessionAppearance._Profession=99\"",
          3, "no enumeration value 99"},
+        {"--level 0 --frames 1 --set "
+         "\"SurvivorGroup/Survivor_1/Shadow:SpriteRenderer.sprite=role/nope\"",
+         3, "no sprite named \"role/nope\""},
     };
     for (const auto& c : cases) {
         Outcome r = run(c.args, false);
