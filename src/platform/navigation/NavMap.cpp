@@ -180,30 +180,16 @@ struct NavMap::Impl {
         straightBuf.resize(pathBuf.size() * 3);
     }
 
-    // Tiles whose height field, border included, overlaps the bounds: an inclusive rectangle
-    // of tile indices, worked out in double and kept inside int so far bounds cannot wrap.
-    struct TileRect {
-        int x0, x1, y0, y1;
-        double count() const { return (double(x1) - x0 + 1) * (double(y1) - y0 + 1); }
-        bool contains(TileKey k) const {
-            return k.first >= x0 && k.first <= x1 && k.second >= y0 && k.second <= y1;
-        }
-    };
-    TileRect tileRect(const Bounds& b) const {
-        auto index = [&](double v) { return int(std::clamp(v, -1e9, 1e9)); };
-        return {index(std::floor((double(b.minX) - borderWorld) / tileSize)),
-                index(std::ceil((double(b.maxX) + borderWorld) / tileSize)) - 1,
-                index(std::floor((double(b.minY) - borderWorld) / tileSize)),
-                index(std::ceil((double(b.maxY) + borderWorld) / tileSize)) - 1};
-    }
-    // Callers bound the rectangle first: an area never spans more tiles than the mesh holds,
-    // an obstacle only visits covered tiles.
-    template <typename F> void forTiles(const TileRect& r, F&& f) const {
+    // Tiles whose height field, border included, overlaps the bounds. Callers bound the count
+    // before the loop: an area never spans more tiles than the mesh holds, an obstacle visits
+    // covered tiles only.
+    TileRect tileRect(const Bounds& b) const { return tilesOver(b, borderWorld, tileSize); }
+    template <typename F> void forTiles(const Bounds& b, F&& f) const {
+        const TileRect r = tileRect(b);
         for (int y = r.y0; y <= r.y1; ++y)
             for (int x = r.x0; x <= r.x1; ++x)
                 f(TileKey{x, y});
     }
-    template <typename F> void forTiles(const Bounds& b, F&& f) const { forTiles(tileRect(b), f); }
 
     void recomputeCoverage() {
         covered.clear();
@@ -214,14 +200,13 @@ struct NavMap::Impl {
     void markObstacle(const Obstacle& o) {
         if (!o.enabled || !o.hasShape()) return;
         const TileRect r = tileRect(o.bounds);
-        if (r.count() > double(covered.size())) {
-            for (const TileKey& k : covered)
-                if (r.contains(k)) dirty.insert(k);
-            return;
-        }
-        forTiles(r, [&](TileKey k) {
-            if (covered.count(k)) dirty.insert(k);
-        });
+        if (r.count() <= double(covered.size()))
+            return forTiles(o.bounds, [&](TileKey k) {
+                if (covered.count(k)) dirty.insert(k);
+            });
+        for (const TileKey& k : covered)
+            if (k.first >= r.x0 && k.first <= r.x1 && k.second >= r.y0 && k.second <= r.y1)
+                dirty.insert(k);
     }
 
     static Obstacle makeObstacle(const NavPolygon& polygon, bool enabled) {
@@ -843,10 +828,8 @@ WalkableAreaId NavMap::addWalkableArea(const NavPolygon& outline) {
         for (Vec2 p : t)
             area.bounds.add(p);
     if (!area.tris.empty() && m.tileRect(area.bounds).count() > double(m.cfg.maxTiles)) {
-        log::error("walkable area spans more tiles than the mesh holds ({}); it adds nothing",
-                   m.cfg.maxTiles);
-        area.tris.clear();
-        area.bounds = {};
+        log::error("walkable area wider than the mesh's {} tiles adds nothing", m.cfg.maxTiles);
+        area = {};
     }
     const WalkableAreaId id = m.nextAreaId++;
     if (!area.tris.empty()) m.forTiles(area.bounds, [&](TileKey k) { m.dirty.insert(k); });
