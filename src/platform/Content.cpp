@@ -4,15 +4,14 @@
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
+#include "platform/storage/Storage.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace sg {
 
@@ -143,13 +142,15 @@ const nlohmann::json& Content::json(const std::string& relative) {
     auto it = g_json.find(relative);
     if (it != g_json.end()) return it->second;
     std::filesystem::path p = g_root / relative;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw ContentError(fmt::format("content error: {}: file not found", p.string()));
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // A regular file of a sane size, read without waiting on whatever else sits at the path.
+    std::string why;
+    std::optional<std::string> text = storage::readRegularFile(p, storage::kMaxFileBytes, &why);
+    if (!text)
+        throw ContentError(fmt::format("content error: {}: {}", p.string(),
+                                       why == "no such file" ? "file not found" : why));
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(ss.str());
+        j = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(
             fmt::format("content error: {}: not valid JSON: {}", p.string(), e.what()));

@@ -9,6 +9,7 @@
 #include "platform/base/Log.h"
 
 #include <cstdint>
+#include <sys/stat.h>
 
 namespace sg {
 enum class Mood : int32_t { Calm = 0, Angry = 2 };
@@ -153,6 +154,14 @@ TEST_F(CheckedContent, OverridesAndTransformsGoThroughTheSameChecks) {
     }
     write("scenes/P.json", R"({"entities":[{"name":"Far","position":[1e39,0]}]})");
     EXPECT_NE(loadScene("P").find("finite float"), std::string::npos);
+}
+
+// A pipe where a scene belongs: reading it would wait for a writer for ever.
+TEST_F(CheckedContent, ContentFilesAreReadOnlyWhenRegular) {
+    ASSERT_EQ(::mkfifo((dir / "scenes" / "Pipe.json").c_str(), 0600), 0);
+    EXPECT_NE(loadScene("Pipe").find("not a regular file"), std::string::npos);
+    std::filesystem::create_directory(dir / "scenes" / "Dir.json");
+    EXPECT_NE(loadScene("Dir").find("Dir.json"), std::string::npos);
 }
 
 TEST_F(CheckedContent, AnimationFilesNameOnlyWhatTheyCanHave) {
