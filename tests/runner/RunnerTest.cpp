@@ -163,6 +163,25 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
     }
 }
 
+// --help explains every option of the README's table, one line each.
+TEST_F(Runner, HelpExplainsEveryOptionTheReadmeLists) {
+    Outcome h = run("--help", false);
+    ASSERT_EQ(h.status, 0) << h.output;
+    std::ifstream readme(std::string(SG_SOURCE_DIR) + "/README.md");
+    int options = 0;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("| `--", 0) != 0) continue;
+        // "| `--frames N`, `--seconds S` | ..." names one or more options.
+        for (size_t at = line.find("`--"); at != std::string::npos && at < line.find(" | ");
+             at = line.find("`--", at + 1)) {
+            const std::string opt = line.substr(at + 1, line.find_first_of(" `", at + 1) - at - 1);
+            ++options;
+            EXPECT_NE(h.output.find("\n  " + opt + " "), std::string::npos) << opt;
+        }
+    }
+    EXPECT_GT(options, 10);
+}
+
 TEST_F(Runner, MainMenuReadsTheSavedLevel) {
     writeFile(dir / "data" / "GameControl.json", "%%% not base64 %%%");
     Outcome a = run("--scene MainScene --frames 10");
