@@ -205,8 +205,8 @@ template <> struct Codec<TemplateRef> {
         return v.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.name);
     }
 };
-// Reads through the codec with the field's range; a range on a type that has no numbers in it
-// is a mistake in the declaration.
+// Reads through the codec with the field's range. Types without numbers take none: declaring
+// one for them is refused when the type registers (rangeFits).
 template <class V, class = void> struct TakesRange : std::false_type {};
 template <class V>
 struct TakesRange<V, std::void_t<decltype(Codec<V>::read(
@@ -218,6 +218,11 @@ template <class V> void readChecked(V& v, const nlohmann::json& j, LoadContext& 
         Codec<V>::read(v, j, c, r);
     else
         Codec<V>::read(v, j, c);
+}
+
+template <class V> void rangeFits(const char* field, const Range& r) {
+    if (!TakesRange<V>::value && !r.any())
+        throw std::logic_error(std::string("field \"") + field + "\" has no numbers to range");
 }
 
 template <class F> struct Codec<std::vector<F>> {
@@ -253,6 +258,7 @@ template <class S> struct StructFields {
     };
     std::vector<F> fields;
     template <class V> StructFields& field(const char* n, V S::*m, Range r = {}) {
+        rangeFits<V>(n, r);
         fields.push_back({n,
                           [m, r](S& s, const nlohmann::json& j, LoadContext& c) {
                               readChecked<V>(s.*m, j, c, r);
@@ -368,6 +374,7 @@ template <class T> class TypeBuilder {
     }
     template <class V, class C> TypeBuilder& field(const char* n, V C::*m, Range r = {}) {
         static_assert(std::is_base_of_v<C, T>);
+        rangeFits<V>(n, r);
         t_.fields.push_back(
             {n, Codec<V>::name(),
              [m, r](Component* c, const nlohmann::json& j, LoadContext& ctx) {
