@@ -10,7 +10,7 @@ void ATK::describe(TypeBuilder<ATK>& t) {
     t.field("IsExplode", &ATK::IsExplode)
         .field("Value", &ATK::Value)
         .field("IsZombieATK", &ATK::IsZombieATK)
-        .field("Piercer", &ATK::Piercer, kNonNegative)
+        .field("Piercer", &ATK::Piercer)
         .field("destroyDistance", &ATK::destroyDistance, kNonNegative)
         .field("DontDestory", &ATK::DontDestory)
         .op("Explode", &ATK::Explode);
