@@ -36,7 +36,8 @@ void Navigation::registerTypes() {
 }
 
 void NavSurface::describe(TypeBuilder<NavSurface>& t) {
-    t.field("outlines", &NavSurface::outlines).field("agentRadius", &NavSurface::agentRadius, kNonNegative);
+    t.field("outlines", &NavSurface::outlines)
+        .field("agentRadius", &NavSurface::agentRadius, kNonNegative);
 }
 
 void NavSurface::onCreated() {
