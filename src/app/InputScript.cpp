@@ -1,5 +1,6 @@
 #include "app/InputScript.h"
 
+#include "platform/Checked.h"
 #include "platform/Input.h"
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"
@@ -46,10 +47,15 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
         if (!number(w[0], e.time) || e.time < 0) return bad("expected a time in seconds first");
         if (w.size() < 2) return bad("expected an event after the time");
         const std::string& ev = w[1];
+        // World points go through the same check as content values: finite floats.
         auto point = [&]() {
             double x, y;
             if (w.size() != 4 || !number(w[2], x) || !number(w[3], y)) return false;
-            e.world = {float(x), float(y)};
+            float fx = 0, fy = 0;
+            if (!checked::real(nlohmann::json(x), fx).empty() ||
+                !checked::real(nlohmann::json(y), fy).empty())
+                return false;
+            e.world = {fx, fy};
             return true;
         };
         if (ev == "hold" || ev == "move" || ev == "click") {

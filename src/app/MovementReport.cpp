@@ -38,8 +38,12 @@ void addMovementReport(nlohmann::ordered_json& r) {
     nav["failed"] = s.failed;
     nav["pending_max"] = s.pendingMax;
     nav["tiles_rebuilt"] = s.tilesRebuilt;
-    nav["query_us_mean"] = s.queryMicrosMean;
     r["nav"] = nav;
+}
+
+void addMovementTiming(nlohmann::ordered_json& t) {
+    NavMap* map = Navigation::current();
+    t["nav_query_us_mean"] = map ? map->stats().queryMicrosMean : 0.0;
 }
 
 } // namespace sg

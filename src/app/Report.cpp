@@ -94,6 +94,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
             stages[name] = ms;
         t["stages_ms_mean"] = stages;
     }
+    addMovementTiming(t);
     r["timing"] = t;
     return r;
 }

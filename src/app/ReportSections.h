@@ -5,11 +5,13 @@
 namespace sg {
 
 void addMovementReport(nlohmann::ordered_json& r); // group, camera, navigation
-void addTownReport(nlohmann::ordered_json& r);     // buildings and landmarks
-void addCombatReport(nlohmann::ordered_json& r);   // survivors fighting
-void addZombieReport(nlohmann::ordered_json& r);   // zombies, packs, bosses
-void addLootReport(nlohmann::ordered_json& r);     // items, recruits, skills
-void addRoomReport(nlohmann::ordered_json& r);     // doors, the current room, room records
-void addSaveReport(nlohmann::ordered_json& r);     // what the save files hold
+// Wall-clock figures of those sections, added to the report's "timing".
+void addMovementTiming(nlohmann::ordered_json& timing); // nav_query_us_mean
+void addTownReport(nlohmann::ordered_json& r);          // buildings and landmarks
+void addCombatReport(nlohmann::ordered_json& r);        // survivors fighting
+void addZombieReport(nlohmann::ordered_json& r);        // zombies, packs, bosses
+void addLootReport(nlohmann::ordered_json& r);          // items, recruits, skills
+void addRoomReport(nlohmann::ordered_json& r);          // doors, the current room, room records
+void addSaveReport(nlohmann::ordered_json& r);          // what the save files hold
 
 } // namespace sg

@@ -18,11 +18,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #ifndef SG_CONTENT_DIR
@@ -40,20 +42,52 @@ std::string usage() {
            "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
-           "                  [--report FILE] [--screenshot FILE] [--content DIR] [--help]\n";
+           "                  [--report FILE] [--screenshot FILE] [--content DIR] [--help]\n"
+           "\n"
+           "  --headless             no window, no sound, a fixed frame time of 1/60 s (see "
+           "--fps)\n"
+           "  --level N              enter level N (0 to 4) as a new run does; level 0 by default\n"
+           "  --continue             continue the saved run from the data folder, as the menu's "
+           "Continue does\n"
+           "  --scene NAME           load a scene as it is (for example MainScene)\n"
+           "  --frames N             how long to run, in frames (at most 100000000)\n"
+           "  --seconds S            how long to run, in unscaled seconds (at most 604800); "
+           "headless default 60\n"
+           "  --fps N                (headless) run at N frames per second, 1 to 1000, instead "
+           "of 60\n"
+           "  --seed N               seed the game's random generator (0 to 2^63-1); unseeded "
+           "runs differ\n"
+           "  --data-dir DIR         where saves are read and written\n"
+           "  --input FILE           player input on a timeline, one event a line (at most "
+           "16 MiB)\n"
+           "  --set PATH:C.F=VALUE   change an authoring value of the first scene before it "
+           "starts; repeatable\n"
+           "  --watch PATH:C.F       add that value to the report; repeatable\n"
+           "  --report FILE          write a JSON summary of the run when it ends\n"
+           "  --screenshot FILE      (window) write the last frame as a PNG and exit\n"
+           "  --content DIR          read content from another folder\n"
+           "  --help                 show this help\n"
+           "\n"
+           "Exit status: 0 the run completed, 1 the report could not be written (or another\n"
+           "failure), 2 bad arguments, 3 a content error.\n";
 }
 
 namespace {
-bool parseInt(const std::string& s, long long& out) {
-    try {
-        size_t used = 0;
-        out = std::stoll(s, &used);
-        return used == s.size();
-    } catch (...) {
-        return false;
+// A whole number written as plain digits (no sign, no spaces), at most max.
+bool parseCount(const std::string& s, unsigned long long max, unsigned long long& out) {
+    if (s.empty() || s.size() > 20) return false;
+    unsigned long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        const unsigned d = unsigned(c - '0');
+        if (v > max / 10 || v * 10 + d > max) return false; // max stays below 2^64 - 9
+        v = v * 10 + d;
     }
+    out = v;
+    return true;
 }
 bool parseDouble(const std::string& s, double& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
     try {
         size_t used = 0;
         out = std::stod(s, &used);
@@ -76,8 +110,17 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             out = args[++i];
             return true;
         };
+        // A file or folder option with an empty value would silently mean "here".
+        auto path = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                error = fmt::format("option {} needs a non-empty value", a);
+                return false;
+            }
+            return true;
+        };
         std::string v;
-        long long n;
+        unsigned long long n;
         double d;
         if (a == "--headless") {
             o.headless = true;
@@ -85,7 +128,7 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             o.help = true;
         } else if (a == "--level") {
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 0 || n > 4) {
+            if (!parseCount(v, 4, n)) {
                 error = fmt::format("--level {}: expected a level number from 0 to 4", v);
                 return std::nullopt;
             }
@@ -96,15 +139,17 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             if (!value(o.scene)) return std::nullopt;
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 0) {
-                error = fmt::format("--frames {}: expected a whole number of frames", v);
+            if (!parseCount(v, kMaxFrames, n)) {
+                error = fmt::format("--frames {}: expected a whole number of frames from 0 to {}",
+                                    v, kMaxFrames);
                 return std::nullopt;
             }
-            o.frames = n;
+            o.frames = (long long)n;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, d) || d < 0) {
-                error = fmt::format("--seconds {}: expected a number of seconds", v);
+            if (!parseDouble(v, d) || d < 0 || d > kMaxSeconds) {
+                error = fmt::format("--seconds {}: expected a number of seconds from 0 to {}", v,
+                                    kMaxSeconds);
                 return std::nullopt;
             }
             o.seconds = d;
@@ -117,15 +162,15 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             o.fps = d;
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 0) {
-                error = fmt::format("--seed {}: expected a non-negative whole number", v);
+            if (!parseCount(v, kMaxSeed, n)) {
+                error = fmt::format("--seed {}: expected a whole number from 0 to {}", v, kMaxSeed);
                 return std::nullopt;
             }
-            o.seed = (unsigned long long)n;
+            o.seed = n;
         } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return std::nullopt;
+            if (!path(o.dataDir)) return std::nullopt;
         } else if (a == "--input") {
-            if (!value(o.inputFile)) return std::nullopt;
+            if (!path(o.inputFile)) return std::nullopt;
         } else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             std::string why;
@@ -138,11 +183,11 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             if (!value(v)) return std::nullopt;
             o.watches.push_back(v);
         } else if (a == "--report") {
-            if (!value(o.reportFile)) return std::nullopt;
+            if (!path(o.reportFile)) return std::nullopt;
         } else if (a == "--screenshot") {
-            if (!value(o.screenshot)) return std::nullopt;
+            if (!path(o.screenshot)) return std::nullopt;
         } else if (a == "--content") {
-            if (!value(o.contentDir)) return std::nullopt;
+            if (!path(o.contentDir)) return std::nullopt;
         } else {
             error = fmt::format("unknown option \"{}\"", a);
             return std::nullopt;
@@ -158,6 +203,11 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
     }
     if (o.frames && o.seconds) {
         error = "--frames and --seconds cannot be used together";
+        return std::nullopt;
+    }
+    if (o.seconds && *o.seconds * o.fps.value_or(60.0) > double(kMaxFrames)) {
+        error = fmt::format("--seconds {}: more than {} frames at {} frames per second", *o.seconds,
+                            kMaxFrames, o.fps.value_or(60.0));
         return std::nullopt;
     }
     if (o.fps && !o.headless) {
@@ -196,6 +246,34 @@ std::string assetDir() {
 }
 
 namespace {
+// The names content may use for pictures and sounds: the generated atlas's regions and
+// aliases, the sound index's clips. A missing index checks nothing (the game logs it anyway).
+void loadAssetNames(const std::string& dir) {
+    auto index = [&](const char* file) {
+        std::optional<std::string> text =
+            storage::readRegularFile(std::filesystem::path(dir) / file, storage::kMaxFileBytes);
+        nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        return j.is_object() ? j : nlohmann::json::object();
+    };
+    const nlohmann::json atlas = index("atlas.json");
+    if (atlas.contains("names") && atlas["names"].is_array()) {
+        std::set<std::string> names;
+        for (const auto& n : atlas["names"])
+            if (n.is_string()) names.insert(n.get<std::string>());
+        if (atlas.contains("aliases") && atlas["aliases"].is_object())
+            for (auto it = atlas["aliases"].begin(); it != atlas["aliases"].end(); ++it)
+                names.insert(it.key());
+        Content::setAssetNames("sprite", std::move(names));
+    }
+    const nlohmann::json sounds = index("sounds.json");
+    if (!sounds.empty()) {
+        std::set<std::string> names;
+        for (auto it = sounds.begin(); it != sounds.end(); ++it)
+            names.insert(it.key());
+        Content::setAssetNames("clip", std::move(names));
+    }
+}
+
 // What a new run does when it enters a level, without the story page: the menu's level start.
 std::string startLevel(int n) {
     return LevelStart::Prepare(n, true, true);
@@ -207,6 +285,7 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
     connectDisplayModes();
     Content::setRoot(o.contentDir.empty() ? contentDir() : o.contentDir);
     AudioClips::loadIndex(assetDir());
+    loadAssetNames(assetDir());
     if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);
     if (o.seed)
         Random::seed(*o.seed);
@@ -215,15 +294,14 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
 
     std::optional<InputScript> script;
     if (!o.inputFile.empty()) {
-        std::ifstream in(o.inputFile);
-        if (!in) {
-            std::cerr << "error: --input " << o.inputFile << ": cannot read the file\n";
+        std::string why;
+        std::optional<std::string> text =
+            storage::readRegularFile(o.inputFile, kMaxInputBytes, &why);
+        if (!text) {
+            std::cerr << "error: --input " << o.inputFile << ": " << why << "\n";
             return ExitBadArguments;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string why;
-        script = InputScript::parse(ss.str(), why);
+        script = InputScript::parse(*text, why);
         if (!script) {
             std::cerr << "error: --input " << o.inputFile << ": " << why << "\n";
             return ExitBadArguments;
@@ -236,7 +314,8 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
     }
 
     RunTiming timing;
-    timing.frameMs.reserve(driver.expectedFrames);
+    // A hint only: a long run grows the list as it goes.
+    timing.frameMs.reserve(std::min<size_t>(driver.expectedFrames, size_t(1) << 20));
     long long done = 0;
     try {
         Scene& scene = Scene::current();
@@ -276,11 +355,12 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         for (auto it = extra.begin(); it != extra.end(); ++it)
             r[it.key()] = it.value();
         std::ofstream out(o.reportFile);
+        out << r.dump(2) << "\n";
+        out.close();
         if (!out) {
             std::cerr << "error: --report " << o.reportFile << ": cannot write the file\n";
             return ExitFailure;
         }
-        out << r.dump(2) << "\n";
     }
     return ExitOk;
 }

@@ -28,8 +28,15 @@ struct RunOptions {
     bool help = false;
 };
 
-// Exit codes of the program.
+// Exit codes of the program. ExitFailure covers a report that cannot be written.
 enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitBadArguments = 2, ExitContentError = 3 };
+
+// What a run can mean: about a week of play, at most a hundred million frames; seeds fit a
+// signed 64-bit integer so every JSON reader of the report takes them; an input script is text.
+inline constexpr unsigned long long kMaxFrames = 100'000'000;
+inline constexpr double kMaxSeconds = 604'800;
+inline constexpr unsigned long long kMaxSeed = 9'223'372'036'854'775'807ull;
+inline constexpr size_t kMaxInputBytes = size_t(16) << 20;
 
 // Parses the arguments; on failure fills error with a message naming the argument.
 std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, std::string& error);

@@ -11,7 +11,7 @@ void ATK::describe(TypeBuilder<ATK>& t) {
         .field("Value", &ATK::Value)
         .field("IsZombieATK", &ATK::IsZombieATK)
         .field("Piercer", &ATK::Piercer)
-        .field("destroyDistance", &ATK::destroyDistance)
+        .field("destroyDistance", &ATK::destroyDistance, kNonNegative)
         .field("DontDestory", &ATK::DontDestory)
         .op("Explode", &ATK::Explode);
 }

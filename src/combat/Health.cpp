@@ -40,9 +40,9 @@ Vec2 cameraPosition() {
 } // namespace
 
 void Health::describe(TypeBuilder<Health>& t) {
-    t.field("MaxHealth", &Health::MaxHealth)
+    t.field("MaxHealth", &Health::MaxHealth, kNonNegative)
         .field("Value", &Health::Value)
-        .field("Exp", &Health::Exp)
+        .field("Exp", &Health::Exp, kNonNegative)
         .field("EvilDead", &Health::EvilDead)
         .field("ZombieGroup", &Health::ZombieGroup)
         .field("DropMelee", &Health::DropMelee)

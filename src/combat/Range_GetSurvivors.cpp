@@ -8,7 +8,7 @@
 namespace sg {
 
 void Range_GetSurvivors::describe(TypeBuilder<Range_GetSurvivors>& t) {
-    t.field("Count", &Range_GetSurvivors::Count);
+    t.field("Count", &Range_GetSurvivors::Count, kNonNegative);
 }
 
 void Range_GetSurvivors::resetRunState() {

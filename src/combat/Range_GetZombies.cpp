@@ -49,7 +49,7 @@ ListedZombies grid;
 } // namespace
 
 void Range_GetZombies::describe(TypeBuilder<Range_GetZombies>& t) {
-    t.field("Count", &Range_GetZombies::Count);
+    t.field("Count", &Range_GetZombies::Count, kNonNegative);
 }
 
 void Range_GetZombies::resetRunState() {

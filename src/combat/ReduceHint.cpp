@@ -7,8 +7,8 @@ namespace sg {
 void ReduceHint::describe(TypeBuilder<ReduceHint>& t) {
     t.field("TagBar", &ReduceHint::TagBar)
         .field("Type", &ReduceHint::Type)
-        .field("ReduceSpeed", &ReduceHint::ReduceSpeed)
-        .field("ReduceTime", &ReduceHint::ReduceTime);
+        .field("ReduceSpeed", &ReduceHint::ReduceSpeed, kNonNegative)
+        .field("ReduceTime", &ReduceHint::ReduceTime, kNonNegative);
 }
 
 void ReduceHint::setWidth(float w) {

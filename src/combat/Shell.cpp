@@ -10,7 +10,7 @@ namespace sg {
 
 void Shell::describe(TypeBuilder<Shell>& t) {
     t.field("Explode", &Shell::Explode)
-        .field("ExplodeTime", &Shell::ExplodeTime)
+        .field("ExplodeTime", &Shell::ExplodeTime, kNonNegative)
         .field("UpSpeed", &Shell::UpSpeed);
 }
 

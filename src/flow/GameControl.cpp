@@ -65,7 +65,7 @@ void GameControl::toggleMenu() {
 }
 
 void TimeGame::describe(TypeBuilder<TimeGame>& t) {
-    t.field("TargetTime", &TimeGame::TargetTime);
+    t.field("TargetTime", &TimeGame::TargetTime, kNonNegative);
 }
 
 void TimeGame::onCreated() {

@@ -1,5 +1,7 @@
 #include "persistence/SaveRecords.h"
 
+#include "flow/EnumNames.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cfloat>
@@ -54,92 +56,79 @@ template <class T> OJ write(const T& v) {
         return a;
     } else {
         OJ o = OJ::object();
-        MemberList<T>::fields(v, [&o](const char* name, const auto& m) { o[name] = write(m); });
+        MemberList<T>::fields(
+            v, [&o](const char* name, const auto& m, const Range& = {}) { o[name] = write(m); });
         return o;
     }
 }
 
-bool readInt(const J& j, int32_t& out) {
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-    if (j.is_number_unsigned()) {
-        auto u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(hi)) return false;
-        out = static_cast<int32_t>(u);
-        return true;
-    }
-    if (j.is_number_integer()) {
-        auto i = j.get<int64_t>();
-        if (i < lo || i > hi) return false;
-        out = static_cast<int32_t>(i);
-        return true;
-    }
-    // Other writers may print a whole number as 3.0; a fraction is a wrong value.
-    if (j.is_number_float()) {
-        double d = j.get<double>();
-        if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || std::trunc(d) != d)
-            return false;
-        out = static_cast<int32_t>(d);
-        return true;
-    }
-    return false;
-}
-
-// Members missing from j keep the value already in v.
-template <class T> bool read(const J& j, T& v) {
+// Scalars go through the same checks as content values; lists and records are walked here.
+// why names the member path of the first refusal.
+template <class T>
+bool read(const J& j, T& v, const Range& r, std::string& why, const std::string& at) {
+    auto refuse = [&](const std::string& what) {
+        why = at + ": " + what;
+        return false;
+    };
     if constexpr (std::is_same_v<T, bool>) {
-        if (!j.is_boolean()) return false;
+        if (!j.is_boolean()) return refuse("expected a bool");
         v = j.get<bool>();
         return true;
     } else if constexpr (std::is_same_v<T, int32_t>) {
-        return readInt(j, v);
+        std::string w = checked::integer(j, v, r);
+        return w.empty() || refuse(w);
     } else if constexpr (std::is_same_v<T, float>) {
-        if (!j.is_number()) return false;
-        double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return false;
-        v = static_cast<float>(d);
-        return true;
+        std::string w = checked::real(j, v, r);
+        return w.empty() || refuse(w);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_null()) { // an absent string
             v.clear();
             return true;
         }
-        if (!j.is_string()) return false;
+        if (!j.is_string()) return refuse("expected a string");
         v = j.get<std::string>();
         return true;
     } else if constexpr (std::is_enum_v<T>) {
-        // The integer is kept as stored, even one this build has no name for.
+        // Only the values this build has a name for: anything else was not written by it.
         int32_t i = 0;
-        if (!readInt(j, i)) return false;
-        v = static_cast<T>(i);
-        return true;
+        if (std::string w = checked::integer(j, i, r); !w.empty()) return refuse(w);
+        for (auto& [name, e] : *EnumNames<T>::table())
+            if (static_cast<int32_t>(e) == i) {
+                v = e;
+                return true;
+            }
+        return refuse("no enumeration value " + std::to_string(i));
     } else if constexpr (IsVector<T>::value) {
         v.clear();
         if (j.is_null()) return true; // an absent list
-        if (!j.is_array()) return false;
+        if (!j.is_array()) return refuse("expected a list");
         v.reserve(j.size());
-        for (const J& e : j) {
+        for (size_t k = 0; k < j.size(); ++k) {
             typename T::value_type item{};
-            if (!read(e, item)) return false;
+            if (!read(j[k], item, r, why, at + "[" + std::to_string(k) + "]")) return false;
             v.push_back(std::move(item));
         }
         return true;
     } else {
-        if (!j.is_object()) return false;
+        if (!j.is_object()) return refuse("expected an object");
         bool ok = true;
-        MemberList<T>::fields(v, [&](const char* name, auto& m) {
+        MemberList<T>::fields(v, [&](const char* name, auto& m, const Range& mr = {}) {
             if (!ok) return;
             auto it = j.find(name);
-            if (it != j.end()) ok = read(*it, m);
+            if (it != j.end()) ok = read(*it, m, mr, why, at.empty() ? name : at + "." + name);
         });
         return ok;
     }
 }
 
 // All or nothing: a record that fails half way is left as it was.
-template <class R> bool readRecord(const J& j, R& r) {
+template <class R> bool readRecord(const J& j, R& r, std::string* why) {
     R tmp = r;
-    if (!read(j, tmp)) return false;
+    std::string w;
+    if (!read(j, tmp, Range{}, w, std::string())) {
+        if (why) *why = w;
+        return false;
+    }
     r = std::move(tmp);
     return true;
 }
@@ -150,8 +139,8 @@ template <class R> bool readRecord(const J& j, R& r) {
     OJ R::toJson() const {                                                                         \
         return write(*this);                                                                       \
     }                                                                                              \
-    bool R::fromJson(const J& j) {                                                                 \
-        return readRecord(j, *this);                                                               \
+    bool R::fromJson(const J& j, std::string* why) {                                               \
+        return readRecord(j, *this, why);                                                          \
     }
 
 SG_RECORD_JSON(Save_RoleSkin)

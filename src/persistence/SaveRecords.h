@@ -3,9 +3,11 @@
 // the room records that live only while a level runs. Field names are the names used in the
 // save files, so they are written exactly as the files spell them (Postion, Roation, ...).
 //
-// Each file record lists its stored members once, in file order, in fields(); the JSON writer
-// and reader both walk that list, so the two can never disagree.
+// Each file record lists its stored members once, in file order, in fields(), with the range
+// a number may take; the JSON writer and reader both walk that list, so the two can never
+// disagree. A value of the wrong type, or outside its type or range, refuses the record.
 #include "flow/Enums.h"
+#include "platform/Checked.h"
 #include "platform/base/Math.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -26,8 +28,9 @@ struct Save_RoleSkin {
         f("_Name", s._Name);
     }
     nlohmann::ordered_json toJson() const;
-    // False when a member has the wrong type; the record is then left as it was.
-    bool fromJson(const nlohmann::json& j);
+    // False when a member is refused (why says which and why); the record is then left as it
+    // was.
+    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
     bool operator==(const Save_RoleSkin&) const = default;
 };
 
@@ -61,27 +64,27 @@ struct Save_SurvivorAttribute {
         f("Profession", s.Profession);
         f("IsBigSurvivor", s.IsBigSurvivor);
         f("Postion", s.Postion);
-        f("Exp", s.Exp);
-        f("UpgradeExp", s.UpgradeExp);
+        f("Exp", s.Exp, kNonNegative);
+        f("UpgradeExp", s.UpgradeExp, kNonNegative);
         f("ExpGrowPre", s.ExpGrowPre);
-        f("Level", s.Level);
-        f("Health", s.Health);
+        f("Level", s.Level, kNonNegative);
+        f("Health", s.Health, kNonNegative);
         f("HealthGrowPre", s.HealthGrowPre);
         f("AtkGrowPre", s.AtkGrowPre);
-        f("HealthValue", s.HealthValue);
+        f("HealthValue", s.HealthValue, kNonNegative);
         f("SkinList", s.SkinList);
         f("AI_ATK", s.AI_ATK);
-        f("AI_RemoteWeaponLevel", s.AI_RemoteWeaponLevel);
+        f("AI_RemoteWeaponLevel", s.AI_RemoteWeaponLevel, kNonNegative);
         f("AI_MeleeIndex", s.AI_MeleeIndex);
         f("AI_RemoteIndex", s.AI_RemoteIndex);
-        f("AI_AttackRange", s.AI_AttackRange);
-        f("AI_ShotRange", s.AI_ShotRange);
+        f("AI_AttackRange", s.AI_AttackRange, kNonNegative);
+        f("AI_ShotRange", s.AI_ShotRange, kNonNegative);
         f("RI_HeadIndex", s.RI_HeadIndex);
         f("RI_BodyIndex", s.RI_BodyIndex);
         f("RI_LegIndex", s.RI_LegIndex);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j);
+    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
     bool operator==(const Save_SurvivorAttribute&) const = default;
 };
 
@@ -89,9 +92,11 @@ struct Save_SurvivorAttribute {
 struct Save_GameControl {
     int32_t Level = 0;
 
-    template <class Self, class F> static void fields(Self& s, F&& f) { f("Level", s.Level); }
+    template <class Self, class F> static void fields(Self& s, F&& f) {
+        f("Level", s.Level, kLevels);
+    }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j);
+    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
     bool operator==(const Save_GameControl&) const = default;
 };
 
@@ -109,19 +114,19 @@ struct Save_SurvivorGroupInfo {
     int32_t MaxLvCount = 0;
 
     template <class Self, class F> static void fields(Self& s, F&& f) {
-        f("Ammo", s.Ammo);
-        f("Food", s.Food);
-        f("Day", s.Day);
+        f("Ammo", s.Ammo, kNonNegative);
+        f("Food", s.Food, kNonNegative);
+        f("Day", s.Day, kNonNegative);
         f("IsNight", s.IsNight);
-        f("DayTime", s.DayTime);
+        f("DayTime", s.DayTime, kNonNegative);
         f("SurvivorGroup", s.SurvivorGroup);
-        f("DeathCount", s.DeathCount);
-        f("KillZombieCount", s.KillZombieCount);
-        f("KillBossCount", s.KillBossCount);
-        f("MaxLvCount", s.MaxLvCount);
+        f("DeathCount", s.DeathCount, kNonNegative);
+        f("KillZombieCount", s.KillZombieCount, kNonNegative);
+        f("KillBossCount", s.KillBossCount, kNonNegative);
+        f("MaxLvCount", s.MaxLvCount, kNonNegative);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j);
+    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
     bool operator==(const Save_SurvivorGroupInfo&) const = default;
 };
 
@@ -133,13 +138,13 @@ struct GameSettingInfo {
     LanguageType _LanguageType = LanguageType::Null;
 
     template <class Self, class F> static void fields(Self& s, F&& f) {
-        f("Volume", s.Volume);
+        f("Volume", s.Volume, kUnit);
         f("ResolutionIndex", s.ResolutionIndex);
         f("IsWindow", s.IsWindow);
         f("_LanguageType", s._LanguageType);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j);
+    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
     bool operator==(const GameSettingInfo&) const = default;
 };
 

@@ -93,8 +93,8 @@ SaveStore::Found SaveStore::loadJson(const std::string& id, nlohmann::json& j) {
     return Found::Record;
 }
 
-void SaveStore::rejected(const std::string& id) {
-    log::warn("save store: \"{}\" has members of the wrong type; using a fresh record", id);
+void SaveStore::rejected(const std::string& id, const std::string& why) {
+    log::warn("save store: \"{}\": {}; using a fresh record", id, why);
 }
 
 } // namespace sg

@@ -38,8 +38,9 @@ class SaveStore {
         }
         case Found::Record: {
             R r{};
-            if (r.fromJson(j)) return r;
-            rejected(id);
+            std::string why;
+            if (r.fromJson(j, &why)) return r;
+            rejected(id, why);
             return R{};
         }
         case Found::Nothing:
@@ -63,7 +64,7 @@ class SaveStore {
     static void saveText(const std::string& id, const std::string& text);
     // Record: j holds the parsed JSON object. Nothing: empty, unreadable or a refused id.
     static Found loadJson(const std::string& id, nlohmann::json& j);
-    static void rejected(const std::string& id);
+    static void rejected(const std::string& id, const std::string& why);
     static Found peekJson(const std::string& id, nlohmann::json& j) { return loadJson(id, j); }
 };
 

@@ -53,101 +53,184 @@ const AnimController& AnimController::load(const std::string& name) {
     ctx.file = (Content::root() / rel).string();
     auto c = std::make_unique<AnimController>();
     c->name = name;
+    // Every object names only the keys it can have; a misspelt one would be ignored in silence.
+    auto keysOf = [&](const nlohmann::json& o, std::initializer_list<const char*> known,
+                      const std::string& where) {
+        if (!o.is_object()) {
+            ctx.field = where;
+            ctx.fail("expected an object");
+        }
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            bool ok = it.key() == "comment";
+            for (const char* k : known)
+                ok |= it.key() == k;
+            if (!ok) {
+                ctx.field = where.empty() ? it.key() : where + "." + it.key();
+                ctx.fail("unknown key");
+            }
+        }
+    };
+    auto number = [&](const nlohmann::json& x, const Range& r) {
+        float f = 0;
+        if (std::string why = checked::real(x, f, r); !why.empty()) ctx.fail(why);
+        return f;
+    };
+    auto text = [&](const nlohmann::json& x) {
+        if (!x.is_string()) ctx.fail("expected a name");
+        return x.get<std::string>();
+    };
+    auto list = [&](const nlohmann::json& o, const char* key) -> const nlohmann::json& {
+        static const nlohmann::json none = nlohmann::json::array();
+        if (!o.contains(key)) return none;
+        if (!o[key].is_array()) ctx.fail(std::string("\"") + key + "\" must be a list");
+        return o[key];
+    };
     try {
-        if (j.contains("parameters"))
+        keysOf(j, {"parameters", "clips", "states", "default", "transitions"}, "");
+        if (j.contains("parameters")) {
+            ctx.field = "parameters";
+            if (!j["parameters"].is_object()) ctx.fail("expected an object");
             for (auto it2 = j["parameters"].begin(); it2 != j["parameters"].end(); ++it2) {
-                std::string kind = it2.value().get<std::string>();
-                if (kind != "bool" && kind != "trigger") {
-                    ctx.field = "parameters." + it2.key();
+                ctx.field = "parameters." + it2.key();
+                std::string kind = it2.value().is_string() ? it2.value().get<std::string>() : "";
+                if (kind != "bool" && kind != "trigger")
                     ctx.fail("a parameter is \"bool\" or \"trigger\"");
-                }
                 c->isTrigger[it2.key()] = kind == "trigger";
             }
+        }
+        ctx.field = "clips";
         if (!j.contains("clips") || !j["clips"].is_object()) ctx.fail("needs \"clips\"");
         for (auto it2 = j["clips"].begin(); it2 != j["clips"].end(); ++it2) {
-            ctx.field = "clips." + it2.key();
+            const std::string at = "clips." + it2.key();
             AnimClip clip;
             clip.name = it2.key();
             const auto& cj = it2.value();
-            clip.length = cj.value("length", 1.0f);
+            keysOf(cj, {"length", "loop", "tracks", "events"}, at);
+            ctx.field = at + ".length";
+            if (cj.contains("length")) clip.length = number(cj["length"], kNonNegative);
             if (!(clip.length > 0)) ctx.fail("a clip's length must be positive");
-            clip.loop = cj.value("loop", true);
-            if (cj.contains("tracks"))
-                for (const auto& tj : cj["tracks"]) {
-                    AnimTrack t;
-                    t.path = tj.value("path", std::string());
-                    std::string p = tj.value("property", std::string());
-                    if (p == "sprite")
-                        t.prop = AnimTrack::Sprite, t.step = true;
-                    else if (p == "color")
-                        t.prop = AnimTrack::ColorP;
-                    else if (p == "position")
-                        t.prop = AnimTrack::Position;
-                    else if (p == "rotation")
-                        t.prop = AnimTrack::Rotation;
-                    else if (p == "scale")
-                        t.prop = AnimTrack::Scale;
-                    else if (p == "active")
-                        t.prop = AnimTrack::Active, t.step = true;
-                    else
-                        ctx.fail("unknown track property \"" + p + "\"");
-                    if (tj.value("step", false)) t.step = true;
-                    for (const auto& k : tj.at("keys")) {
-                        if (!k.is_array() || k.size() != 2) ctx.fail("a key is [time, value]");
-                        t.keys.push_back({k[0].get<float>(), k[1]});
-                    }
-                    if (t.keys.empty()) ctx.fail("a track needs keys");
-                    clip.tracks.push_back(std::move(t));
+            ctx.field = at + ".loop";
+            if (cj.contains("loop")) {
+                if (!cj["loop"].is_boolean()) ctx.fail("expected a bool");
+                clip.loop = cj["loop"].get<bool>();
+            }
+            ctx.field = at + ".tracks";
+            for (const auto& tj : list(cj, "tracks")) {
+                const std::string tat = at + ".tracks[" + std::to_string(clip.tracks.size()) + "]";
+                keysOf(tj, {"path", "property", "step", "keys"}, tat);
+                ctx.field = tat;
+                AnimTrack t;
+                if (tj.contains("path")) t.path = text(tj["path"]);
+                std::string p = tj.contains("property") ? text(tj["property"]) : "";
+                if (p == "sprite")
+                    t.prop = AnimTrack::Sprite, t.step = true;
+                else if (p == "color")
+                    t.prop = AnimTrack::ColorP;
+                else if (p == "position")
+                    t.prop = AnimTrack::Position;
+                else if (p == "rotation")
+                    t.prop = AnimTrack::Rotation;
+                else if (p == "scale")
+                    t.prop = AnimTrack::Scale;
+                else if (p == "active")
+                    t.prop = AnimTrack::Active, t.step = true;
+                else
+                    ctx.fail("unknown track property \"" + p + "\"");
+                if (tj.contains("step")) {
+                    if (!tj["step"].is_boolean()) ctx.fail("\"step\" must be a bool");
+                    if (tj["step"].get<bool>()) t.step = true;
                 }
-            if (cj.contains("events"))
-                for (const auto& ej : cj["events"])
-                    clip.events.push_back(
-                        {ej.at("time").get<float>(), ej.at("call").get<std::string>()});
+                ctx.field = tat + ".keys";
+                for (const auto& k : list(tj, "keys")) {
+                    if (!k.is_array() || k.size() != 2) ctx.fail("a key is [time, value]");
+                    const float time = number(k[0], kNonNegative);
+                    // The value the property takes: a name, a bool, a number or a short list.
+                    const nlohmann::json& v = k[1];
+                    switch (t.prop) {
+                    case AnimTrack::Sprite:
+                        if (!v.is_string()) ctx.fail("a sprite key's value is a sprite name");
+                        if (!Content::assetKnown("sprite", v.get<std::string>()))
+                            ctx.fail("no sprite named \"" + v.get<std::string>() +
+                                     "\" among the generated assets");
+                        break;
+                    case AnimTrack::Active:
+                        if (!v.is_boolean()) ctx.fail("an active key's value is a bool");
+                        break;
+                    case AnimTrack::Rotation:
+                        number(v, {});
+                        break;
+                    default: {
+                        const size_t lo = t.prop == AnimTrack::ColorP ? 3 : 2;
+                        const size_t hi = t.prop == AnimTrack::ColorP ? 4 : 3;
+                        if (!v.is_array() || v.size() < lo || v.size() > hi)
+                            ctx.fail(
+                                fmt::format("a key's value is a list of {} to {} numbers", lo, hi));
+                        for (const auto& x : v)
+                            number(x, {});
+                    }
+                    }
+                    t.keys.push_back({time, v});
+                }
+                if (t.keys.empty()) ctx.fail("a track needs keys");
+                clip.tracks.push_back(std::move(t));
+            }
+            ctx.field = at + ".events";
+            for (const auto& ej : list(cj, "events")) {
+                keysOf(ej, {"time", "call"}, at + ".events");
+                ctx.field = at + ".events";
+                if (!ej.contains("time") || !ej.contains("call"))
+                    ctx.fail("an event needs \"time\" and \"call\"");
+                clip.events.push_back({number(ej["time"], kNonNegative), text(ej["call"])});
+            }
             c->clips[clip.name] = std::move(clip);
         }
         ctx.field = "states";
         if (!j.contains("states") || !j["states"].is_object() || j["states"].empty())
             ctx.fail("needs \"states\"");
         for (auto it2 = j["states"].begin(); it2 != j["states"].end(); ++it2) {
+            const std::string at = "states." + it2.key();
+            keysOf(it2.value(), {"clip", "speed"}, at);
+            ctx.field = at;
             AnimState s;
             s.name = it2.key();
-            s.clip = it2.value().value("clip", it2.key());
-            s.speed = it2.value().value("speed", 1.0f);
-            if (!c->clips.count(s.clip)) {
-                ctx.field = "states." + s.name;
-                ctx.fail("no clip \"" + s.clip + "\"");
-            }
+            s.clip = it2.value().contains("clip") ? text(it2.value()["clip"]) : it2.key();
+            if (it2.value().contains("speed")) s.speed = number(it2.value()["speed"], kNonNegative);
+            if (!c->clips.count(s.clip)) ctx.fail("no clip \"" + s.clip + "\"");
             c->states[s.name] = s;
         }
-        c->defaultState = j.value("default", j["states"].begin().key());
-        if (!c->states.count(c->defaultState)) {
-            ctx.field = "default";
-            ctx.fail("no such state");
+        ctx.field = "default";
+        c->defaultState = j.contains("default") ? text(j["default"]) : j["states"].begin().key();
+        if (!c->states.count(c->defaultState)) ctx.fail("no such state");
+        ctx.field = "transitions";
+        for (const auto& tj : list(j, "transitions")) {
+            keysOf(tj, {"from", "to", "exitTime", "when"}, "transitions");
+            ctx.field = "transitions";
+            AnimTransition t;
+            t.from = tj.contains("from") ? text(tj["from"]) : std::string("Any");
+            if (!tj.contains("to")) ctx.fail("a transition needs \"to\"");
+            t.to = text(tj["to"]);
+            if (tj.contains("exitTime")) t.exitTime = number(tj["exitTime"], {});
+            if (!c->states.count(t.to) || (t.from != "Any" && !c->states.count(t.from)))
+                ctx.fail("a transition names an unknown state");
+            if (tj.contains("when") && !tj["when"].is_object())
+                ctx.fail("\"when\" must be an object of parameters");
+            if (tj.contains("when"))
+                for (auto w = tj["when"].begin(); w != tj["when"].end(); ++w) {
+                    if (!c->isTrigger.count(w.key()))
+                        ctx.fail("unknown parameter \"" + w.key() + "\"");
+                    AnimCondition cond;
+                    cond.param = w.key();
+                    if (c->isTrigger[w.key()])
+                        cond.mode = AnimCondition::Trigger;
+                    else if (!w.value().is_boolean())
+                        ctx.fail("a bool parameter's condition is true or false");
+                    else
+                        cond.mode =
+                            w.value().get<bool>() ? AnimCondition::IfTrue : AnimCondition::IfFalse;
+                    t.conditions.push_back(cond);
+                }
+            c->transitions.push_back(std::move(t));
         }
-        if (j.contains("transitions"))
-            for (const auto& tj : j["transitions"]) {
-                ctx.field = "transitions";
-                AnimTransition t;
-                t.from = tj.value("from", std::string("Any"));
-                t.to = tj.at("to").get<std::string>();
-                t.exitTime = tj.value("exitTime", -1.0f);
-                if (!c->states.count(t.to) || (t.from != "Any" && !c->states.count(t.from)))
-                    ctx.fail("a transition names an unknown state");
-                if (tj.contains("when"))
-                    for (auto w = tj["when"].begin(); w != tj["when"].end(); ++w) {
-                        if (!c->isTrigger.count(w.key()))
-                            ctx.fail("unknown parameter \"" + w.key() + "\"");
-                        AnimCondition cond;
-                        cond.param = w.key();
-                        if (c->isTrigger[w.key()])
-                            cond.mode = AnimCondition::Trigger;
-                        else
-                            cond.mode = w.value().get<bool>() ? AnimCondition::IfTrue
-                                                              : AnimCondition::IfFalse;
-                        t.conditions.push_back(cond);
-                    }
-                c->transitions.push_back(std::move(t));
-            }
         // Read once what the frames need: key values, parameter places, the clip of each
         // state and the transitions that may leave it.
         for (auto& [cn, clip] : c->clips)
@@ -195,7 +278,7 @@ const AnimController& AnimController::load(const std::string& name) {
 }
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller).field("speed", &Animator::speed);
+    t.field("controller", &Animator::controller).field("speed", &Animator::speed, kNonNegative);
 }
 
 Animator::~Animator() {

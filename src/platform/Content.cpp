@@ -1,13 +1,17 @@
 #include "platform/Content.h"
 
+#include "platform/Animator.h"
+#include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
+#include "platform/storage/Storage.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <algorithm>
+#include <limits>
 #include <memory>
-#include <sstream>
+#include <set>
 
 namespace sg {
 
@@ -48,14 +52,15 @@ void LoadContext::fail(const std::string& what) const {
 }
 
 void readFloats(float* out, int n, const char* const* keys, const nlohmann::json& j, LoadContext& c,
-                int minCount) {
+                int minCount, const Range& r) {
+    auto one = [&](float& f, const nlohmann::json& x) {
+        if (std::string why = checked::real(x, f, r); !why.empty()) c.fail(why);
+    };
     if (j.is_array()) {
         if (int(j.size()) < minCount || int(j.size()) > n)
             c.fail(fmt::format("expected {} to {} numbers", minCount, n));
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) c.fail("expected numbers");
-            out[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < j.size(); ++i)
+            one(out[i], j[i]);
         return;
     }
     if (j.is_object()) {
@@ -64,12 +69,40 @@ void readFloats(float* out, int n, const char* const* keys, const nlohmann::json
             for (int i = 0; i < n; ++i)
                 if (it.key() == keys[i]) k = i;
             if (k < 0) c.fail("unknown member \"" + it.key() + "\"");
-            if (!it.value().is_number()) c.fail("expected numbers");
-            out[k] = it.value().get<float>();
+            one(out[k], it.value());
         }
         return;
     }
     c.fail("expected a list of numbers");
+}
+
+void checkName(const std::string& v, const Names& names, LoadContext& c) {
+    const auto& l = names.list();
+    if (std::find(l.begin(), l.end(), v) != l.end()) return;
+    std::string all;
+    for (const auto& n : l)
+        all += (all.empty() ? "" : ", ") + n;
+    c.fail(fmt::format("unknown name \"{}\" (one of {})", v, all));
+}
+
+namespace {
+std::map<std::string, std::set<std::string>> g_assets;
+}
+
+void Content::setAssetNames(const std::string& kind, std::set<std::string> names) {
+    g_assets[kind] = std::move(names);
+}
+void Content::clearAssetNames() {
+    g_assets.clear();
+}
+bool Content::assetKnown(const std::string& kind, const std::string& name) {
+    auto it = g_assets.find(kind);
+    return name.empty() || it == g_assets.end() || it->second.count(name) > 0;
+}
+
+void checkAssetName(const std::string& v, const AssetName& kind, LoadContext& c) {
+    if (!Content::assetKnown(kind.kind, v))
+        c.fail(fmt::format("no {} named \"{}\" among the generated assets", kind.kind, v));
 }
 
 nlohmann::json Codec<Entity>::write(const Entity& v) {
@@ -109,13 +142,15 @@ const nlohmann::json& Content::json(const std::string& relative) {
     auto it = g_json.find(relative);
     if (it != g_json.end()) return it->second;
     std::filesystem::path p = g_root / relative;
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw ContentError(fmt::format("content error: {}: file not found", p.string()));
-    std::stringstream ss;
-    ss << in.rdbuf();
+    // A regular file of a sane size, read without waiting on whatever else sits at the path.
+    std::string why;
+    std::optional<std::string> text = storage::readRegularFile(p, storage::kMaxFileBytes, &why);
+    if (!text)
+        throw ContentError(fmt::format("content error: {}: {}", p.string(),
+                                       why == "no such file" ? "file not found" : why));
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(ss.str());
+        j = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ContentError(
             fmt::format("content error: {}: not valid JSON: {}", p.string(), e.what()));
@@ -156,23 +191,95 @@ const TemplateData& Content::templ(const std::string& name) {
         g_templates.erase(name);
         throw;
     }
+    try {
+        checkAnimations(e, ctx);
+    } catch (...) {
+        s.destroyImmediate(e);
+        g_templates.erase(name);
+        throw;
+    }
     s.destroyImmediate(e);
     ref.checked = true;
     return ref;
+}
+
+void Content::checkAnimations(Entity root, LoadContext& ctx) {
+    if (!root.valid()) return;
+    if (const auto* a = root.get<Animator>(); a && a->controller.data) {
+        const std::string at = Codec<Entity>::write(root).get<std::string>();
+        for (const auto& [clipName, clip] : a->controller.data->clips)
+            for (const AnimTrack& t : clip.tracks) {
+                Entity target = t.path.empty() ? root : root.find(t.path);
+                const bool picture = t.prop == AnimTrack::Sprite || t.prop == AnimTrack::ColorP;
+                const char* missing = !target ? "no entity"
+                                      : picture && !target.get<SpriteRenderer>() &&
+                                              !target.get<Camera>() && !target.get<TextMesh>()
+                                          ? "nothing to draw"
+                                          : nullptr;
+                if (!missing) continue;
+                LoadContext where = ctx;
+                where.entityPath = at;
+                where.component = "Animator";
+                where.field = "controller";
+                where.fail(fmt::format("controller \"{}\", clip \"{}\": a track's path \"{}\" "
+                                       "finds {}",
+                                       a->controller.name, clipName, t.path, missing));
+            }
+    }
+    for (Entity c : root.children())
+        checkAnimations(c, ctx);
 }
 
 const std::vector<std::string>& Content::layerNames() {
     if (!g_layersLoaded) {
         g_layersLoaded = true;
         g_layers = {"Default"};
-        if (std::filesystem::exists(g_root / "physics.json")) {
-            const auto& j = json("physics.json");
-            if (j.contains("layers") && j["layers"].is_array()) {
-                g_layers.clear();
-                for (auto& l : j["layers"])
-                    g_layers.push_back(l.get<std::string>());
+        const std::filesystem::path file = g_root / "physics.json";
+        if (!std::filesystem::exists(file)) {
+            log::warn("content: no physics layers file {}; everything is on layer Default",
+                      file.string());
+            return g_layers;
+        }
+        const auto& j = json("physics.json");
+        LoadContext ctx;
+        ctx.file = file.string();
+        if (!j.is_object()) ctx.fail("expected an object of \"layers\", \"collide\", \"crowd\"");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            ctx.field = it.key();
+            if (it.key() != "layers" && it.key() != "collide" && it.key() != "crowd" &&
+                it.key() != "comment")
+                ctx.fail("unknown key");
+        }
+        // Layer pairs: each a list of two layer names, checked once the names are known.
+        std::vector<std::string> layers = {"Default"};
+        if (j.contains("layers")) {
+            ctx.field = "layers";
+            const auto& l = j["layers"];
+            if (!l.is_array() || l.empty()) ctx.fail("expected a list of layer names");
+            layers.clear();
+            for (const auto& x : l) {
+                if (!x.is_string() || x.get<std::string>().empty())
+                    ctx.fail("expected a list of layer names");
+                if (std::find(layers.begin(), layers.end(), x.get<std::string>()) != layers.end())
+                    ctx.fail("layer \"" + x.get<std::string>() + "\" is listed twice");
+                layers.push_back(x.get<std::string>());
             }
         }
+        for (const char* key : {"collide", "crowd"}) {
+            if (!j.contains(key)) continue;
+            ctx.field = key;
+            if (!j[key].is_array()) ctx.fail("expected a list of layer pairs");
+            for (const auto& pair : j[key]) {
+                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() ||
+                    !pair[1].is_string())
+                    ctx.fail("a pair is a list of two layer names");
+                for (const auto& n : pair)
+                    if (std::find(layers.begin(), layers.end(), n.get<std::string>()) ==
+                        layers.end())
+                        ctx.fail("unknown layer \"" + n.get<std::string>() + "\"");
+            }
+        }
+        g_layers = std::move(layers);
     }
     return g_layers;
 }

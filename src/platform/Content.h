@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ class Content {
     static bool templateExists(const std::string& name);
     static void clearCache();
 
+    // Names of the generated assets of a kind ("sprite", "clip"), from their indexes; content
+    // naming another is a content error. Without a list for a kind every name is taken (tests
+    // that have no generated assets). Kept across clearCache: the assets are not content.
+    static void setAssetNames(const std::string& kind, std::set<std::string> names);
+    static void clearAssetNames();
+    static bool assetKnown(const std::string& kind, const std::string& name);
+
     // Named physics layers (content/physics.json); index 0 is "Default".
     static int layerIndex(const std::string& name, const LoadContext& ctx);
     static const std::vector<std::string>& layerNames();
@@ -44,6 +52,10 @@ class Content {
     // Resolves entity and component references: scene paths when root is null, paths inside
     // the template root otherwise.
     static void resolveFixes(LoadContext& ctx, Entity templateRoot);
+    // Every animation track under root finds its entity, and a sprite or colour track
+    // something to draw; ContentError otherwise. Run on templates when they are checked: a
+    // scene's code may still add the parts its animators move, as roles' appearances do.
+    static void checkAnimations(Entity root, LoadContext& ctx);
     static void applyOverride(Entity root, const std::string& relPath, const std::string& comp,
                               const std::string& field, const nlohmann::json& value,
                               LoadContext& ctx);

@@ -43,14 +43,28 @@ void Advertising::clear() {
 }
 
 // ---------------------------------------------------------------- rendering data
+const std::vector<std::string>& sortingLayerNames() {
+    // Unlayered renderers ("Default") sit on the ground, below buildings and roles.
+    static const std::vector<std::string> n{"Background", "Ground", "Default", "Building", "Shadow",
+                                            "Role",       "Effect", "Top",     "UI"};
+    return n;
+}
+namespace {
+const std::vector<std::string>& materialNames() {
+    static const std::vector<std::string> n{"Default", "Tint"};
+    return n;
+}
+constexpr Range kSortingOrders = between(-32768, 32767); // 16 bits in the draw key
+} // namespace
+
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
-    t.field("sprite", &SpriteRenderer::sprite)
+    t.field("sprite", &SpriteRenderer::sprite, AssetName{"sprite"})
         .field("color", &SpriteRenderer::color)
-        .field("material", &SpriteRenderer::material)
-        .field("sortingLayer", &SpriteRenderer::sortingLayer)
-        .field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .field("material", &SpriteRenderer::material, Names{materialNames})
+        .field("sortingLayer", &SpriteRenderer::sortingLayer, Names{sortingLayerNames})
+        .field("sortingOrder", &SpriteRenderer::sortingOrder, kSortingOrders)
         .field("flipX", &SpriteRenderer::flipX)
-        .field("size", &SpriteRenderer::size);
+        .field("size", &SpriteRenderer::size, kNonNegative);
 }
 void SpriteRenderer::setSortingOrder(int order) {
     // The order is a signed 16-bit value, as the renderer stores it.
@@ -62,16 +76,16 @@ void TextMesh::describe(TypeBuilder<TextMesh>& t) {
     t.field("text", &TextMesh::text)
         .field("color", &TextMesh::color)
         .field("font", &TextMesh::font)
-        .field("fontSize", &TextMesh::fontSize)
+        .field("fontSize", &TextMesh::fontSize, kNonNegative)
         .field("bold", &TextMesh::bold)
-        .field("characterSize", &TextMesh::characterSize)
+        .field("characterSize", &TextMesh::characterSize, kNonNegative)
         .field("anchor", &TextMesh::anchor)
         .field("alignment", &TextMesh::alignment)
-        .field("sortingLayer", &TextMesh::sortingLayer)
-        .field("sortingOrder", &TextMesh::sortingOrder);
+        .field("sortingLayer", &TextMesh::sortingLayer, Names{sortingLayerNames})
+        .field("sortingOrder", &TextMesh::sortingOrder, kSortingOrders);
 }
 void Camera::describe(TypeBuilder<Camera>& t) {
-    t.field("orthographicSize", &Camera::orthographicSize)
+    t.field("orthographicSize", &Camera::orthographicSize, kNonNegative)
         .field("depth", &Camera::depth)
         .field("background", &Camera::background)
         .field("clear", &Camera::clear);
@@ -168,11 +182,11 @@ void AudioBackend::set(std::unique_ptr<AudioBackend> b) {
 }
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("spatialBlend", &AudioSource::spatialBlend)
-        .field("priority", &AudioSource::priority)
+    t.field("clip", &AudioSource::clip, AssetName{"clip"})
+        .field("volume", &AudioSource::volume, kNonNegative)
+        .field("pitch", &AudioSource::pitch, kNonNegative)
+        .field("spatialBlend", &AudioSource::spatialBlend, kUnit)
+        .field("priority", &AudioSource::priority, between(0, 256))
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
         .field("mute", &AudioSource::mute);

@@ -63,7 +63,8 @@ void NavWalkableArea::onDestroyed() {
 }
 
 void NavSurface::describe(TypeBuilder<NavSurface>& t) {
-    t.field("outlines", &NavSurface::outlines).field("agentRadius", &NavSurface::agentRadius);
+    t.field("outlines", &NavSurface::outlines)
+        .field("agentRadius", &NavSurface::agentRadius, kNonNegative);
 }
 
 void NavSurface::onCreated() {

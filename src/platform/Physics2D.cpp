@@ -161,7 +161,10 @@ class Dispatcher final : public ContactListener {
 void configure(PhysicsWorld& w) {
     const auto& names = Content::layerNames();
     std::vector<std::string> n(names.begin(), names.end());
-    if (n.size() > size_t(PhysicsWorld::kMaxLayers)) n.resize(PhysicsWorld::kMaxLayers);
+    if (n.size() > size_t(PhysicsWorld::kMaxLayers))
+        throw ContentError(fmt::format("content error: {}: field \"layers\": more than {} layers",
+                                       (Content::root() / "physics.json").string(),
+                                       PhysicsWorld::kMaxLayers));
     w.setLayerNames(n);
     try {
         if (std::filesystem::exists(Content::root() / "physics.json")) {
@@ -479,6 +482,11 @@ void Physics2D::pointerPass() {
 
 namespace {
 
+const std::vector<std::string>& bodyTypeNames() {
+    static const std::vector<std::string> n{"Dynamic", "Kinematic", "Static"};
+    return n;
+}
+
 BodyType typeOf(const std::string& t, const Rigidbody2D& rb) {
     if (t == "Dynamic") return BodyType::Dynamic;
     if (t == "Kinematic") return BodyType::Kinematic;
@@ -492,10 +500,10 @@ BodyType typeOf(const std::string& t, const Rigidbody2D& rb) {
 // ---------------------------------------------------------------- Rigidbody2D
 
 void Rigidbody2D::describe(TypeBuilder<Rigidbody2D>& t) {
-    t.field("bodyType", &Rigidbody2D::bodyType)
-        .field("mass", &Rigidbody2D::mass)
-        .field("linearDamping", &Rigidbody2D::linearDamping)
-        .field("angularDamping", &Rigidbody2D::angularDamping)
+    t.field("bodyType", &Rigidbody2D::bodyType, Names{bodyTypeNames})
+        .field("mass", &Rigidbody2D::mass, kNonNegative)
+        .field("linearDamping", &Rigidbody2D::linearDamping, kNonNegative)
+        .field("angularDamping", &Rigidbody2D::angularDamping, kNonNegative)
         .field("gravityScale", &Rigidbody2D::gravityScale)
         .field("fixedRotation", &Rigidbody2D::fixedRotation)
         .field("bullet", &Rigidbody2D::bullet);
@@ -638,7 +646,7 @@ bool Collider2D::containsPoint(Vec2 p) const {
 
 void CircleCollider2D::describe(TypeBuilder<CircleCollider2D>& t) {
     describeCommon(t);
-    t.field("radius", &CircleCollider2D::radius);
+    t.field("radius", &CircleCollider2D::radius, kNonNegative);
 }
 void CircleCollider2D::fillShape(ColliderShape& s, Vec2 scale) const {
     s.def = ColliderDef::circle(radius * std::max(scale.x, scale.y));
@@ -657,7 +665,7 @@ std::vector<Vec2> CircleCollider2D::worldOutline() const {
 
 void BoxCollider2D::describe(TypeBuilder<BoxCollider2D>& t) {
     describeCommon(t);
-    t.field("size", &BoxCollider2D::size);
+    t.field("size", &BoxCollider2D::size, kNonNegative);
 }
 void BoxCollider2D::fillShape(ColliderShape& s, Vec2 scale) const {
     s.def = ColliderDef::box({size.x * 0.5f * scale.x, size.y * 0.5f * scale.y});

@@ -74,8 +74,8 @@ class Collider2D : public Component {
     template <class T> static void describeCommon(TypeBuilder<T>& t) {
         t.field("isTrigger", &Collider2D::isTrigger)
             .field("offset", &Collider2D::offset)
-            .field("density", &Collider2D::density)
-            .field("friction", &Collider2D::friction);
+            .field("density", &Collider2D::density, kNonNegative)
+            .field("friction", &Collider2D::friction, kNonNegative);
     }
     // The collider's outline in world space (for navigation obstacles and debug views).
     virtual std::vector<Vec2> worldOutline() const = 0;

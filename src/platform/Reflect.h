@@ -2,6 +2,7 @@
 // Authoring fields and operations of component types. A type declares its fields once (in a
 // static describe function); that one declaration drives loading from content, validation,
 // --set overrides and the values written into reports.
+#include "platform/Checked.h"
 #include "platform/Component.h"
 #include "platform/base/Math.h"
 
@@ -77,27 +78,19 @@ template <> struct Codec<bool> {
 template <class I>
 struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static const char* name() { return "int"; }
-    static void read(I& v, const nlohmann::json& j, LoadContext& c) {
-        if (j.is_number_integer()) {
-            v = j.get<I>();
-            return;
-        }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d == double(static_cast<long long>(d))) {
-                v = static_cast<I>(d);
-                return;
-            }
-        }
-        c.fail("expected an integer");
+    static void read(I& v, const nlohmann::json& j, LoadContext& c, const Range& r = {}) {
+        I x = v;
+        if (std::string why = checked::integer(j, x, r); !why.empty()) c.fail(why);
+        v = x;
     }
     static nlohmann::json write(const I& v) { return v; }
 };
 template <class Fl> struct Codec<Fl, std::enable_if_t<std::is_floating_point_v<Fl>>> {
     static const char* name() { return "float"; }
-    static void read(Fl& v, const nlohmann::json& j, LoadContext& c) {
-        if (!j.is_number()) c.fail("expected a number");
-        v = j.get<Fl>();
+    static void read(Fl& v, const nlohmann::json& j, LoadContext& c, const Range& r = {}) {
+        Fl x = v;
+        if (std::string why = checked::real(j, x, r); !why.empty()) c.fail(why);
+        v = x;
     }
     static nlohmann::json write(const Fl& v) { return v; }
 };
@@ -109,34 +102,35 @@ template <> struct Codec<std::string> {
     }
     static nlohmann::json write(const std::string& v) { return v; }
 };
+// A vector or colour as a list or an object of its members; the range holds for each one.
 void readFloats(float* out, int n, const char* const* keys, const nlohmann::json& j, LoadContext& c,
-                int minCount);
+                int minCount, const Range& r);
 template <> struct Codec<Vec2> {
     static const char* name() { return "vec2"; }
-    static void read(Vec2& v, const nlohmann::json& j, LoadContext& c) {
+    static void read(Vec2& v, const nlohmann::json& j, LoadContext& c, const Range& r = {}) {
         static const char* const k[] = {"x", "y"};
         float f[2] = {v.x, v.y};
-        readFloats(f, 2, k, j, c, 2);
+        readFloats(f, 2, k, j, c, 2, r);
         v = {f[0], f[1]};
     }
     static nlohmann::json write(const Vec2& v) { return nlohmann::json::array({v.x, v.y}); }
 };
 template <> struct Codec<Vec3> {
     static const char* name() { return "vec3"; }
-    static void read(Vec3& v, const nlohmann::json& j, LoadContext& c) {
+    static void read(Vec3& v, const nlohmann::json& j, LoadContext& c, const Range& r = {}) {
         static const char* const k[] = {"x", "y", "z"};
         float f[3] = {v.x, v.y, 0};
-        readFloats(f, 3, k, j, c, 2);
+        readFloats(f, 3, k, j, c, 2, r);
         v = {f[0], f[1], f[2]};
     }
     static nlohmann::json write(const Vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 };
 template <> struct Codec<Color> {
     static const char* name() { return "color"; }
-    static void read(Color& v, const nlohmann::json& j, LoadContext& c) {
+    static void read(Color& v, const nlohmann::json& j, LoadContext& c, const Range& r = {}) {
         static const char* const k[] = {"r", "g", "b", "a"};
         float f[4] = {v.r, v.g, v.b, 1};
-        readFloats(f, 4, k, j, c, 3);
+        readFloats(f, 4, k, j, c, 3, r);
         v = {f[0], f[1], f[2], f[3]};
     }
     static nlohmann::json write(const Color& v) {
@@ -144,21 +138,31 @@ template <> struct Codec<Color> {
     }
 };
 template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    using U = std::underlying_type_t<E>;
     static const char* name() { return "enum"; }
-    static void read(E& v, const nlohmann::json& j, LoadContext& c) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int32_t>());
+    // An integer must be one of the named values (or, for an enumeration without names, in
+    // the declared range).
+    static void read(E& v, const nlohmann::json& j, LoadContext& c, const Range& r = {}) {
+        const auto* t = EnumNames<E>::table();
+        if (j.is_number()) {
+            U i{};
+            if (std::string why = checked::integer(j, i, r); !why.empty()) c.fail(why);
+            if (t) {
+                bool known = false;
+                for (auto& [n, e] : *t)
+                    known |= static_cast<U>(e) == i;
+                if (!known) c.fail("no enumeration value " + std::to_string(i));
+            }
+            v = static_cast<E>(i);
             return;
         }
-        if (j.is_string()) {
-            if (auto* t = EnumNames<E>::table()) {
-                for (auto& [n, e] : *t)
-                    if (j.get<std::string>() == n) {
-                        v = e;
-                        return;
-                    }
-                c.fail("unknown value \"" + j.get<std::string>() + "\"");
-            }
+        if (j.is_string() && t) {
+            for (auto& [n, e] : *t)
+                if (j.get<std::string>() == n) {
+                    v = e;
+                    return;
+                }
+            c.fail("unknown value \"" + j.get<std::string>() + "\"");
         }
         c.fail("expected an enumeration value");
     }
@@ -201,16 +205,38 @@ template <> struct Codec<TemplateRef> {
         return v.name.empty() ? nlohmann::json(nullptr) : nlohmann::json(v.name);
     }
 };
+// Reads through the codec with the field's range. Types without numbers take none: declaring
+// one for them is refused when the type registers (rangeFits).
+template <class V, class = void> struct TakesRange : std::false_type {};
+template <class V>
+struct TakesRange<V, std::void_t<decltype(Codec<V>::read(
+                         std::declval<V&>(), std::declval<const nlohmann::json&>(),
+                         std::declval<LoadContext&>(), std::declval<const Range&>()))>>
+    : std::true_type {};
+template <class V> void readChecked(V& v, const nlohmann::json& j, LoadContext& c, const Range& r) {
+    if constexpr (TakesRange<V>::value)
+        Codec<V>::read(v, j, c, r);
+    else
+        Codec<V>::read(v, j, c);
+}
+
+template <class V> void rangeFits(const char* field, const Range& r) {
+    if (!TakesRange<V>::value && !r.any())
+        throw std::logic_error(std::string("field \"") + field + "\" has no numbers to range");
+}
+
 template <class F> struct Codec<std::vector<F>> {
     static const char* name() { return "list"; }
-    static void read(std::vector<F>& v, const nlohmann::json& j, LoadContext& c) {
+    // The range holds for each element.
+    static void read(std::vector<F>& v, const nlohmann::json& j, LoadContext& c,
+                     const Range& r = {}) {
         if (!j.is_array()) c.fail("expected a list");
         v.clear();
         v.resize(j.size());
         std::string base = c.field;
         for (size_t i = 0; i < j.size(); ++i) {
             c.field = base + "[" + std::to_string(i) + "]";
-            Codec<F>::read(v[i], j[i], c);
+            readChecked<F>(v[i], j[i], c, r);
         }
         c.field = base;
     }
@@ -231,10 +257,13 @@ template <class S> struct StructFields {
         std::function<nlohmann::json(const S&)> write;
     };
     std::vector<F> fields;
-    template <class V> StructFields& field(const char* n, V S::*m) {
-        fields.push_back(
-            {n, [m](S& s, const nlohmann::json& j, LoadContext& c) { Codec<V>::read(s.*m, j, c); },
-             [m](const S& s) { return Codec<V>::write(s.*m); }});
+    template <class V> StructFields& field(const char* n, V S::*m, Range r = {}) {
+        rangeFits<V>(n, r);
+        fields.push_back({n,
+                          [m, r](S& s, const nlohmann::json& j, LoadContext& c) {
+                              readChecked<V>(s.*m, j, c, r);
+                          },
+                          [m](const S& s) { return Codec<V>::write(s.*m); }});
         return *this;
     }
 };
@@ -312,12 +341,24 @@ template <class T> struct Codec<Shared<T>> {
     }
     static nlohmann::json write(const Shared<T>& v) { return Codec<T>::write(*v); }
 };
+// The names a text field may hold (a sorting layer, a body type), declared with the field.
+struct Names {
+    const std::vector<std::string>& (*list)();
+};
+void checkName(const std::string& v, const Names& names, LoadContext& c);
+// A generated picture or sound a text field names ("sprite", "clip"): checked against the
+// index of the generated assets when one was given (Content::setAssetNames); empty names none.
+struct AssetName {
+    const char* kind;
+};
+void checkAssetName(const std::string& v, const AssetName& kind, LoadContext& c);
 
 struct FieldInfo {
     std::string name;
     std::string typeName;
     std::function<void(Component*, const nlohmann::json&, LoadContext&)> read;
     std::function<nlohmann::json(const Component*)> write;
+    Range range; // what the field's numbers may be, beyond their type
 };
 
 // Which moments a component type overrides, so the frame passes visit only those that work.
@@ -373,14 +414,49 @@ template <class T> class TypeBuilder {
         t_.poseFree = true;
         return *this;
     }
-    template <class V, class C> TypeBuilder& field(const char* n, V C::*m) {
+    template <class V, class C> TypeBuilder& field(const char* n, V C::*m, Range r = {}) {
         static_assert(std::is_base_of_v<C, T>);
+        rangeFits<V>(n, r);
         t_.fields.push_back(
             {n, Codec<V>::name(),
-             [m](Component* c, const nlohmann::json& j, LoadContext& ctx) {
-                 Codec<V>::read(static_cast<T*>(c)->*m, j, ctx);
+             [m, r](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+                 readChecked<V>(static_cast<T*>(c)->*m, j, ctx, r);
              },
-             [m](const Component* c) { return Codec<V>::write(static_cast<const T*>(c)->*m); }});
+             [m](const Component* c) { return Codec<V>::write(static_cast<const T*>(c)->*m); }, r});
+        return *this;
+    }
+    template <class C> TypeBuilder& field(const char* n, std::string C::*m, Names names) {
+        static_assert(std::is_base_of_v<C, T>);
+        t_.fields.push_back({n,
+                             Codec<std::string>::name(),
+                             [m, names](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+                                 std::string v;
+                                 Codec<std::string>::read(v, j, ctx);
+                                 checkName(v, names, ctx);
+                                 static_cast<T*>(c)->*m = std::move(v);
+                             },
+                             [m](const Component* c) {
+                                 return Codec<std::string>::write(static_cast<const T*>(c)->*m);
+                             },
+                             {}});
+        return *this;
+    }
+    // A text field (a plain string or an interned name) that names a generated asset.
+    template <class C, class V> TypeBuilder& field(const char* n, V C::*m, AssetName kind) {
+        static_assert(std::is_base_of_v<C, T>);
+        static_assert(std::is_convertible_v<const V&, const std::string&>);
+        t_.fields.push_back({n,
+                             Codec<V>::name(),
+                             [m, kind](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+                                 V v;
+                                 Codec<V>::read(v, j, ctx);
+                                 checkAssetName(static_cast<const std::string&>(v), kind, ctx);
+                                 static_cast<T*>(c)->*m = std::move(v);
+                             },
+                             [m](const Component* c) {
+                                 return Codec<V>::write(static_cast<const T*>(c)->*m);
+                             },
+                             {}});
         return *this;
     }
     template <class C> TypeBuilder& op(const char* n, void (C::*fn)()) {

@@ -24,6 +24,9 @@ class Screen {
     static inline int h_ = 720;
 };
 
+// Sorting layers from back to front; renderers name one of them.
+const std::vector<std::string>& sortingLayerNames();
+
 class SpriteRenderer final : public Component {
   public:
     SpriteName sprite;                // region name in the generated atlas; empty draws nothing

@@ -7,21 +7,21 @@
 namespace sg {
 
 namespace {
-struct Names {
+struct NameTable {
     // A deque keeps every name where it was stored, so str() references stay valid.
     std::deque<std::string> byId{std::string()};
     std::unordered_map<std::string, uint32_t> ids{{std::string(), 0}};
 };
-Names& names() {
+NameTable& names() {
     // Never destroyed: renderers torn down at exit may still ask a name.
-    static Names* const n = new Names;
+    static NameTable* const n = new NameTable;
     return *n;
 }
 } // namespace
 
 uint32_t SpriteName::intern(const std::string& name) {
     if (name.empty()) return 0;
-    Names& n = names();
+    NameTable& n = names();
     auto [it, fresh] = n.ids.emplace(name, uint32_t(n.byId.size()));
     if (fresh) n.byId.push_back(name);
     return it->second;

@@ -9,11 +9,11 @@
 namespace sg {
 
 void AudioControl::describe(TypeBuilder<AudioControl>& t) {
-    t.field("VolumeRange", &AudioControl::VolumeRange)
-        .field("PitchRange", &AudioControl::PitchRange)
-        .field("RandomTimeToPlay", &AudioControl::RandomTimeToPlay)
+    t.field("VolumeRange", &AudioControl::VolumeRange, kNonNegative)
+        .field("PitchRange", &AudioControl::PitchRange, kNonNegative)
+        .field("RandomTimeToPlay", &AudioControl::RandomTimeToPlay, kNonNegative)
         .field("DestroyByPlayEnd", &AudioControl::DestroyByPlayEnd)
-        .field("VolDownSpeed", &AudioControl::VolDownSpeed)
+        .field("VolDownSpeed", &AudioControl::VolDownSpeed, kNonNegative)
         .field("AudioClipList", &AudioControl::AudioClipList)
         .op("SlowUpdate", &AudioControl::SlowUpdate);
 }

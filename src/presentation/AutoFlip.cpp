@@ -7,7 +7,7 @@ namespace sg {
 
 void AutoFlip::describe(TypeBuilder<AutoFlip>& t) {
     t.field("IsStop", &AutoFlip::IsStop)
-        .field("Sensitivity", &AutoFlip::Sensitivity)
+        .field("Sensitivity", &AutoFlip::Sensitivity, kNonNegative)
         .field("NotFlipList", &AutoFlip::NotFlipList)
         .op("SlowUpdate", &AutoFlip::SlowUpdate);
 }

@@ -32,12 +32,12 @@ Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
 void Camera2DFollow::describe(TypeBuilder<Camera2DFollow>& t) {
     t.field("OutdoorTarget", &Camera2DFollow::OutdoorTarget)
         .field("IndoorTarget", &Camera2DFollow::IndoorTarget)
-        .field("damping", &Camera2DFollow::damping)
-        .field("lookAheadFactor", &Camera2DFollow::lookAheadFactor)
-        .field("lookAheadReturnSpeed", &Camera2DFollow::lookAheadReturnSpeed)
-        .field("lookAheadMoveThreshold", &Camera2DFollow::lookAheadMoveThreshold)
-        .field("OrthographicSizeRate", &Camera2DFollow::OrthographicSizeRate)
-        .field("OrthographicSizeSpeed", &Camera2DFollow::OrthographicSizeSpeed)
+        .field("damping", &Camera2DFollow::damping, kNonNegative)
+        .field("lookAheadFactor", &Camera2DFollow::lookAheadFactor, kNonNegative)
+        .field("lookAheadReturnSpeed", &Camera2DFollow::lookAheadReturnSpeed, kNonNegative)
+        .field("lookAheadMoveThreshold", &Camera2DFollow::lookAheadMoveThreshold, kNonNegative)
+        .field("OrthographicSizeRate", &Camera2DFollow::OrthographicSizeRate, kNonNegative)
+        .field("OrthographicSizeSpeed", &Camera2DFollow::OrthographicSizeSpeed, kNonNegative)
         .op("StopShake", &Camera2DFollow::StopShake);
 }
 

@@ -5,7 +5,7 @@
 namespace sg {
 
 void RendererSorting::describe(TypeBuilder<RendererSorting>& t) {
-    t.field("SortingLayerName", &RendererSorting::SortingLayerName)
+    t.field("SortingLayerName", &RendererSorting::SortingLayerName, Names{sortingLayerNames})
         .field("SortingOrder", &RendererSorting::SortingOrder);
 }
 

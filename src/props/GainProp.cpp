@@ -14,8 +14,8 @@ void GainProp::describe(TypeBuilder<GainProp>& t) {
         .field("ResultIndex", &GainProp::ResultIndex)
         .field("ResultPrefab", &GainProp::ResultPrefab)
         .field("ItemList", &GainProp::ItemList)
-        .field("ValueList", &GainProp::ValueList)
-        .field("ProbabilityList", &GainProp::ProbabilityList)
+        .field("ValueList", &GainProp::ValueList, kNonNegative)
+        .field("ProbabilityList", &GainProp::ProbabilityList, kPercent)
         .field("PrefabList", &GainProp::PrefabList)
         .op("Show", &GainProp::Show);
 }

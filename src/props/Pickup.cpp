@@ -29,10 +29,10 @@ void setSprite(Entity e, const std::string& s) {
 
 void Pickup::describe(TypeBuilder<Pickup>& t) {
     t.field("IsThrow", &Pickup::IsThrow)
-        .field("PickupDistance", &Pickup::PickupDistance)
+        .field("PickupDistance", &Pickup::PickupDistance, kNonNegative)
         .field("PickupEffect", &Pickup::PickupEffect)
         .field("PickupAudio", &Pickup::PickupAudio)
-        .field("EffectDestroyTime", &Pickup::EffectDestroyTime)
+        .field("EffectDestroyTime", &Pickup::EffectDestroyTime, kNonNegative)
         .field("EffectTestColor", &Pickup::EffectTestColor)
         .field("EffectShadowColor", &Pickup::EffectShadowColor)
         .op("SlowUpdate", &Pickup::SlowUpdate)

@@ -12,8 +12,8 @@ namespace sg {
 void Mouse::describe(TypeBuilder<Mouse>& t) {
     t.field("HiddenDefaultCursor", &Mouse::HiddenDefaultCursor)
         .field("Prompt", &Mouse::Prompt)
-        .field("PromptFrequency", &Mouse::PromptFrequency)
-        .field("PromptRetainTime", &Mouse::PromptRetainTime);
+        .field("PromptFrequency", &Mouse::PromptFrequency, kNonNegative)
+        .field("PromptRetainTime", &Mouse::PromptRetainTime, kNonNegative);
 }
 
 Entity Mouse::findLook(const char* name) const {

@@ -16,7 +16,7 @@ void RandomImage::describe(TypeBuilder<RandomImage>& t) {
         .field("IsSurvivor", &RandomImage::IsSurvivor)
         .field("NightChange", &RandomImage::NightChange)
         .field("A_IsLoad", &RandomImage::A_IsLoad)
-        .field("ListCount", &RandomImage::ListCount)
+        .field("ListCount", &RandomImage::ListCount, kMakeCount)
         .field("Index", &RandomImage::Index)
         .field("SpriteList", &RandomImage::SpriteList)
         .field("FemaleSpriteList", &RandomImage::FemaleSpriteList)

@@ -12,11 +12,11 @@ namespace sg {
 
 void RoleCreator::describe(TypeBuilder<RoleCreator>& t) {
     t.field("ZombieGroupPrefab", &RoleCreator::ZombieGroupPrefab)
-        .field("ZombieProbability", &RoleCreator::ZombieProbability)
-        .field("ZombieCount", &RoleCreator::ZombieCount)
+        .field("ZombieProbability", &RoleCreator::ZombieProbability, between(-1, 101))
+        .field("ZombieCount", &RoleCreator::ZombieCount, kMakeCount)
         .field("SurvivorPrefab", &RoleCreator::SurvivorPrefab)
         .field("BigSurvivorPrefab", &RoleCreator::BigSurvivorPrefab)
-        .field("SurvivorProbability", &RoleCreator::SurvivorProbability)
+        .field("SurvivorProbability", &RoleCreator::SurvivorProbability, between(-1, 101))
         .field("_Profession", &RoleCreator::_Profession);
 }
 

@@ -22,8 +22,8 @@ void Skill::describe(TypeBuilder<Skill>& t) {
         .field("CreatAmmo", &Skill::CreatAmmo)
         .field("CreatFood_Cooked", &Skill::CreatFood_Cooked)
         .field("CreatFood_Packaged", &Skill::CreatFood_Packaged)
-        .field("RandomSkillCD", &Skill::RandomSkillCD)
-        .field("DestroyTime", &Skill::DestroyTime);
+        .field("RandomSkillCD", &Skill::RandomSkillCD, kNonNegative)
+        .field("DestroyTime", &Skill::DestroyTime, kNonNegative);
 }
 
 // An effect with an interval of 0 would fire every frame, and a courier whose choices are not

@@ -15,7 +15,7 @@ struct SkillInfo {
     TemplateRef Skill; // the effect of the skill
     float CD = 0;      // seconds between two productions
     static void describe(StructFields<SkillInfo>& f) {
-        f.field("Skill", &SkillInfo::Skill).field("CD", &SkillInfo::CD);
+        f.field("Skill", &SkillInfo::Skill).field("CD", &SkillInfo::CD, kNonNegative);
     }
 };
 

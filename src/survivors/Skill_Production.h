@@ -21,7 +21,7 @@ struct SkillProductionInfo {
     static void describe(StructFields<SkillProductionInfo>& f) {
         f.field("Img", &SkillProductionInfo::Img)
             .field("Value", &SkillProductionInfo::Value)
-            .field("Probability", &SkillProductionInfo::Probability);
+            .field("Probability", &SkillProductionInfo::Probability, kPercent);
     }
 };
 

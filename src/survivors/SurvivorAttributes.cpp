@@ -9,11 +9,11 @@
 namespace sg {
 
 void SurvivorAttributes::describe(TypeBuilder<SurvivorAttributes>& t) {
-    t.field("Exp", &SurvivorAttributes::Exp)
-        .field("UpgradeExp", &SurvivorAttributes::UpgradeExp)
+    t.field("Exp", &SurvivorAttributes::Exp, kNonNegative)
+        .field("UpgradeExp", &SurvivorAttributes::UpgradeExp, kNonNegative)
         .field("ExpGrowPre", &SurvivorAttributes::ExpGrowPre)
         .field("Level", &SurvivorAttributes::Level)
-        .field("Health", &SurvivorAttributes::Health)
+        .field("Health", &SurvivorAttributes::Health, kNonNegative)
         .field("HealthGrowPre", &SurvivorAttributes::HealthGrowPre)
         .field("AtkGrowPre", &SurvivorAttributes::AtkGrowPre)
         .field("Effect", &SurvivorAttributes::Effect);

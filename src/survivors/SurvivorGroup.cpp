@@ -35,9 +35,9 @@ void setColor(TextMesh* t, const Color& c) {
 } // namespace
 
 void SurvivorGroup::describe(TypeBuilder<SurvivorGroup>& t) {
-    t.field("Ammo", &SurvivorGroup::Ammo)
-        .field("Food", &SurvivorGroup::Food)
-        .field("FoodDownSecond", &SurvivorGroup::FoodDownSecond)
+    t.field("Ammo", &SurvivorGroup::Ammo, kNonNegative)
+        .field("Food", &SurvivorGroup::Food, kNonNegative)
+        .field("FoodDownSecond", &SurvivorGroup::FoodDownSecond, kNonNegative)
         .op("Weapon", &SurvivorGroup::Weapon);
 }
 
@@ -196,7 +196,7 @@ void SurvivorGroup::toggleWeapon() {
 // ---------------------------------------------------------------- FoodReduce
 
 void FoodReduce::describe(TypeBuilder<FoodReduce>& t) {
-    t.field("TransparentSpeed", &FoodReduce::TransparentSpeed);
+    t.field("TransparentSpeed", &FoodReduce::TransparentSpeed, kNonNegative);
 }
 
 void FoodReduce::onStart() {

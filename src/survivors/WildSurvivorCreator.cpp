@@ -17,12 +17,12 @@ namespace sg {
 void WildSurvivorCreator::describe(TypeBuilder<WildSurvivorCreator>& t) {
     t.field("Survivor", &WildSurvivorCreator::Survivor)
         .field("BigSurvivor", &WildSurvivorCreator::BigSurvivor)
-        .field("SurvivorCount_Max", &WildSurvivorCreator::SurvivorCount_Max)
+        .field("SurvivorCount_Max", &WildSurvivorCreator::SurvivorCount_Max, kMakeCount)
         .field("WildSurvivorCount_Show", &WildSurvivorCreator::WildSurvivorCount_Show)
-        .field("_CreatDistance", &WildSurvivorCreator::_CreatDistance)
-        .field("_DestroyDistance", &WildSurvivorCreator::_DestroyDistance)
-        .field("ResultTime", &WildSurvivorCreator::ResultTime)
-        .field("A_AllCount", &WildSurvivorCreator::A_AllCount)
+        .field("_CreatDistance", &WildSurvivorCreator::_CreatDistance, kNonNegative)
+        .field("_DestroyDistance", &WildSurvivorCreator::_DestroyDistance, kNonNegative)
+        .field("ResultTime", &WildSurvivorCreator::ResultTime, kNonNegative)
+        .field("A_AllCount", &WildSurvivorCreator::A_AllCount, kMakeCount)
         .field("_Profession", &WildSurvivorCreator::_Profession)
         .op("Check", &WildSurvivorCreator::Check);
 }

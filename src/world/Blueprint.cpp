@@ -5,7 +5,7 @@
 namespace sg {
 
 void Blueprint::describe(TypeBuilder<Blueprint>& t) {
-    t.field("Size", &Blueprint::Size).field("NotEnter", &Blueprint::NotEnter);
+    t.field("Size", &Blueprint::Size, kNonNegative).field("NotEnter", &Blueprint::NotEnter);
 }
 
 } // namespace sg

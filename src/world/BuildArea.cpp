@@ -16,8 +16,8 @@
 namespace sg {
 
 void BuildArea::describe(TypeBuilder<BuildArea>& t) {
-    t.field("FunctionalBuildCount", &BuildArea::FunctionalBuildCount)
-        .field("HousesCount", &BuildArea::HousesCount);
+    t.field("FunctionalBuildCount", &BuildArea::FunctionalBuildCount, kMakeCount)
+        .field("HousesCount", &BuildArea::HousesCount, kMakeCount);
 }
 
 void BuildArea::onCreated() {

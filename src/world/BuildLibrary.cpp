@@ -14,12 +14,12 @@
 namespace sg {
 
 void BuildLibrary::describe(TypeBuilder<BuildLibrary>& t) {
-    t.field("HospitalCount", &BuildLibrary::HospitalCount)
-        .field("PoliceCount", &BuildLibrary::PoliceCount)
-        .field("GunShopCount", &BuildLibrary::GunShopCount)
-        .field("ShopCount", &BuildLibrary::ShopCount)
-        .field("RestaurantCount", &BuildLibrary::RestaurantCount)
-        .field("SchoolCount", &BuildLibrary::SchoolCount)
+    t.field("HospitalCount", &BuildLibrary::HospitalCount, kMakeCount)
+        .field("PoliceCount", &BuildLibrary::PoliceCount, kMakeCount)
+        .field("GunShopCount", &BuildLibrary::GunShopCount, kMakeCount)
+        .field("ShopCount", &BuildLibrary::ShopCount, kMakeCount)
+        .field("RestaurantCount", &BuildLibrary::RestaurantCount, kMakeCount)
+        .field("SchoolCount", &BuildLibrary::SchoolCount, kMakeCount)
         .field("FunctionalLibrary", &BuildLibrary::FunctionalLibrary)
         .field("HouseLibrary", &BuildLibrary::HouseLibrary)
         .field("NotEnterLibrary", &BuildLibrary::NotEnterLibrary);

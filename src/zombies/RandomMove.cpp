@@ -11,7 +11,7 @@ namespace sg {
 void RandomMove::describe(TypeBuilder<RandomMove>& t) {
     t.field("IsBoss", &RandomMove::IsBoss)
         .field("DontPatrol", &RandomMove::DontPatrol)
-        .field("MinDistanceToTarget", &RandomMove::MinDistanceToTarget)
+        .field("MinDistanceToTarget", &RandomMove::MinDistanceToTarget, kNonNegative)
         .field("Target", &RandomMove::Target)
         .field("tempPotin", &RandomMove::tempPotin)
         .op("RecoveryMove", &RandomMove::RecoveryMove);

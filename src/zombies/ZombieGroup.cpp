@@ -19,19 +19,19 @@ namespace sg {
 
 void ZombieGroup::describe(TypeBuilder<ZombieGroup>& t) {
     t.field("IsEmitter", &ZombieGroup::IsEmitter)
-        .field("EmitterPower", &ZombieGroup::EmitterPower)
+        .field("EmitterPower", &ZombieGroup::EmitterPower, kNonNegative)
         .field("DontDestroy", &ZombieGroup::DontDestroy)
         .field("DontPatrol", &ZombieGroup::DontPatrol)
         .field("DontCount", &ZombieGroup::DontCount)
-        .field("ZombieMaxCount", &ZombieGroup::ZombieMaxCount)
-        .field("EliteRatio", &ZombieGroup::EliteRatio)
-        .field("ChangeRouteTime", &ZombieGroup::ChangeRouteTime)
+        .field("ZombieMaxCount", &ZombieGroup::ZombieMaxCount, kMakeCount)
+        .field("EliteRatio", &ZombieGroup::EliteRatio, kPercent)
+        .field("ChangeRouteTime", &ZombieGroup::ChangeRouteTime, kNonNegative)
         .field("MovePoint", &ZombieGroup::MovePoint)
-        .field("ZombieCount", &ZombieGroup::ZombieCount)
+        .field("ZombieCount", &ZombieGroup::ZombieCount, kMakeCount)
         .field("A_EmitterFlip", &ZombieGroup::A_EmitterFlip)
         .field("A_IsIndoorZombie", &ZombieGroup::A_IsIndoorZombie)
         .field("CloseToCreat", &ZombieGroup::CloseToCreat)
-        .field("CloseCreatRange", &ZombieGroup::CloseCreatRange)
+        .field("CloseCreatRange", &ZombieGroup::CloseCreatRange, kNonNegative)
         .field("ZobieModel_Nomal", &ZombieGroup::ZobieModel_Nomal)
         .field("ZombieModel_Elite", &ZombieGroup::ZombieModel_Elite);
 }

@@ -12,9 +12,9 @@
 namespace sg {
 
 void Zombie_Corpse::describe(TypeBuilder<Zombie_Corpse>& t) {
-    t.field("BrokenProbability", &Zombie_Corpse::BrokenProbability)
-        .field("BrokenForce", &Zombie_Corpse::BrokenForce)
-        .field("OutdoorLimit", &Zombie_Corpse::OutdoorLimit)
+    t.field("BrokenProbability", &Zombie_Corpse::BrokenProbability, kPercent)
+        .field("BrokenForce", &Zombie_Corpse::BrokenForce, kNonNegative)
+        .field("OutdoorLimit", &Zombie_Corpse::OutdoorLimit, kNonNegative)
         .op("Release", &Zombie_Corpse::Release);
 }
 

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -412,6 +414,55 @@ TEST_F(SaveStoreTest, FolderInPlaceOfASaveReadsFreshAndStays) {
     SaveStore::Save(&rec, "GameControl");
     EXPECT_TRUE(fs::is_directory(file("GameControl")));
     EXPECT_GE(warnings.size(), 2u);
+}
+
+// A pipe where a save belongs: opening it to read would wait for a writer for ever.
+TEST_F(SaveStoreTest, PipeInPlaceOfASaveReadsFreshWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(file("GameSetting").c_str(), 0600), 0);
+    EXPECT_EQ(SaveStore::Load<GameSettingInfo>("GameSetting"), GameSettingInfo{});
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings[0].find("not a regular file"), std::string::npos) << warnings[0];
+}
+
+// Values of the right type that no build of the game writes: each record reads fresh, and
+// the log names the member.
+TEST_F(SaveStoreTest, ValuesOutsideWhatTheyMeanMakeTheRecordFresh) {
+    struct Case {
+        const char* id;
+        const char* text;
+        const char* member;
+    };
+    const Case cases[] = {
+        {"GameControl", R"({"Level":6})", "Level"},
+        {"GameControl", R"({"Level":-1})", "Level"},
+        {"SurvivorGroup", R"({"Ammo":5,"Food":-3})", "Food"},
+        {"SurvivorGroup", R"({"Ammo":5,"DayTime":-0.5})", "DayTime"},
+        {"SurvivorGroup", R"({"Ammo":5,"DayTime":1e39})", "DayTime"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{},{"Profession":99}]})",
+         "SurvivorGroup[1].Profession"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"Gender":3}]})", "Gender"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"AI_ShotRange":-1}]})", "AI_ShotRange"},
+        {"GameSetting", R"({"IsWindow":true,"Volume":2})", "Volume"},
+        {"GameSetting", R"({"IsWindow":true,"_LanguageType":7})", "_LanguageType"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        warnings.clear();
+        writeRaw(c.id, storage::base64Encode(c.text));
+        const std::string id = c.id;
+        if (id == "GameControl")
+            EXPECT_EQ(SaveStore::Load<Save_GameControl>(id), Save_GameControl{});
+        else if (id == "SurvivorGroup")
+            EXPECT_EQ(SaveStore::Load<Save_SurvivorGroupInfo>(id), Save_SurvivorGroupInfo{});
+        else
+            EXPECT_EQ(SaveStore::Load<GameSettingInfo>(id), GameSettingInfo{});
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.member), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("fresh"), std::string::npos) << warnings[0];
+    }
+    // The edges are values a game writes.
+    writeRaw("GameControl", storage::base64Encode(R"({"Level":5})"));
+    EXPECT_EQ(SaveStore::Load<Save_GameControl>("GameControl").Level, 5);
 }
 
 TEST_F(SaveStoreTest, InitialiseCreatesTheDataFolder) {

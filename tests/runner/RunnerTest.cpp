@@ -1,6 +1,7 @@
 // The headless runner as a player or a script uses it: the real binary on the real content.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,11 +88,10 @@ TEST_F(Runner, SameSeedSameReport) {
     const double frame = t["ms_per_frame_mean"].get<double>();
     EXPECT_LE(stages, frame * 1.001);
     EXPECT_GE(stages, frame * 0.5);
-    // Timing figures are wall clock: the frame times and the path queries' mean.
-    for (auto* r : {&a.report, &b.report}) {
+    // Every wall-clock figure lives under "timing", the path queries' mean included.
+    EXPECT_TRUE(t.contains("nav_query_us_mean"));
+    for (auto* r : {&a.report, &b.report})
         r->erase("timing");
-        if (r->contains("nav")) (*r)["nav"].erase("query_us_mean");
-    }
     EXPECT_EQ(a.report, b.report);
     EXPECT_EQ(a.report["seed"], 5);
 }
@@ -103,6 +103,16 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         std::string named;
     };
     writeFile(dir / "bad.txt", "0.5 hold 1 2\n# fine\n\n1 jump 3 4\n");
+    writeFile(dir / "far.txt", "0.5 hold 1e39 2\n");
+    // Input that is not a small regular file: a folder, a pipe nobody writes to (reading it
+    // would wait for ever) and a script larger than any a person writes.
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writeFile(dir / "huge.txt", "0 rclick\n");
+    fs::resize_file(dir / "huge.txt", 17u << 20);
+    const std::string food = "--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Food=";
+    const std::string damping =
+        "--level 0 --frames 1 --set \"SurvivorGroup/Survivor_1:Rigidbody2D.linearDamping=";
     const Case cases[] = {
         {"--level 0 --frames 1 --bogus", 2, "--bogus"},
         {"--level 9 --frames 1", 2, "--level"},
@@ -116,6 +126,36 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         {"--level 0 --frames 1 --set \"SurvivorGroup:SurvivorGroup.Food=lots\"", 3, "Food"},
         {"--scene NoSuchScene --frames 1", 3, "NoSuchScene"},
         {"--continue --level 2 --frames 1", 2, "--continue"},
+        // Numbers outside what a run can mean.
+        {"--level 0 --frames 99999999999999", 2, "--frames"},
+        {"--level 0 --frames -1", 2, "--frames"},
+        {"--level 0 --seconds 1e15", 2, "--seconds"},
+        {"--level 0 --seconds 500000 --fps 1000", 2, "--seconds"},
+        {"--level 0 --frames 1 --seed -1", 2, "--seed"},
+        {"--level 0 --frames 1 --seed 99999999999999999999", 2, "--seed"},
+        {"--level 0 --frames 1 --seed ' 5'", 2, "--seed"},
+        // An empty folder would mean the player's own saves, an empty report the current one.
+        {"--level 0 --frames 1 --data-dir ''", 2, "--data-dir"},
+        {"--level 0 --frames 1 --report ''", 2, "--report"},
+        {"--level 0 --frames 1 --input '" + dir.string() + "'", 2, "folder"},
+        {"--level 0 --frames 1 --input '" + fifo.string() + "'", 2, "not a regular file"},
+        {"--level 0 --frames 1 --input '" + (dir / "huge.txt").string() + "'", 2, "larger"},
+        {"--level 0 --frames 1 --input '" + (dir / "far.txt").string() + "'", 2, "line 1"},
+        // A report that cannot be written, as the README says.
+        {"--level 0 --frames 1 --report /dev/full", 1, "/dev/full"},
+        {"--level 0 --frames 1 --report '" + dir.string() + "'", 1, "--report"},
+        // Values past their type or their meaning, through --set.
+        {food + "4294967296\"", 3, "32-bit"},
+        {food + "-1\"", 3, "at least 0"},
+        {food + "2.5\"", 3, "integer"},
+        {damping + "1e39\"", 3, "linearDamping"}, // infinite, it stopped the physics
+        {damping + "-1\"", 3, "at least 0"},
+        {"--level 0 --frames 1 --set "
+         "\"SurvivorGroup/Survivor_1:ProfessionAppearance._Profession=99\"",
+         3, "no enumeration value 99"},
+        {"--level 0 --frames 1 --set "
+         "\"SurvivorGroup/Survivor_1/Shadow:SpriteRenderer.sprite=role/nope\"",
+         3, "no sprite named \"role/nope\""},
     };
     for (const auto& c : cases) {
         Outcome r = run(c.args, false);
@@ -159,6 +199,25 @@ TEST_F(Runner, ExitSavesTheRunAndContinueResumesIt) {
     Outcome c = run("--level 0 --frames 1");
     EXPECT_EQ(c.report["saved"],
               nlohmann::json::parse(R"({"GameControl":null,"SurvivorGroup":null})"));
+}
+
+// --help explains every option of the README's table, one line each.
+TEST_F(Runner, HelpExplainsEveryOptionTheReadmeLists) {
+    Outcome h = run("--help", false);
+    ASSERT_EQ(h.status, 0) << h.output;
+    std::ifstream readme(std::string(SG_SOURCE_DIR) + "/README.md");
+    int options = 0;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("| `--", 0) != 0) continue;
+        // "| `--frames N`, `--seconds S` | ..." names one or more options.
+        for (size_t at = line.find("`--"); at != std::string::npos && at < line.find(" | ");
+             at = line.find("`--", at + 1)) {
+            const std::string opt = line.substr(at + 1, line.find_first_of(" `", at + 1) - at - 1);
+            ++options;
+            EXPECT_NE(h.output.find("\n  " + opt + " "), std::string::npos) << opt;
+        }
+    }
+    EXPECT_GT(options, 10);
 }
 
 TEST_F(Runner, MainMenuReadsTheSavedLevel) {

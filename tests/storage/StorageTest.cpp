@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -141,6 +144,38 @@ TEST_F(StorageTest, MissingOrNonRegularFilesReadAsNothing) {
     EXPECT_EQ(readFile(root / "missing"), std::nullopt);
     fs::create_directory(root / "dir");
     EXPECT_EQ(readFile(root / "dir"), std::nullopt);
+    // A pipe nobody writes to: opening it to read would wait for ever.
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(readFile(root / "pipe"), std::nullopt);
+    EXPECT_EQ(readFile("/dev/zero"), std::nullopt); // endless
+}
+
+TEST_F(StorageTest, ReadsStopAtTheirLimit) {
+    ASSERT_TRUE(writeFileAtomic(root / "f", std::string(100, 'x')));
+    std::string why;
+    EXPECT_EQ(readRegularFile(root / "f", 100, &why), std::string(100, 'x'));
+    EXPECT_EQ(readRegularFile(root / "f", 99, &why), std::nullopt);
+    EXPECT_NE(why.find("larger than 99 bytes"), std::string::npos) << why;
+    EXPECT_EQ(readRegularFile(root, 1000, &why), std::nullopt);
+    EXPECT_NE(why.find("folder"), std::string::npos) << why;
+}
+
+// A process killed while it saved leaves its temporary file; the next start removes it,
+// but not one that a process still running is writing.
+TEST_F(StorageTest, LeftoverTemporaryFilesGoWhenTheFolderIsChosen) {
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string mine = ".GameControl.json.tmp-" + std::to_string(dead) + "-3";
+    const std::string busy = ".GameSetting.json.tmp-" + std::to_string(::getppid()) + "-0";
+    for (const std::string& n : {mine, busy, std::string("GameControl.json"),
+                                 std::string(".notes.tmp-x-1"), std::string("a.tmp-1-1")})
+        ASSERT_TRUE(writeFileAtomic(root / n, "text")) << n;
+    setDataDir(root);
+    EXPECT_EQ(dataDir(), root);
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{busy, ".notes.tmp-x-1", "GameControl.json", "a.tmp-1-1"}));
 }
 
 TEST_F(StorageTest, WriteOverADirectoryFailsAndLeavesIt) {

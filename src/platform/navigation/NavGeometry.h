@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <vector>
 
 namespace sg::navgeom {
@@ -34,5 +35,19 @@ Bounds boundsOf(const std::vector<Vec2>& pts);
 // Whether the closed box lies inside the simple polygon (either winding) with no edge of the
 // polygon touching it. Errs towards false: a caller only skips work when it is true.
 bool boxInside(const std::vector<Vec2>& polygon, const Bounds& box);
+
+// The inclusive rectangle of tiles of side `tile` that the bounds grown by `border` overlap,
+// worked out in double and kept inside int so far bounds cannot wrap.
+struct TileRect {
+    int x0, x1, y0, y1;
+    double count() const { return (double(x1) - x0 + 1) * (double(y1) - y0 + 1); }
+};
+inline TileRect tilesOver(const Bounds& b, float border, float tile) {
+    auto index = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+    return {index(std::floor((double(b.minX) - border) / tile)),
+            index(std::ceil((double(b.maxX) + border) / tile)) - 1,
+            index(std::floor((double(b.minY) - border) / tile)),
+            index(std::ceil((double(b.maxY) + border) / tile)) - 1};
+}
 
 } // namespace sg::navgeom

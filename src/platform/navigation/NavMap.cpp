@@ -221,14 +221,14 @@ struct NavMap::Impl {
         straightBuf.resize(pathBuf.size() * 3);
     }
 
-    // Tiles whose height field, border included, overlaps the bounds.
+    // Tiles whose height field, border included, overlaps the bounds. Callers bound the count
+    // before the loop: an area never spans more tiles than the mesh holds, an obstacle visits
+    // covered tiles only.
+    TileRect tileRect(const Bounds& b) const { return tilesOver(b, borderWorld, tileSize); }
     template <typename F> void forTiles(const Bounds& b, F&& f) const {
-        const int x0 = int(std::floor((b.minX - borderWorld) / tileSize));
-        const int x1 = int(std::ceil((b.maxX + borderWorld) / tileSize)) - 1;
-        const int y0 = int(std::floor((b.minY - borderWorld) / tileSize));
-        const int y1 = int(std::ceil((b.maxY + borderWorld) / tileSize)) - 1;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
+        const TileRect r = tileRect(b);
+        for (int y = r.y0; y <= r.y1; ++y)
+            for (int x = r.x0; x <= r.x1; ++x)
                 f(TileKey{x, y});
     }
 
@@ -240,9 +240,14 @@ struct NavMap::Impl {
 
     void markObstacle(const Obstacle& o) {
         if (!o.enabled || !o.hasShape()) return;
-        forTiles(o.bounds, [&](TileKey k) {
-            if (covered.count(k)) dirty.insert(k);
-        });
+        const TileRect r = tileRect(o.bounds);
+        if (r.count() <= double(covered.size()))
+            return forTiles(o.bounds, [&](TileKey k) {
+                if (covered.count(k)) dirty.insert(k);
+            });
+        for (const TileKey& k : covered)
+            if (k.first >= r.x0 && k.first <= r.x1 && k.second >= r.y0 && k.second <= r.y1)
+                dirty.insert(k);
     }
 
     static Obstacle makeObstacle(const NavPolygon& polygon, bool enabled) {
@@ -961,6 +966,10 @@ WalkableAreaId NavMap::addWalkableArea(const NavPolygon& outline) {
     for (const Tri& t : area.tris)
         for (Vec2 p : t)
             area.bounds.add(p);
+    if (!area.tris.empty() && m.tileRect(area.bounds).count() > double(m.cfg.maxTiles)) {
+        log::error("walkable area wider than the mesh's {} tiles adds nothing", m.cfg.maxTiles);
+        area = {};
+    }
     const WalkableAreaId id = m.nextAreaId++;
     if (!area.tris.empty()) m.forTiles(area.bounds, [&](TileKey k) { m.dirty.insert(k); });
     m.areas.emplace(id, std::move(area));

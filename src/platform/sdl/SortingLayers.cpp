@@ -1,5 +1,6 @@
 #include "platform/sdl/SortingLayers.h"
 
+#include "platform/Rendering.h"
 #include "platform/base/Log.h"
 
 #include <set>
@@ -7,10 +8,7 @@
 namespace sg {
 
 const std::vector<std::string>& SortingLayers::names() {
-    // Unlayered renderers ("Default") sit on the ground, below buildings and roles.
-    static const std::vector<std::string> n{"Background", "Ground", "Default", "Building", "Shadow",
-                                            "Role",       "Effect", "Top",     kInterface};
-    return n;
+    return sortingLayerNames(); // content is checked against the same list
 }
 
 int SortingLayers::order(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,37 @@ void syncFolder(const fs::path& dir) {
     ::close(fd);
 }
 
+// writeFileAtomic's temporary names: ".<target>.tmp-<pid>-<counter>".
+std::optional<pid_t> leftoverOwner(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return std::nullopt;
+    const size_t tag = name.rfind(".tmp-");
+    if (tag == std::string::npos || tag == 0) return std::nullopt;
+    const std::string rest = name.substr(tag + 5);
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size()) return std::nullopt;
+    long long pid = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (i == dash) continue;
+        if (rest[i] < '0' || rest[i] > '9') return std::nullopt;
+        if (i < dash && pid < (1ll << 40)) pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid_t(pid);
+}
+
+void removeLeftovers(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<pid_t> owner = leftoverOwner(name);
+        if (!owner) continue;
+        // Another copy of the game may be writing this one right now.
+        if (*owner != ::getpid() && (::kill(*owner, 0) == 0 || errno == EPERM)) continue;
+        if (!it->is_regular_file(ec)) continue;
+        if (fs::remove(it->path(), ec))
+            log::info("storage: removed {}, left by an interrupted save", name);
+    }
+}
+
 } // namespace
 
 fs::path dataDir() {
@@ -74,6 +106,7 @@ fs::path dataDir() {
         fs::path dir = resolve();
         fs::path abs = fs::absolute(dir, ec);
         g_resolved = ec ? dir : abs;
+        removeLeftovers(*g_resolved);
     }
     // Checked on every use: the folder may have been removed while the game runs.
     std::error_code ec;
@@ -98,17 +131,23 @@ void resetDataDir() {
     g_resolved.reset();
 }
 
-std::optional<std::string> readFile(const fs::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) log::warn("storage: cannot open {}: {}", file.string(), errnoText());
+std::optional<std::string> readRegularFile(const fs::path& file, size_t maxBytes,
+                                           std::string* why) {
+    auto refuse = [&](const std::string& what) -> std::optional<std::string> {
+        if (why) *why = what;
         return std::nullopt;
-    }
+    };
+    // Non-blocking, so a pipe or a device at the path cannot stall the open.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return refuse(errno == ENOENT ? "no such file" : errnoText());
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        log::warn("storage: {} is not a regular file", file.string());
         ::close(fd);
-        return std::nullopt;
+        return refuse(S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
+    }
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return refuse(fmt::format("larger than {} bytes", maxBytes));
     }
     std::string out;
     out.reserve(static_cast<size_t>(st.st_size));
@@ -118,13 +157,25 @@ std::optional<std::string> readFile(const fs::path& file) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            log::warn("storage: cannot read {}: {}", file.string(), errnoText());
+            std::string e = errnoText();
             ::close(fd);
-            return std::nullopt;
+            return refuse(e);
+        }
+        // The file may grow while it is read; the limit holds all the same.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            ::close(fd);
+            return refuse(fmt::format("larger than {} bytes", maxBytes));
         }
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
+    return out;
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+    std::string why;
+    std::optional<std::string> out = readRegularFile(file, kMaxFileBytes, &why);
+    if (!out && why != "no such file") log::warn("storage: cannot read {}: {}", file.string(), why);
     return out;
 }
 
