@@ -99,6 +99,11 @@ def scene(level, zombies):
             for c in e.get("components", []):
                 if c.get("type") == "ZombieCreator":
                     c["enabled"] = False
+        # The horde runs far roles at a quarter of the frames (level 0 itself runs every role
+        # every frame: its fights are tuned that way).
+        for c in e.get("components", []):
+            if c.get("type") == "SimulationDetail":
+                c["FarInterval"] = 4
         if e.get("tag") == "MainCamera":
             p = e.get("position", [0, 0, -10])
             e["position"] = [CENTRE[0], CENTRE[1], p[2] if len(p) > 2 else -10]

@@ -215,7 +215,9 @@ def building_template(kind, size, n):
     }
     children = []
     if kind in LOOT:
-        xs = [w / 2 - 0.55] if size == "_2x3" else [-(w / 2 - 0.7), w / 2 - 0.7]
+        # Clear of the door's volume (1 unit wide round the middle): a click on an item must
+        # not arm the door behind it.
+        xs = [w / 2 - 0.2] if size == "_2x3" else [-(w / 2 - 0.7), w / 2 - 0.7]
         for i, x in enumerate(xs):
             children.append({"name": "Loot_{}".format(i), "position": [r(x), r(-h / 2 - LOOT_OUT)],
                              "components": [dict({"type": "Props"},
