@@ -12,6 +12,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "contentfmt"))
+from entityjson import dump  # noqa: E402
+
 UNIT = 50.0  # logical pixels of the generated art per world unit
 
 # Footprints of the furniture pictures, in logical pixels (tools/artgen/World.cpp).
@@ -225,21 +228,6 @@ def room(kind, n, layout):
         "components": [{"type": "NavWalkableArea", "outlines": [{"points": outline}]}],
         "children": children,
     }
-
-
-def dump(value, indent=0):
-    """JSON with one entity per line where an entity has no children."""
-    pad = "  " * indent
-    if isinstance(value, dict) and "children" in value:
-        items = []
-        for k, v in value.items():
-            if k == "children":
-                inner = ",\n".join(dump(c, indent + 2) for c in v)
-                items.append('{}  "children": [\n{}\n{}  ]'.format(pad, inner, pad))
-            else:
-                items.append("{}  {}: {}".format(pad, json.dumps(k), json.dumps(v)))
-        return "{}{{\n{}\n{}}}".format(pad, ",\n".join(items), pad)
-    return pad + json.dumps(value)
 
 
 def main():

@@ -14,6 +14,9 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "contentfmt"))
+from entityjson import dump  # noqa: E402
+
 # Footprints in world units of the two plot sizes, as the building pictures are drawn: a "2x3"
 # plot is 2 units wide and 3 deep. A plot's position is the centre of its footprint.
 SIZES = {"_2x3": (2.0, 3.0), "_4x6": (4.0, 6.0)}
@@ -513,21 +516,6 @@ def minimap(p):
                  "Scale": r(scale * 1e4) / 1e4, "Sprite": "ui/minimap_fill",
                  "KindColors": MAP_KIND_COLOURS, "SortingOrder": 32}],
             "children": parts}
-
-
-def dump(value, indent=0):
-    """JSON with one entity per line where an entity has no children."""
-    pad = "  " * indent
-    if isinstance(value, dict) and "children" in value:
-        items = []
-        for k, v in value.items():
-            if k == "children":
-                inner = ",\n".join(dump(c, indent + 2) for c in v)
-                items.append('{}  "children": [\n{}\n{}  ]'.format(pad, inner, pad))
-            else:
-                items.append("{}  {}: {}".format(pad, json.dumps(k), json.dumps(v)))
-        return "{}{{\n{}\n{}}}".format(pad, ",\n".join(items), pad)
-    return pad + json.dumps(value)
 
 
 def main():
