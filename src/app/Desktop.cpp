@@ -1,5 +1,6 @@
 #include "app/Desktop.h"
 
+#include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/base/Log.h"
 #include "platform/sdl/Display.h"
@@ -73,7 +74,7 @@ int runWindowed(const RunOptions& o) {
         if (o.frames && i >= *o.frames) return std::nullopt;
         if (o.seconds && elapsed >= *o.seconds) return std::nullopt;
         Display::pumpEvents();
-        if (Display::quitRequested()) return std::nullopt;
+        if (Display::quitRequested() || Application::quitRequested()) return std::nullopt;
         Clock::time_point now = Clock::now();
         // The first frame follows the scene load: it counts as one display refresh.
         double dt = started ? secondsBetween(last, now) : refresh;

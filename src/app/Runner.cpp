@@ -5,6 +5,7 @@
 #include "flow/GameControl.h"
 #include "flow/LevelStart.h"
 #include "game/GameTypes.h"
+#include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -333,7 +334,7 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             auto t0 = std::chrono::steady_clock::now();
             Input::beginFrame();
             std::optional<FrameStep> step = driver.next(done);
-            if (!step) break;
+            if (!step || Application::quitRequested()) break; // the menu's Exit
             if (script) script->apply(step->inputTime);
             Engine::frame(step->dt, driver.draw);
             auto t1 = std::chrono::steady_clock::now();

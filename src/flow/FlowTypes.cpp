@@ -1,10 +1,13 @@
 #include "flow/FlowTypes.h"
 
+#include "flow/Button.h"
 #include "flow/Const.h"
 #include "flow/Exit.h"
 #include "flow/GameControl.h"
 #include "flow/Steamworks_Kx.h"
 #include "flow/Story.h"
+#include "flow/UI_Book.h"
+#include "platform/Application.h"
 #include "platform/Reflect.h"
 
 namespace sg {
@@ -18,6 +21,8 @@ void registerFlowTypes() {
     r.add<TimeGame>("TimeGame");
     r.add<Steamworks_Kx>("Steamworks_Kx");
     r.add<Exit>("Exit");
+    r.add<Button>("Button");
+    r.add<UI_Book>("UI_Book");
     r.add<Pointer>("Pointer");
     r.add<Story>("Story");
     r.add<LevelChangeImg>("LevelChangeImg");
@@ -27,6 +32,7 @@ void resetFlowRunState() {
     GameControl::resetRunState();
     TimeGame::instance = nullptr;
     Steamworks_Kx::clearReported();
+    Application::reset();
 }
 
 } // namespace sg

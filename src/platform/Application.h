@@ -1,0 +1,16 @@
+#pragma once
+// The game asking to end the program (the menu's Exit button). The window and the headless
+// runner both stop after the frame in which it was asked.
+namespace sg {
+
+class Application {
+  public:
+    static void quit() { quit_ = true; }
+    static bool quitRequested() { return quit_; }
+    static void reset() { quit_ = false; }
+
+  private:
+    static inline bool quit_ = false;
+};
+
+} // namespace sg
