@@ -82,10 +82,18 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
     return s;
 }
 
+Camera* InputScript::camera() const {
+    if (onInterface_)
+        if (Entity ui = Scene::current().find("UICamera", true); ui.valid())
+            if (Camera* c = ui.get<Camera>()) return c;
+    return Camera::main();
+}
+
 std::optional<Vec2> InputScript::pressPoint(const std::string& name) {
     Scene& s = Scene::current();
     Entity e = name.find('/') != std::string::npos ? s.findPath(name) : s.find(name);
     if (!e.valid()) return std::nullopt;
+    onInterface_ = e.layer() == Physics2D::layer("UI");
     if (const Collider2D* c = e.get<Collider2D>()) return e.transformPoint(c->offset);
     return e.position().xy();
 }
@@ -106,11 +114,13 @@ void InputScript::apply(double t) {
         case InputEvent::Hold:
             target_ = e.world;
             following_ = true;
+            onInterface_ = false;
             Input::press(Input::Primary);
             break;
         case InputEvent::Move:
             target_ = e.world;
             following_ = true;
+            onInterface_ = false;
             break;
         case InputEvent::Release:
             Input::release(Input::Primary);
@@ -118,7 +128,8 @@ void InputScript::apply(double t) {
         case InputEvent::Click:
             target_ = e.world;
             following_ = true;
-            if (Camera* cam = Camera::main()) Input::setPointer(cam->worldToScreen(target_));
+            onInterface_ = false;
+            if (Camera* cam = camera()) Input::setPointer(cam->worldToScreen(target_));
             Input::press(Input::Primary);
             releasePrimary_ = true;
             break;
@@ -133,7 +144,7 @@ void InputScript::apply(double t) {
             if (std::optional<Vec2> at = pressPoint(e.name)) {
                 target_ = *at;
                 following_ = true;
-                if (Camera* cam = Camera::main()) Input::setPointer(cam->worldToScreen(target_));
+                if (Camera* cam = camera()) Input::setPointer(cam->worldToScreen(target_));
                 Input::press(Input::Primary);
                 releasePrimary_ = true;
             } else {
@@ -144,7 +155,7 @@ void InputScript::apply(double t) {
     }
     // The pointer stays on its world point while the camera moves.
     if (following_)
-        if (Camera* cam = Camera::main()) Input::setPointer(cam->worldToScreen(target_));
+        if (Camera* cam = camera()) Input::setPointer(cam->worldToScreen(target_));
 }
 
 } // namespace sg

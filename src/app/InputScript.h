@@ -8,6 +8,8 @@
 
 namespace sg {
 
+class Camera;
+
 struct InputEvent {
     enum Kind { Hold, Move, Release, Click, RClick, KeyEscape, Press } kind;
     double time = 0;
@@ -24,12 +26,15 @@ class InputScript {
     void apply(double t);
     // Where "press NAME" points: the middle of the entity's collider (what picking hits),
     // or its position when it has none; nullopt when there is no such entity.
-    static std::optional<Vec2> pressPoint(const std::string& name);
+    std::optional<Vec2> pressPoint(const std::string& name);
 
   private:
     std::vector<InputEvent> events_;
     size_t next_ = 0;
     bool following_ = false;
+    // The point is an interface one (a menu button): it is seen through "UICamera".
+    bool onInterface_ = false;
+    Camera* camera() const;
     Vec2 target_{};
     bool releasePrimary_ = false;
     bool releaseSecondary_ = false;

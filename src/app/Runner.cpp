@@ -47,7 +47,8 @@ std::string usage() {
            "\n"
            "  --headless             no window, no sound, a fixed frame time of 1/60 s (see "
            "--fps)\n"
-           "  --level N              enter level N (0 to 4) as a new run does; level 0 by default\n"
+           "  --level N              enter level N (0 to 4) as a new run does; without --level, "
+           "--continue or --scene the game opens with the splash and the main menu\n"
            "  --continue             continue the saved run from the data folder, as the menu's "
            "Continue does\n"
            "  --scene NAME           load a scene as it is (for example MainScene)\n"
@@ -324,8 +325,10 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         std::string first = o.scene;
         if (o.continueRun) {
             first = LevelStart::PrepareContinue(); // what the menu's Continue does
+        } else if (o.level) {
+            first = startLevel(*o.level);
         } else if (first.empty()) {
-            first = startLevel(o.level ? *o.level : 0);
+            first = "Splash"; // as a player starts the game: the splash, then the menu
         }
         scene.loadSceneNow(first);
         scene.setOverrides({});    // overrides are for the first scene only

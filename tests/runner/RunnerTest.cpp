@@ -220,6 +220,20 @@ TEST_F(Runner, HelpExplainsEveryOptionTheReadmeLists) {
     EXPECT_GT(options, 10);
 }
 
+// As a player starts the game: the splash, the menu at 3 s, Start, the opening story (Escape
+// skips it), level 0.
+TEST_F(Runner, TheSplashLeadsThroughTheMenuAndTheStoryIntoLevelZero) {
+    Outcome menu = run("--seconds 4 --seed 1");
+    ASSERT_EQ(menu.status, 0) << menu.output;
+    EXPECT_EQ(menu.report["scene"], "MainScene");
+    EXPECT_TRUE(menu.report["is_peaceful"]);
+    writeFile(dir / "start.txt", "3.5 press UI/MenuPanel/Start\n6 key Escape\n");
+    Outcome game = run("--seconds 9 --seed 1 --input '" + (dir / "start.txt").string() + "'");
+    ASSERT_EQ(game.status, 0) << game.output;
+    EXPECT_EQ(game.report["scene"], "Level_0");
+    EXPECT_FALSE(game.report["is_peaceful"]);
+}
+
 TEST_F(Runner, MainMenuReadsTheSavedLevel) {
     writeFile(dir / "data" / "GameControl.json", "%%% not base64 %%%");
     Outcome a = run("--scene MainScene --frames 10");

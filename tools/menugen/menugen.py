@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Writes the menu scenes: the splash ("Splash") and the main menu ("MainScene").
+
+    python3 tools/menugen/menugen.py [content-dir]
+
+The menu stands over level 0's town, seen from above the plaza with nobody in it; its panels
+(the menu, the options, the help book) are interface entities drawn by "UICamera". Standard
+library only.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "contentfmt"))
+from entityjson import dump  # noqa: E402
+
+
+def text(name, words, at, size=36, colour=None, **extra):
+    c = {"type": "TextMesh", "text": words, "fontSize": size}
+    if colour:
+        c["color"] = colour
+    c.update(extra)
+    return {"name": name, "position": at, "components": [c]}
+
+
+def button(name, kind, words, at, width=3.2, **fields):
+    """A clickable text: its collider is on the interface layer, where the pointer finds it
+    through the interface camera; it sounds when the pointer comes over it."""
+    b = {"type": "Button", "_btnType": kind}
+    b.update(fields)
+    return {"name": name, "layer": "UI", "position": at, "components": [
+        {"type": "TextMesh", "text": words, "fontSize": 40},
+        {"type": "BoxCollider2D", "isTrigger": True, "size": [width, 0.62]},
+        {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
+        b]}
+
+
+def panel(name, at, size, children, active=True, order=5):
+    e = {"name": name, "position": at, "components": [
+        {"type": "SpriteRenderer", "sprite": "ui/panel", "sortingLayer": "UI",
+         "sortingOrder": order, "size": size, "color": [1, 1, 1, 0.92]}],
+        "children": children}
+    if not active:
+        e["active"] = False
+    return e
+
+
+def options():
+    # The knob's start position is the right end of the track: -1.6 to 1.6.
+    return panel("Options", [0, -0.2], [6.4, 4.6], [
+        text("Title", "Options", [0, 1.8], 40),
+        text("VolumeLabel", "Volume", [-2.2, 0.9], 30),
+        {"name": "Track", "position": [0.6, 0.9], "components": [
+            {"type": "SpriteRenderer", "sprite": "ui/slider_track", "sortingLayer": "UI",
+             "sortingOrder": 6, "size": [3.4, 0.16]}],
+         "children": [{"name": "Knob", "layer": "UI", "position": [1.6, 0], "components": [
+             {"type": "SpriteRenderer", "sprite": "ui/slider_knob", "sortingLayer": "UI",
+              "sortingOrder": 7},
+             {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
+             {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
+             {"type": "KxSlider"}]}]},
+        text("ResolutionLabel", "Resolution", [-2.2, 0.1], 30),
+        {"name": "Left", "layer": "UI", "position": [-0.6, 0.1], "components": [
+            {"type": "SpriteRenderer", "sprite": "ui/arrow_left", "sortingLayer": "UI",
+             "sortingOrder": 7},
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
+            {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
+            {"type": "ResolutionBtn", "Direction": "Left"}]},
+        text("Resolution", "", [0.7, 0.1], 30),
+        {"name": "Right", "layer": "UI", "position": [2.0, 0.1], "components": [
+            {"type": "SpriteRenderer", "sprite": "ui/arrow_right", "sortingLayer": "UI",
+             "sortingOrder": 7},
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
+            {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
+            {"type": "ResolutionBtn", "Direction": "Right"}]},
+        text("WindowLabel", "Window", [-2.2, -0.7], 30),
+        {"name": "WindowBox", "layer": "UI", "position": [0.7, -0.7], "components": [
+            {"type": "SpriteRenderer", "sprite": "ui/check_off", "sortingLayer": "UI",
+             "sortingOrder": 6},
+            {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6}],
+         "children": [{"name": "Check", "layer": "UI", "components": [
+             {"type": "SpriteRenderer", "sprite": "ui/check_on", "sortingLayer": "UI",
+              "sortingOrder": 7},
+             {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
+             {"type": "WindowBtn"}]}]},
+        button("Apply", "OptionApply", "Apply", [0, -1.7], CorrelationObject="UI/Options"),
+    ], active=False, order=8)
+
+
+def scene():
+    ui = {"name": "UI", "children": [
+        {"name": "UICamera", "components": [{"type": "Camera", "orthographicSize": 3.6,
+                                             "depth": 1, "clear": False}]},
+        {"name": "Logo", "position": [0, 2.3], "components": [
+            {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
+             "sortingOrder": 4}]},
+        panel("MenuPanel", [0, -0.9], [4.2, 4.2], [
+            button("Start", "Start", "Start", [0, 1.45]),
+            button("Continue", "Continue", "Continue", [0, 0.75]),
+            button("Option", "Option", "Options", [0, 0.05], CorrelationObject="UI/Options"),
+            button("Help", "Help", "Help", [0, -0.65], CorrelationObject="UI/UI_Book"),
+            button("Exit", "Exit", "Exit", [0, -1.35]),
+        ]),
+        options(),
+        {"name": "UI_Book", "layer": "UI", "active": False, "position": [0, -0.2], "components": [
+            {"type": "SpriteRenderer", "sprite": "ui/panel_light", "sortingLayer": "UI",
+             "sortingOrder": 9, "size": [8.0, 5.0]},
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [8.0, 5.0]},
+            {"type": "UI_Book", "Menu": "UI/MenuPanel"}],
+         "children": [
+             text("Title", "How to play", [0, 2.0], 40, [0.1, 0.1, 0.12, 1]),
+             text("Line1", "Hold the left button: the group walks to the pointer.", [0, 1.1], 26,
+                  [0.1, 0.1, 0.12, 1]),
+             text("Line2", "Let go and they fight. Right button: guns or melee.", [0, 0.5], 26,
+                  [0.1, 0.1, 0.12, 1]),
+             text("Line3", "Walk over food, medicine, ammunition and weapons.", [0, -0.1], 26,
+                  [0.1, 0.1, 0.12, 1]),
+             text("Line4", "Click a door to go in. Reach the exit arrow to leave.", [0, -0.7], 26,
+                  [0.1, 0.1, 0.12, 1]),
+             text("Line5", "Click to close.", [0, -1.8], 24, [0.3, 0.3, 0.35, 1])]},
+    ]}
+    mouse = {"name": "Mouse", "components": [
+        {"type": "Mouse", "HiddenDefaultCursor": True, "PromptFrequency": 0.2,
+         "PromptRetainTime": 0.5}],
+        "children": [
+            {"name": n, "components": [
+                {"type": "SpriteRenderer", "sprite": s, "sortingLayer": "UI", "sortingOrder": 100},
+                {"type": "MouseFollow"}]}
+            for n, s in (("MouseFunction", "ui/cursor_function"), ("MouseGame", "ui/cursor_game"),
+                         ("MouseNoClick", "ui/cursor_stop"))] + [
+            {"name": "ClickMarker", "active": False, "components": [
+                {"type": "SpriteRenderer", "sprite": "ui/click_marker", "sortingLayer": "Ground",
+                 "sortingOrder": 10}]}]}
+    return {
+        "comment": "The main menu, over level 0's empty town: a peaceful scene whose run controller "
+                   "reads the saved level. Written by tools/menugen/menugen.py.",
+        "entities": [
+            {"template": "Town_Level0", "name": "Town"},
+            {"name": "GameControl", "components": [
+                {"type": "GameControl", "_IsPeaceful": True}, {"type": "_Const"},
+                {"type": "GameSetting"}, {"type": "FontControl"},
+                # The town's loot markers drop their items here too.
+                {"type": "PropsLibrary", "Medicine": "Prop_Medicine_Ground",
+                 "Food": "Prop_Food_Ground", "Ammo": "Prop_Ammo_Ground",
+                 "Melee": "Prop_Melee_Ground", "Remote": "Prop_Remote_Ground"}]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 57.5, -10],
+             "components": [{"type": "Camera", "orthographicSize": 7},
+                            {"type": "LookMouse", "MoveRange": 0.04, "SmoothTime": 0.6}]},
+            {"name": "BGM", "components": [
+                {"type": "AudioSource", "clip": "music/menu", "loop": True, "playOnAwake": True,
+                 "volume": 0.5},
+                {"type": "AudioControl"}]},
+            mouse, ui]}
+
+
+def splash():
+    return {
+        "comment": "The splash: the logo for three seconds, then the main menu. Written by "
+                   "tools/menugen/menugen.py.",
+        "entities": [
+            {"name": "Steamworks", "components": [{"type": "Steamworks_Kx"}]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+             "components": [{"type": "Camera", "orthographicSize": 3.6}]},
+            {"name": "Logo", "components": [
+                {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
+                 "color": [1, 1, 1, 1]},
+                {"type": "TransparencyTransitions"}]}]}
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    for name, sc in (("MainScene", scene()), ("Splash", splash())):
+        with open(os.path.join(root, "scenes", name + ".json"), "w") as f:
+            f.write("{\n" + '  "comment": ' + json.dumps(sc["comment"]) + ',\n  "entities": [\n' +
+                    ",\n".join(dump(e, 2) for e in sc["entities"]) + "\n  ]\n}\n")
+
+
+if __name__ == "__main__":
+    main()
