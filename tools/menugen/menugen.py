@@ -16,7 +16,7 @@ from entityjson import dump  # noqa: E402
 
 
 def text(name, words, at, size=36, colour=None, **extra):
-    c = {"type": "TextMesh", "text": words, "fontSize": size}
+    c = {"type": "TextMesh", "text": words, "fontSize": size, "sortingOrder": 12}
     if colour:
         c["color"] = colour
     c.update(extra)
@@ -29,7 +29,7 @@ def button(name, kind, words, at, width=3.2, **fields):
     b = {"type": "Button", "_btnType": kind}
     b.update(fields)
     return {"name": name, "layer": "UI", "position": at, "components": [
-        {"type": "TextMesh", "text": words, "fontSize": 40},
+        {"type": "TextMesh", "text": words, "fontSize": 40, "sortingOrder": 12},
         {"type": "BoxCollider2D", "isTrigger": True, "size": [width, 0.62]},
         {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
         b]}
@@ -47,40 +47,44 @@ def panel(name, at, size, children, active=True, order=5):
 
 def options():
     # The knob's start position is the right end of the track: -1.6 to 1.6.
-    return panel("Options", [0, -0.2], [6.4, 4.6], [
-        text("Title", "Options", [0, 1.8], 40),
+    return panel("Options", [2.9, -0.9], [6.4, 4.6], [
+        text("Title", "Options", [0, 1.75], 40),
         text("VolumeLabel", "Volume", [-2.2, 0.9], 30),
-        {"name": "Track", "position": [0.6, 0.9], "components": [
-            {"type": "SpriteRenderer", "sprite": "ui/slider_track", "sortingLayer": "UI",
-             "sortingOrder": 6, "size": [3.4, 0.16]}],
-         "children": [{"name": "Knob", "layer": "UI", "position": [1.6, 0], "components": [
+        # The track's picture starts at its left end; the knob runs about the track's middle.
+        {"name": "Track", "position": [0.6, 0.9],
+         "children": [{"name": "Bar", "position": [-1.7, 0], "components": [
+             {"type": "SpriteRenderer", "sprite": "ui/slider_track", "sortingLayer": "UI",
+              "sortingOrder": 13, "size": [3.4, 0.16]}]},
+                      {"name": "Knob", "layer": "UI", "position": [1.6, 0], "components": [
              {"type": "SpriteRenderer", "sprite": "ui/slider_knob", "sortingLayer": "UI",
-              "sortingOrder": 7},
+              "sortingOrder": 14},
              {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
              {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
              {"type": "KxSlider"}]}]},
         text("ResolutionLabel", "Resolution", [-2.2, 0.1], 30),
         {"name": "Left", "layer": "UI", "position": [-0.6, 0.1], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/arrow_left", "sortingLayer": "UI",
-             "sortingOrder": 7},
+             "sortingOrder": 14},
             {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
             {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
             {"type": "ResolutionBtn", "Direction": "Left"}]},
-        text("Resolution", "", [0.7, 0.1], 30),
+        dict(text("Resolution", "", [0.7, 0.1], 30),
+             components=[{"type": "TextMesh", "text": "", "fontSize": 30, "sortingOrder": 12},
+                         {"type": "ResolutionText"}]),
         {"name": "Right", "layer": "UI", "position": [2.0, 0.1], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/arrow_right", "sortingLayer": "UI",
-             "sortingOrder": 7},
+             "sortingOrder": 14},
             {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
             {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
             {"type": "ResolutionBtn", "Direction": "Right"}]},
         text("WindowLabel", "Window", [-2.2, -0.7], 30),
         {"name": "WindowBox", "layer": "UI", "position": [0.7, -0.7], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/check_off", "sortingLayer": "UI",
-             "sortingOrder": 6},
+             "sortingOrder": 13},
             {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6}],
          "children": [{"name": "Check", "layer": "UI", "components": [
              {"type": "SpriteRenderer", "sprite": "ui/check_on", "sortingLayer": "UI",
-              "sortingOrder": 7},
+              "sortingOrder": 14},
              {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
              {"type": "WindowBtn"}]}]},
         button("Apply", "OptionApply", "Apply", [0, -1.7], CorrelationObject="UI/Options"),
@@ -91,10 +95,10 @@ def scene():
     ui = {"name": "UI", "children": [
         {"name": "UICamera", "components": [{"type": "Camera", "orthographicSize": 3.6,
                                              "depth": 1, "clear": False}]},
-        {"name": "Logo", "position": [0, 2.3], "components": [
+        {"name": "Logo", "position": [0, 2.45], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
              "sortingOrder": 4}]},
-        panel("MenuPanel", [0, -0.9], [4.2, 4.2], [
+        panel("MenuPanel", [-3.3, -0.9], [4.2, 4.2], [
             button("Start", "Start", "Start", [0, 1.45]),
             button("Continue", "Continue", "Continue", [0, 0.75]),
             button("Option", "Option", "Options", [0, 0.05], CorrelationObject="UI/Options"),
@@ -135,7 +139,7 @@ def scene():
         "comment": "The main menu, over level 0's empty town: a peaceful scene whose run controller "
                    "reads the saved level. Written by tools/menugen/menugen.py.",
         "entities": [
-            {"template": "Town_Level0", "name": "Town"},
+            {"template": "Town_Menu", "name": "Town"},
             {"name": "GameControl", "components": [
                 {"type": "GameControl", "_IsPeaceful": True}, {"type": "_Const"},
                 {"type": "GameSetting"}, {"type": "FontControl"},
