@@ -4,6 +4,8 @@
 #include "flow/Const.h"
 #include "flow/Exit.h"
 #include "flow/GameControl.h"
+#include "flow/GameOverUI.h"
+#include "flow/Statistics.h"
 #include "flow/Steamworks_Kx.h"
 #include "flow/Story.h"
 #include "flow/UI_Book.h"
@@ -23,6 +25,8 @@ void registerFlowTypes() {
     r.add<Exit>("Exit");
     r.add<Button>("Button");
     r.add<UI_Book>("UI_Book");
+    r.add<GameOverUI>("GameOverUI");
+    r.add<Statistics>("Statistics");
     r.add<Pointer>("Pointer");
     r.add<Story>("Story");
     r.add<LevelChangeImg>("LevelChangeImg");

@@ -57,9 +57,6 @@ class SurvivorGroup final : public Component, public GroupFigures {
     static inline float ExpPool = 0;
     static inline int32_t AmmoCount = 0;
     static inline int32_t FoodCount = 0;
-    static inline int32_t DeathCount = 0;
-    static inline int32_t KillZombieCount = 0;
-    static inline int32_t KillBossCount = 0;
     static inline int32_t MaxLvCount = 0;
 
     int32_t Ammo = 0;

@@ -171,10 +171,36 @@ def splash():
                 {"type": "TransparencyTransitions"}]}]}
 
 
+def statistics():
+    rows = [("Days", "DaysCount"), ("Survivors", "SurvivorCount"), ("Deaths", "DeathCount"),
+            ("Zombies killed", "KillZombieCount"), ("Bosses killed", "KillBossCount")]
+    children = [text("Title", "The road is behind you", [0, 1.9], 44)]
+    for i, (label, field) in enumerate(rows):
+        y = 1.0 - 0.6 * i
+        children.append(text(label.replace(" ", ""), label, [-1.2, y], 32))
+        children.append(text(field, "0", [1.6, y], 32))
+    children.append(button("Menu", "ExitToMenu", "Main menu", [0, -2.3]))
+    stats = {"type": "Statistics"}
+    stats.update({f: "UI/Page/" + f for _, f in rows})
+    return {
+        "comment": "The end of a run: its five numbers. Written by tools/menugen/menugen.py.",
+        "entities": [
+            {"name": "GameControl", "components": [
+                {"type": "GameControl", "_IsPeaceful": True}, {"type": "_Const"}]},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+             "components": [{"type": "Camera", "orthographicSize": 3.6}]},
+            {"name": "Numbers", "components": [stats]},
+            dict(scene()["entities"][4]),  # the cursor
+            {"name": "UI", "children": [
+                {"name": "UICamera", "components": [{"type": "Camera", "orthographicSize": 3.6,
+                                                     "depth": 1, "clear": False}]},
+                panel("Page", [0, 0], [7.0, 6.0], children)]}]}
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
-    for name, sc in (("MainScene", scene()), ("Splash", splash())):
+    for name, sc in (("MainScene", scene()), ("Splash", splash()), ("Statistics", statistics())):
         with open(os.path.join(root, "scenes", name + ".json"), "w") as f:
             f.write("{\n" + '  "comment": ' + json.dumps(sc["comment"]) + ',\n  "entities": [\n' +
                     ",\n".join(dump(e, 2) for e in sc["entities"]) + "\n  ]\n}\n")

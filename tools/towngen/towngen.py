@@ -452,6 +452,7 @@ def level_scene(p, level):
                  "set": {"WildSurvivorCreator._Profession": PROFESSIONS[:8 + level]}},
                 {"name": "ZombiePacks", "children": street},
                 {"template": "UI_GetRole", "name": "UI_GetRole"},
+                {"name": "GameOverUI", "components": [{"type": "GameOverUI", "ui": "UI/GameOver"}]},
                 {"template": "Level_BossComing", "name": "BossComing_"},
                 {"template": "Level_CreatorRoom", "name": "CreatorRoom"},
             ]}
