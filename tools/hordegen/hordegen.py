@@ -30,7 +30,7 @@ PLAZA = 7.5    # half the plaza's side, less a margin
 BOUNDS = (-59.0, 59.0, -24.5, 93.5)
 
 # Level 0 entities the benchmark replaces or leaves out.
-REPLACED = {"SurvivorGroup", "ZombiePacks", "BossComing_", "WildSurvivorCreator"}
+REPLACED = {"SurvivorGroup", "ZombiePacks", "BossComing_", "WildSurvivorCreator", "BGM"}
 # Weapon variants of the ranged drop's loot table given to the survivors in turn.
 REMOTE_VARIANTS = [0, 1, 2, 3]
 

@@ -453,6 +453,10 @@ def level_scene(p, level):
                 {"name": "ZombiePacks", "children": street},
                 {"template": "UI_GetRole", "name": "UI_GetRole"},
                 {"name": "GameOverUI", "components": [{"type": "GameOverUI", "ui": "UI/GameOver"}]},
+                {"name": "BGM", "components": [
+                    {"type": "AudioSource", "clip": "music/level", "loop": True,
+                     "playOnAwake": True, "volume": 0.35},
+                    {"type": "AudioControl"}]},
                 {"template": "Level_BossComing", "name": "BossComing_"},
                 {"template": "Level_CreatorRoom", "name": "CreatorRoom"},
             ]}
