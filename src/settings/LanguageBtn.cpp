@@ -12,7 +12,16 @@ void LanguageBtn::describe(TypeBuilder<LanguageBtn>&) {}
 void LanguageBtn::onStart() {
     sr = get<SpriteRenderer>();
     _audio = get<AudioSource>();
-    GameSetting::InfoChange->_LanguageType = LanguageType::CN;
+    // Chinese unless the player has chosen a language already.
+    if (GameSetting::InfoChange->_LanguageType == LanguageType::Null)
+        GameSetting::InfoChange->_LanguageType = LanguageType::CN;
+}
+
+void LanguageBtn::onPointerDown() {
+    // The other language; texts take it when the next scene starts, after OptionApply.
+    LanguageType& l = GameSetting::InfoChange->_LanguageType;
+    l = l == LanguageType::EN ? LanguageType::CN : LanguageType::EN;
+    if (AudioSource* a = _audio.get()) a->play();
 }
 
 void LanguageBtn::onPointerEnter() {

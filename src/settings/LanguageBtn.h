@@ -1,6 +1,6 @@
 #pragma once
-// The language control of the options panel: every text shows its Chinese wording, so it sets
-// CN when it starts and a press changes nothing.
+// The language control of the options panel: Chinese unless the player chose otherwise; a press
+// switches between Chinese and English.
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
@@ -15,6 +15,7 @@ class LanguageBtn final : public Component {
     void onStart() override;
     void onPointerEnter() override;
     void onPointerExit() override;
+    void onPointerDown() override;
 
   private:
     Ref<SpriteRenderer> sr;

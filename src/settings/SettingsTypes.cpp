@@ -4,9 +4,12 @@
 #include "settings/FontControl.h"
 #include "settings/GameSetting.h"
 #include "settings/KxSlider.h"
+#include "settings/Language.h"
 #include "settings/LanguageBtn.h"
+#include "settings/LanguageText.h"
 #include "settings/ResolutionBtn.h"
 #include "settings/ResolutionText.h"
+#include "settings/TextShadow.h"
 #include "settings/WindowBtn.h"
 
 namespace sg {
@@ -21,6 +24,9 @@ void registerSettingsTypes() {
     r.add<ResolutionText>("ResolutionText");
     r.add<WindowBtn>("WindowBtn");
     r.add<LanguageBtn>("LanguageBtn");
+    r.add<Language>("Language");
+    r.add<LanguageText>("LanguageText");
+    r.add<TextShadow>("TextShadow");
 }
 
 void resetSettingsRunState() {

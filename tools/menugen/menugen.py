@@ -13,6 +13,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "contentfmt"))
 from entityjson import dump  # noqa: E402
+from wording import localise  # noqa: E402
 
 
 def text(name, words, at, size=36, colour=None, **extra):
@@ -47,7 +48,7 @@ def panel(name, at, size, children, active=True, order=5):
 
 def options():
     # The knob's start position is the right end of the track: -1.6 to 1.6.
-    return panel("Options", [2.9, -0.9], [6.4, 4.6], [
+    return panel("Options", [2.9, -0.9], [6.4, 4.8], [
         text("Title", "Options", [0, 1.75], 40),
         text("VolumeLabel", "Volume", [-2.2, 0.9], 30),
         # The track's picture starts at its left end; the knob runs about the track's middle.
@@ -77,8 +78,8 @@ def options():
             {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
             {"type": "AudioSource", "clip": "sfx/ui_hover", "volume": 0.6},
             {"type": "ResolutionBtn", "Direction": "Right"}]},
-        text("WindowLabel", "Window", [-2.2, -0.7], 30),
-        {"name": "WindowBox", "layer": "UI", "position": [0.7, -0.7], "components": [
+        text("WindowLabel", "Window", [-2.2, -0.5], 30),
+        {"name": "WindowBox", "layer": "UI", "position": [0.7, -0.5], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/check_off", "sortingLayer": "UI",
              "sortingOrder": 13},
             {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6}],
@@ -87,7 +88,13 @@ def options():
               "sortingOrder": 14},
              {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
              {"type": "WindowBtn"}]}]},
-        button("Apply", "OptionApply", "Apply", [0, -1.7], CorrelationObject="UI/Options"),
+        text("LanguageLabel", "Language", [-2.2, -1.1], 30),
+        {"name": "LanguageChoice", "layer": "UI", "position": [0.7, -1.1], "components": [
+            {"type": "TextMesh", "text": "", "fontSize": 30, "sortingOrder": 12},
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [2.4, 0.5]},
+            {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6},
+            {"type": "LanguageText"}, {"type": "LanguageBtn"}]},
+        button("Apply", "OptionApply", "Apply", [0, -1.85], CorrelationObject="UI/Options"),
     ], active=False, order=8)
 
 
@@ -201,6 +208,8 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
     for name, sc in (("MainScene", scene()), ("Splash", splash()), ("Statistics", statistics())):
+        for e in sc["entities"]:
+            localise(e)
         with open(os.path.join(root, "scenes", name + ".json"), "w") as f:
             f.write("{\n" + '  "comment": ' + json.dumps(sc["comment"]) + ',\n  "entities": [\n' +
                     ",\n".join(dump(e, 2) for e in sc["entities"]) + "\n  ]\n}\n")
