@@ -67,6 +67,15 @@ class GameTest : public ::testing::Test {
         storage::resetDataDir();
         std::filesystem::remove_all(dir);
     }
+    // The game's own templates, animations and physics layers beside the test's scenes.
+    void linkShippedContent() {
+        const std::filesystem::path real = SG_CONTENT_DIR;
+        for (const char* shared : {"animations", "physics.json"})
+            std::filesystem::create_symlink(real / shared, dir / shared);
+        for (const auto& f : std::filesystem::directory_iterator(real / "templates"))
+            std::filesystem::create_symlink(f.path(), dir / "templates" / f.path().filename());
+        Content::clearCache();
+    }
     void load(const std::string& name, const std::string& json) {
         std::ofstream(dir / "scenes" / (name + ".json")) << json;
         Content::clearCache();

@@ -29,11 +29,7 @@ class LevelSaveTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        const std::filesystem::path real = SG_CONTENT_DIR;
-        for (const char* shared : {"animations", "physics.json"})
-            std::filesystem::create_symlink(real / shared, dir / shared);
-        for (const auto& f : std::filesystem::directory_iterator(real / "templates"))
-            std::filesystem::create_symlink(f.path(), dir / "templates" / f.path().filename());
+        linkShippedContent();
         std::ofstream(dir / "scenes" / "Story.json") << R"({"entities":[]})";
         Content::clearCache();
     }

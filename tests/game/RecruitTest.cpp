@@ -22,11 +22,7 @@ class RecruitTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        const std::filesystem::path real = SG_CONTENT_DIR;
-        for (const char* shared : {"animations", "physics.json"})
-            std::filesystem::create_symlink(real / shared, dir / shared);
-        for (const auto& f : std::filesystem::directory_iterator(real / "templates"))
-            std::filesystem::create_symlink(f.path(), dir / "templates" / f.path().filename());
+        linkShippedContent();
         // A stand-in wild survivor: the wild state without the looks.
         templ("Wild", R"({"name":"Wild","tag":"WildSurvivor","layer":"WildSurvivor",
                           "components":[{"type":"SurvivorAI","IsWild":true}]})");
