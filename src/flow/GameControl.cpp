@@ -69,6 +69,14 @@ void TimeGame::describe(TypeBuilder<TimeGame>& t) {
 }
 
 void TimeGame::onCreated() {
+    // The first one outlives every scene, and so would everything on its entity: a run
+    // controller kept that way outlives its own menu while the next scene's is destroyed.
+    for (Component* c : entity().components())
+        if (c != this)
+            throw ContentError("content error: entity \"" + entity().name() +
+                               "\": component \"TimeGame\": must be alone on its entity, "
+                               "which outlives the scene (found \"" +
+                               c->type().name + "\")");
     if (instance && instance.get() != this) {
         entity().destroy();
         return;

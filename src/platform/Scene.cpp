@@ -698,6 +698,7 @@ void Scene::switchScene(const std::string& sceneName) {
     delayed_.clear();
     delayedComps_.clear();
     name_ = sceneName;
+    loaded_.push_back(sceneName);
 
     LoadContext ctx;
     ctx.file = Content::root().string() + "/" + file;
@@ -751,6 +752,7 @@ void Scene::clear() {
     pendingScene_.clear();
     pendingAsync_.reset();
     name_.clear();
+    loaded_.clear();
     orderDirty_ = false;
     orderHoles_ = 0;
 }

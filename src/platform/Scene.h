@@ -174,6 +174,8 @@ class Scene {
     // Loads at once, replacing the current scene (the runner's first scene, tests).
     void loadSceneNow(const std::string& name);
     const std::string& name() const { return name_; }
+    // Every scene loaded since the engine started, in order (the report's road of a run).
+    const std::vector<std::string>& loadedScenes() const { return loaded_; }
     void setOverrides(std::vector<FieldOverride> o) { overrides_ = std::move(o); }
 
     // --- level of detail (SimulationDetail.h) ---
@@ -285,6 +287,7 @@ class Scene {
     std::vector<DelayedComp> delayedComps_;
     std::vector<EntityId> pendingDestroy_;
     std::vector<ComponentId> pendingCompDestroy_;
+    std::vector<std::string> loaded_;
     std::string name_;
     std::string pendingScene_;
     std::shared_ptr<AsyncLoad> pendingAsync_;

@@ -1,5 +1,7 @@
 #include "presentation/DateFromGame.h"
 
+#include "settings/FontControl.h"
+
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -21,10 +23,19 @@ void DateFromGame::resetRunState() {
     Week = 1;
 }
 
+std::string DateFromGame::dayWording(int32_t day) {
+    // The dial speaks the interface's language: English once chosen, Chinese otherwise.
+    if (FontControl::_LanguageType == LanguageType::EN) return "Day " + std::to_string(day);
+    return "\u7b2c" + std::to_string(day) + "\u5929"; // 第N天
+}
+
 void DateFromGame::onStart() {
     Entity t = Scene::current().find("DayText", true);
     if (t) dayText = t.get<TextMesh>();
     if (!dayText) log::warn("DateFromGame: no text entity named \"DayText\"");
+    if (TextMesh* m = dayText.get())
+        m->font = FontControl::_LanguageType == LanguageType::EN ? FontControl::Font_EN
+                                                                 : FontControl::Font_CN;
     isNightTemp = IsNight;
     Data();
 }
@@ -52,7 +63,7 @@ void DateFromGame::InDay() {
 void DateFromGame::Data() {
     if (Day == lastDay) return;
     lastDay = Day;
-    if (auto* t = dayText.get()) t->text = "Day " + std::to_string(Day);
+    if (auto* t = dayText.get()) t->text = dayWording(Day);
     Week = Day / 7 + 1;
 }
 

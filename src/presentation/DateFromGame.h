@@ -27,6 +27,8 @@ class DateFromGame final : public Component {
     void InNight();
     void InDay();
     void Data();
+    // The dial's "Day N" in the interface's language.
+    static std::string dayWording(int32_t day);
     static void resetRunState(); // a fresh process, for tests
 
   private:

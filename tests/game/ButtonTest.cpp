@@ -95,8 +95,9 @@ TEST_F(Buttons, PanelsOpenCloseAndReturnResumes) {
         EXPECT_EQ(find("Options").activeSelf(), c.options) << c.type;
         EXPECT_EQ(find("Pol").activeSelf(), c.pol) << c.type;
         EXPECT_EQ(find("Panel").activeSelf(), c.panel) << c.type;
-        if (c.advert)
+        if (c.advert) {
             EXPECT_EQ(Advertising::requests(), std::vector<std::string>{c.advert}) << c.type;
+        }
         if (std::string(c.type) == "Return") {
             EXPECT_EQ(Time::timeScale(), 1);
             EXPECT_EQ(CursorMode::_MouseType, MouseType::Game);

@@ -5,6 +5,7 @@
 #include "platform/Advertising.h"
 #include "platform/Rendering.h"
 #include "presentation/DateFromGame.h"
+#include "settings/FontControl.h"
 #include "survivors/Mouse.h"
 
 namespace sg::test {
@@ -82,6 +83,26 @@ TEST_F(RunControl, OnlyTheFirstTimedAdvertComponentLivesAndKeepsItsInterval) {
     EXPECT_EQ(Advertising::requests().size(), 1u); // due 2 s after the first start
 }
 
+TEST_F(RunControl, AfterASceneSwitchTheNewControllerPausesAndTheTimedAdvertStandsAlone) {
+    const std::string ads =
+        R"(,{"name":"TimeGame","components":[{"type":"TimeGame","TargetTime":300}]})";
+    load("L0", levelScene(R"({"name":"A","components":[{"type":"Health"}]})", 10, 5, ads));
+    frames(1);
+    load("L1", levelScene(R"({"name":"A","components":[{"type":"Health"}]})", 10, 5, ads));
+    frames(1);
+    Scene& s = Scene::current();
+    EXPECT_EQ(s.findComponents<GameControl>().size(), 1u);
+    EXPECT_EQ(s.findComponents<TimeGame>().size(), 1u);
+    escape();
+    EXPECT_TRUE(s.find("GameMenu", true).activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0);
+
+    // Sharing an entity would carry the run controller into the next scene.
+    EXPECT_THROW(load("Bad", R"({"entities":[{"name":"GameControl","components":[
+                     {"type":"GameControl"},{"type":"TimeGame"}]}]})"),
+                 ContentError);
+}
+
 TEST_F(RunControl, DawnCountsOneDayPerSecondAndWeeksFollowDays) {
     load("L", levelScene(R"({"name":"A","components":[{"type":"Health"}]})", 100, 5));
     DateFromGame::Day = 1;
@@ -98,6 +119,7 @@ TEST_F(RunControl, DawnCountsOneDayPerSecondAndWeeksFollowDays) {
     struct W {
         int day, week;
     };
+    FontControl::_LanguageType = LanguageType::EN;
     for (W w : {W{6, 1}, W{7, 2}, W{13, 2}, W{14, 3}, W{20, 3}, W{21, 4}}) {
         DateFromGame::Day = w.day;
         frames(1);
@@ -105,6 +127,10 @@ TEST_F(RunControl, DawnCountsOneDayPerSecondAndWeeksFollowDays) {
         EXPECT_EQ(Scene::current().find("DayText").get<TextMesh>()->text,
                   "Day " + std::to_string(w.day));
     }
+    FontControl::_LanguageType = LanguageType::Null; // no choice made: Chinese
+    DateFromGame::Day = 22;
+    frames(1);
+    EXPECT_EQ(Scene::current().find("DayText").get<TextMesh>()->text, "\u7b2c22\u5929");
     // The guard runs on game time: frozen at time scale 0.
     Time::setTimeScale(0);
     d->InDay();

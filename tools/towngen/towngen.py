@@ -435,6 +435,9 @@ def level_scene(p, level):
                  "set": {"Minimap/Pin:MapPin.Target": "CameraTarget_Outdoor"}},
                 {"template": "Level_GameControl", "name": "GameControl",
                  "set": {"GameControl.GameMenu": "UI/GameMenu", "GameControl.UI_Book": "UI/UI_Book"}},
+                # The timed advert outlives the scene: on an entity of its own, so the run
+                # controller above is replaced with the scene like everything else.
+                {"name": "TimeGame", "components": [{"type": "TimeGame", "TargetTime": 300}]},
                 {"name": "CameraTarget_Outdoor", "components": [{"type": "CameraTarget"}]},
                 {"template": "Level_MainCamera", "name": "Main Camera",
                  "set": {"Camera2DFollow.OutdoorTarget": "CameraTarget_Outdoor",
