@@ -33,7 +33,10 @@ int runWindowed(const RunOptions& o) {
         return ExitFailure;
     }
     std::string error;
-    if (!Display::open(DisplayOptions{}, error)) {
+    DisplayOptions shape;
+    shape.width = o.windowWidth;
+    shape.height = o.windowHeight;
+    if (!Display::open(shape, error)) {
         std::cerr << "stragglers: " << error << "\n";
         return ExitFailure;
     }

@@ -75,8 +75,8 @@ nlohmann::ordered_json buttons(Scene& s) {
     return out;
 }
 
-// Texts of the interface as a player reads them: shown, not empty, in the "UI" tree or on
-// the interface layer.
+// Texts of the interface as a player reads them: shown, not empty, in the "UI" tree, on the
+// interface layer or drawn in the interface's sorting layer (the story pages' words).
 nlohmann::ordered_json texts(Scene& s) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     const auto& names = Content::layerNames();
@@ -86,7 +86,7 @@ nlohmann::ordered_json texts(Scene& s) {
     for (TextMesh* t : s.findComponents<TextMesh>()) {
         Entity e = t->entity();
         if (!t->enabled() || !e.activeInHierarchy() || t->color.a <= 0) continue;
-        if (e.layer() != uiLayer && rootOf(e).name() != "UI") continue;
+        if (e.layer() != uiLayer && t->sortingLayer != "UI" && rootOf(e).name() != "UI") continue;
         const std::string words = shown(t->text);
         if (words.empty()) continue;
         nlohmann::ordered_json j;

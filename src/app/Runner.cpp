@@ -43,7 +43,7 @@ std::string usage() {
            "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
-           "                  [--report FILE] [--screenshot FILE] [--content DIR] [--help]\n"
+           "                  [--report FILE] [--screenshot FILE] [--window WxH] [--content DIR] [--help]\n"
            "\n"
            "  --headless             no window, no sound, a fixed frame time of 1/60 s (see "
            "--fps)\n"
@@ -67,6 +67,8 @@ std::string usage() {
            "  --watch PATH:C.F       add that value to the report; repeatable\n"
            "  --report FILE          write a JSON summary of the run when it ends\n"
            "  --screenshot FILE      (window) write the last frame as a PNG and exit\n"
+           "  --window WxH           (window) open the window at W x H pixels, 640x480 to "
+           "7680x4320; default 1280x720\n"
            "  --content DIR          read content from another folder\n"
            "  --help                 show this help\n"
            "\n"
@@ -188,6 +190,18 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             if (!path(o.reportFile)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!path(o.screenshot)) return std::nullopt;
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            const size_t x = v.find('x');
+            unsigned long long w = 0, h = 0;
+            if (x == std::string::npos || !parseCount(v.substr(0, x), 7680, w) ||
+                !parseCount(v.substr(x + 1), 4320, h) || w < 640 || h < 480) {
+                error = fmt::format("--window {}: expected WIDTHxHEIGHT, from 640x480 to 7680x4320",
+                                    v);
+                return std::nullopt;
+            }
+            o.windowWidth = int(w);
+            o.windowHeight = int(h);
         } else if (a == "--content") {
             if (!path(o.contentDir)) return std::nullopt;
         } else {

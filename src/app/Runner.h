@@ -25,6 +25,7 @@ struct RunOptions {
     std::string reportFile;
     std::string screenshot;
     std::string contentDir;
+    int windowWidth = 1280, windowHeight = 720;
     bool help = false;
 };
 
