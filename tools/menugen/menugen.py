@@ -46,17 +46,33 @@ def panel(name, at, size, children, active=True, order=5):
     return e
 
 
+def adapt(e, scale):
+    """Laid out for 16:9: the panel keeps its place near the edge on narrower screens (it slides
+    in with the screen's shape) and is drawn a little smaller, so that on 900 x 700 the menu and
+    the options still fit side by side."""
+    e["scale"] = [scale, scale]
+    e["components"].insert(0, {"type": "SelfAdaption"})
+    return e
+
+
+OPTIONS_SCALE = 0.78
+
+
 def options():
-    # The knob's start position is the right end of the track: -1.6 to 1.6.
-    return panel("Options", [2.9, -0.9], [6.4, 4.8], [
+    # The knob's start position is the right end of the track. The slider moves the knob by the
+    # pointer's world distance in the track's own units, so the track undoes the panel's scale
+    # (its parts are authored that much smaller instead) and the knob stays under the pointer.
+    k = OPTIONS_SCALE
+    return adapt(panel("Options", [2.9, -0.9], [6.4, 4.8], [
         text("Title", "Options", [0, 1.75], 40),
         text("VolumeLabel", "Volume", [-2.2, 0.9], 30),
         # The track's picture starts at its left end; the knob runs about the track's middle.
-        {"name": "Track", "position": [0.6, 0.9],
-         "children": [{"name": "Bar", "position": [-1.7, 0], "components": [
+        {"name": "Track", "position": [0.6, 0.9], "scale": [round(1 / k, 4), round(1 / k, 4)],
+         "children": [{"name": "Bar", "position": [round(-1.7 * k, 3), 0], "components": [
              {"type": "SpriteRenderer", "sprite": "ui/slider_track", "sortingLayer": "UI",
-              "sortingOrder": 13, "size": [3.4, 0.16]}]},
-                      {"name": "Knob", "layer": "UI", "position": [1.6, 0], "components": [
+              "sortingOrder": 13, "size": [round(3.4 * k, 3), round(0.16 * k, 3)]}]},
+                      {"name": "Knob", "layer": "UI", "position": [round(1.6 * k, 3), 0],
+                       "scale": [k, k], "components": [
              {"type": "SpriteRenderer", "sprite": "ui/slider_knob", "sortingLayer": "UI",
               "sortingOrder": 14},
              {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
@@ -95,7 +111,7 @@ def options():
             {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6},
             {"type": "LanguageText"}, {"type": "LanguageBtn"}]},
         button("Apply", "OptionApply", "Apply", [0, -1.85], CorrelationObject="UI/Options"),
-    ], active=False, order=8)
+    ], active=False, order=8), OPTIONS_SCALE)
 
 
 def scene():
@@ -105,13 +121,13 @@ def scene():
         {"name": "Logo", "position": [0, 2.45], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
              "sortingOrder": 4}]},
-        panel("MenuPanel", [-3.3, -0.9], [4.2, 4.2], [
+        adapt(panel("MenuPanel", [-3.5, -0.9], [4.2, 4.2], [
             button("Start", "Start", "Start", [0, 1.45]),
             button("Continue", "Continue", "Continue", [0, 0.75]),
             button("Option", "Option", "Options", [0, 0.05], CorrelationObject="UI/Options"),
             button("Help", "Help", "Help", [0, -0.65], CorrelationObject="UI/UI_Book"),
             button("Exit", "Exit", "Exit", [0, -1.35]),
-        ]),
+        ]), 0.85),
         options(),
         {"name": "UI_Book", "layer": "UI", "active": False, "position": [0, -0.2], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/panel_light", "sortingLayer": "UI",
@@ -193,7 +209,8 @@ def statistics():
         "comment": "The end of a run: its five numbers. Written by tools/menugen/menugen.py.",
         "entities": [
             {"name": "GameControl", "components": [
-                {"type": "GameControl", "_IsPeaceful": True}, {"type": "_Const"}]},
+                {"type": "GameControl", "_IsPeaceful": True}, {"type": "_Const"},
+                {"type": "GameSetting"}, {"type": "FontControl"}]},
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 3.6}]},
             {"name": "Numbers", "components": [stats]},

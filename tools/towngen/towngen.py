@@ -467,7 +467,7 @@ def level_scene(p, level):
 
 # The minimap, in the interface's units (the interface camera shows 7.2 units from top to
 # bottom): a square in the lower left corner of the screen.
-MAP_CENTRE = (-5.0, -2.25)
+MAP_CENTRE = (-4.7, -2.25)  # slides in on narrower screens and still fits at 900 x 700
 MAP_SIDE = 2.2
 # Building colours on the map, in the order of the kinds: not enterable, houses, hospital,
 # police, gun shop, school, restaurant, shop.
