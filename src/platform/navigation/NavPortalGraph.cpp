@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
-#include <cstdio>
 
 namespace sg::navsearch {
 
@@ -75,11 +74,10 @@ void PortalGraph::spread(Spread& s, std::uint32_t cluster, int& work) const {
     }
 }
 
-void PortalGraph::trace(const Spread& s, std::uint32_t p, bool withSeed,
-                        std::vector<std::uint32_t>& out) {
+void PortalGraph::trace(const Spread& s, std::uint32_t p, std::vector<std::uint32_t>& out) const {
     out.clear();
     for (std::uint32_t k = p; k != kNone; k = s.pred[k])
-        if (s.pred[k] != kNone || withSeed) out.push_back(s.via[k]);
+        if (s.pred[k] != kNone) out.push_back(s.via[k]);
     std::reverse(out.begin(), out.end());
 }
 
@@ -124,6 +122,25 @@ const PortalGraph::Row& PortalGraph::row(std::uint32_t border, int& work) {
     return r;
 }
 
+std::uint32_t PortalGraph::localPortal(std::uint32_t c, std::uint32_t portal) const {
+    const auto* begin = clusterPortals_.data() + clusterPortalFirst_[c];
+    const auto* end = clusterPortals_.data() + clusterPortalFirst_[c + 1];
+    return std::uint32_t(std::lower_bound(begin, end, portal) - begin);
+}
+
+void PortalGraph::leg(std::uint32_t poly, std::uint32_t c, std::uint32_t local, std::uint32_t slot,
+                      std::vector<std::uint32_t>& out) const {
+    out.clear();
+    out.push_back(poly);
+    const std::uint32_t slots = clusterFirst_[c + 1] - clusterFirst_[c];
+    for (std::uint32_t k = local;;) {
+        const Way& w = table_[tableFirst_[c] + k * slots + slot];
+        if (w.pred == kNone) break; // the border portal itself
+        out.push_back(w.via);
+        k = w.pred;
+    }
+}
+
 void PortalGraph::rebuild(const PolySearch& polys, int clusterTiles) {
     polys_ = &polys;
     portals_.clear();
@@ -141,7 +158,8 @@ void PortalGraph::rebuild(const PolySearch& polys, int clusterTiles) {
         const dtPoly* poly = nullptr;
         nav->getTileAndPolyByRefUnsafe(polys.ref(i), &tile, &poly);
         const auto floorDiv = [&](int v) {
-            return std::int32_t(v >= 0 ? v / clusterTiles : -((-v + clusterTiles - 1) / clusterTiles));
+            return std::int32_t(v >= 0 ? v / clusterTiles
+                                       : -((-v + clusterTiles - 1) / clusterTiles));
         };
         at[i] = {floorDiv(tile->header->x), floorDiv(tile->header->y)};
     }
@@ -156,7 +174,8 @@ void PortalGraph::rebuild(const PolySearch& polys, int clusterTiles) {
     }
     cluster_.resize(n);
     for (std::uint32_t i = 0; i < n; ++i)
-        cluster_[i] = std::uint32_t(std::lower_bound(keys.begin(), keys.end(), at[i]) - keys.begin());
+        cluster_[i] =
+            std::uint32_t(std::lower_bound(keys.begin(), keys.end(), at[i]) - keys.begin());
 
     // One portal per pair of neighbours, at the middle of the edge the lower one sees.
     for (std::uint32_t i = 0; i < n; ++i)
@@ -205,9 +224,27 @@ void PortalGraph::rebuild(const PolySearch& polys, int clusterTiles) {
         clusterFirst_.push_back(std::uint32_t(clusterBorders_.size()));
     }
 
-    // The ways between the borders of each cluster.
+    // The portals of each cluster's polygons, in order, and room for the ways from each of them
+    // to each border of the cluster.
+    std::vector<std::vector<std::uint32_t>> touching(clusters);
+    for (std::uint32_t p = 0; p < portals_.size(); ++p) {
+        const std::uint32_t ca = cluster_[portals_[p].a], cb = cluster_[portals_[p].b];
+        touching[ca].push_back(p);
+        if (cb != ca) touching[cb].push_back(p);
+    }
+    clusterPortalFirst_.assign(1, 0);
+    clusterPortals_.clear();
+    tableFirst_.assign(1, 0);
+    for (std::uint32_t c = 0; c < clusters; ++c) {
+        clusterPortals_.insert(clusterPortals_.end(), touching[c].begin(), touching[c].end());
+        clusterPortalFirst_.push_back(std::uint32_t(clusterPortals_.size()));
+        tableFirst_.push_back(tableFirst_.back() + std::uint32_t(touching[c].size()) *
+                                                       (clusterFirst_[c + 1] - clusterFirst_[c]));
+    }
+    table_.assign(tableFirst_.back(), {kInf, kNone, kNone});
+
+    // The ways between the borders of each cluster, and from its portals to its borders.
     fore_.reset(portals_.size());
-    back_.reset(portals_.size());
     struct Found {
         std::uint32_t from;
         Edge edge;
@@ -222,14 +259,24 @@ void PortalGraph::rebuild(const PolySearch& polys, int clusterTiles) {
             // Into the cluster only: the seed came from the polygon outside.
             fore_.offer(p, 0, kNone, cluster_[pp.a] == c ? pp.b : pp.a);
             spread(fore_, c, work);
+            const std::uint32_t slots = clusterFirst_[c + 1] - clusterFirst_[c];
+            const std::uint32_t* cp = clusterPortals_.data() + clusterPortalFirst_[c];
+            const std::uint32_t count = clusterPortalFirst_[c + 1] - clusterPortalFirst_[c];
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (!fore_.reached(cp[i])) continue;
+                const std::uint32_t pred = fore_.pred[cp[i]];
+                table_[tableFirst_[c] + i * slots + (k - clusterFirst_[c])] = {
+                    fore_.dist[cp[i]], pred == kNone ? kNone : localPortal(c, pred),
+                    fore_.via[cp[i]]};
+            }
             for (std::uint32_t j = clusterFirst_[c]; j < clusterFirst_[c + 1]; ++j) {
                 const std::uint32_t t = clusterBorders_[j];
                 if (t == b || !fore_.reached(borders_[t])) continue;
-                trace(fore_, borders_[t], false, scratch_);
+                trace(fore_, borders_[t], scratch_);
                 const std::uint32_t begin = std::uint32_t(edgePolys_.size());
                 edgePolys_.insert(edgePolys_.end(), scratch_.begin(), scratch_.end());
-                found.push_back({b, {t, fore_.dist[borders_[t]], begin,
-                                     std::uint32_t(edgePolys_.size())}});
+                found.push_back(
+                    {b, {t, fore_.dist[borders_[t]], begin, std::uint32_t(edgePolys_.size())}});
             }
         }
     }
@@ -250,7 +297,6 @@ void PortalGraph::rebuild(const PolySearch& polys, int clusterTiles) {
     rowOf_.assign(borders_.size(), kNone);
     rows_.clear();
     closed_.assign(borders_.size(), 0);
-    fprintf(stderr, "DBG polys %u portals %zu borders %zu edges %zu clusters %zu buildwork %d\n", n, portals_.size(), borders_.size(), edges_.size(), clusters, work);
 }
 
 bool PortalGraph::find(dtPolyRef from, dtPolyRef to, const float* fromPos, const float* toPos,
@@ -260,42 +306,46 @@ bool PortalGraph::find(dtPolyRef from, dtPolyRef to, const float* fromPos, const
     const std::int64_t s = polys_->node(from), e = polys_->node(to);
     if (s < 0 || e < 0) return false;
     const std::uint32_t cs = cluster_[std::size_t(s)], ce = cluster_[std::size_t(e)];
-    if (std::abs(clusterX_[cs] - clusterX_[ce]) <= 1 && std::abs(clusterY_[cs] - clusterY_[ce]) <= 1)
+    if (std::abs(clusterX_[cs] - clusterX_[ce]) <= 1 &&
+        std::abs(clusterY_[cs] - clusterY_[ce]) <= 1)
         return false;
     const float sx = fromPos[0], sy = fromPos[2], ex = toPos[0], ey = toPos[2];
 
-    // From the start to its cluster's border, and from the goal to its own.
-    const auto seed = [&](Spread& sp, std::uint32_t poly, float x, float y) {
-        sp.begin();
+    // From the start to each border of its cluster, and from each border of the goal's to the
+    // goal: through the best portal of the end's polygon, from the tables.
+    const auto lead = [&](std::uint32_t poly, std::uint32_t c, float x, float y,
+                          std::vector<Lead>& out) {
+        const std::uint32_t slots = clusterFirst_[c + 1] - clusterFirst_[c];
+        out.assign(slots, {kInf, kNone});
         for (std::uint32_t k = polyFirst_[poly]; k < polyFirst_[poly + 1]; ++k) {
             const Portal& q = portals_[polyPortals_[k]];
-            sp.offer(polyPortals_[k], dist(x, y, q.x, q.y), kNone, poly);
+            const std::uint32_t local = localPortal(c, polyPortals_[k]);
+            const float d = dist(x, y, q.x, q.y);
+            const Way* ways = &table_[tableFirst_[c] + local * slots];
+            for (std::uint32_t slot = 0; slot < slots; ++slot)
+                if (d + ways[slot].dist < out[slot].dist) out[slot] = {d + ways[slot].dist, local};
         }
+        work += int(polyFirst_[poly + 1] - polyFirst_[poly]);
     };
-    seed(fore_, std::uint32_t(s), sx, sy);
-    spread(fore_, cs, work);
-    seed(back_, std::uint32_t(e), ex, ey);
-    spread(back_, ce, work);
-    static long calls = 0, sw = 0, aw = 0, plen = 0; ++calls; sw += work;
-    if (calls % 20000 == 0) fprintf(stderr, "DBG spreadwork %ld abstract %ld corridor %ld\n", sw / calls, aw / calls, plen / calls);
-    struct Acc { long& aw; long& pl; int& w; std::vector<dtPolyRef>& o; int w0; ~Acc() { aw += w - w0; pl += long(o.size()); } } acc{aw, plen, work, out, work};
+    lead(std::uint32_t(s), cs, sx, sy, foreLead_);
+    lead(std::uint32_t(e), ce, ex, ey, backLead_);
 
     float best = kInf;
-    std::uint32_t first = kNone, last = kNone;
+    std::uint32_t first = kNone, last = kNone, firstSlot = 0, lastSlot = 0;
     for (std::uint32_t k = clusterFirst_[cs]; k < clusterFirst_[cs + 1]; ++k) {
+        const float f = foreLead_[k - clusterFirst_[cs]].dist;
+        if (!(f < best)) continue;
         const std::uint32_t b = clusterBorders_[k];
-        if (!fore_.reached(borders_[b])) continue;
-        const float lead = fore_.dist[borders_[b]];
-        if (!(lead < best)) continue;
         const Row& r = row(b, work);
         for (std::uint32_t j = clusterFirst_[ce]; j < clusterFirst_[ce + 1]; ++j) {
             const std::uint32_t t = clusterBorders_[j];
-            if (!back_.reached(borders_[t])) continue;
-            const float total = lead + r.dist[t] + back_.dist[borders_[t]];
+            const float total = f + r.dist[t] + backLead_[j - clusterFirst_[ce]].dist;
             if (total < best) {
                 best = total;
                 first = b;
                 last = t;
+                firstSlot = k - clusterFirst_[cs];
+                lastSlot = j - clusterFirst_[ce];
             }
         }
     }
@@ -307,12 +357,12 @@ bool PortalGraph::find(dtPolyRef from, dtPolyRef to, const float* fromPos, const
     legs_.clear();
     for (std::uint32_t b = last; r.via[b] != kNone; b = edgeFrom_[r.via[b]])
         legs_.push_back(r.via[b]);
-    trace(fore_, borders_[first], true, path);
+    leg(std::uint32_t(s), cs, foreLead_[firstSlot].portal, firstSlot, path);
     for (std::size_t i = legs_.size(); i-- > 0;) {
         const Edge& ed = edges_[legs_[i]];
         path.insert(path.end(), edgePolys_.begin() + ed.pathBegin, edgePolys_.begin() + ed.pathEnd);
     }
-    trace(back_, borders_[last], true, scratch_);
+    leg(std::uint32_t(e), ce, backLead_[lastSlot].portal, lastSlot, scratch_);
     path.insert(path.end(), scratch_.rbegin(), scratch_.rend());
     // Legs that meet inside one polygon, or go into a polygon and back out the way they came
     // (equal costs may do that): cut every loop, so the corridor crosses each polygon once.

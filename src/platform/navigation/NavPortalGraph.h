@@ -72,7 +72,26 @@ class PortalGraph {
     std::vector<Edge> edges_;
     std::vector<std::uint32_t> edgePolys_;
 
-    Spread fore_, back_;
+    // The ways from the portals of each cluster's polygons to each border of the cluster, by
+    // cluster, portal and border: for the legs of a request at either end.
+    struct Way {
+        float dist;
+        std::uint32_t pred; // the next portal towards the border (local), kNone at the border
+        std::uint32_t via;  // the polygon crossed to get there
+    };
+    std::vector<std::uint32_t> clusterPortalFirst_, clusterPortals_; // sorted by cluster
+    std::vector<std::uint32_t> tableFirst_;
+    std::vector<Way> table_;
+    struct Lead {
+        float dist;
+        std::uint32_t portal; // local: the end polygon's portal the way leaves by
+    };
+    std::vector<Lead> foreLead_, backLead_;
+    std::uint32_t localPortal(std::uint32_t cluster, std::uint32_t portal) const;
+    // The polygons from the end polygon to the border in `slot`, leaving by portal `local`.
+    void leg(std::uint32_t poly, std::uint32_t cluster, std::uint32_t local, std::uint32_t slot,
+             std::vector<std::uint32_t>& out) const;
+    Spread fore_;
     // The shortest ways from one border portal to every other across the graph, found the first
     // time a request starts next to it and kept until the mesh changes: a request then only
     // adds its two legs to the rows of its start's borders.
@@ -95,9 +114,8 @@ class PortalGraph {
     std::uint32_t seenSearch_ = 0;
 
     void spread(Spread& s, std::uint32_t cluster, int& work) const;
-    // The polygons crossed on the way to portal p, seed first; the seed's own polygon too when
-    // withSeed.
-    void trace(const Spread& s, std::uint32_t p, bool withSeed, std::vector<std::uint32_t>& out);
+    // The polygons crossed on the way to portal p, seed first (the seed's own one left out).
+    void trace(const Spread& s, std::uint32_t p, std::vector<std::uint32_t>& out) const;
 };
 
 } // namespace sg::navsearch
