@@ -37,6 +37,8 @@ NavMap& level0() {
     NavMapConfig c = unlimited();
     // SG_PATH_HEURISTIC=1.2 measures a weighted search (NavMapConfig::pathHeuristicScale).
     if (const char* h = std::getenv("SG_PATH_HEURISTIC")) c.pathHeuristicScale = std::stof(h);
+    // SG_PATH_CLUSTER=0 searches polygon by polygon (NavMapConfig::pathClusterTiles).
+    if (const char* t = std::getenv("SG_PATH_CLUSTER")) c.pathClusterTiles = std::stoi(t);
     static const auto map = b::buildMap(b::level0Inputs(), c);
     return *map;
 }

@@ -376,6 +376,7 @@ TEST(NavMap, RequestsFromCallbacksAndCancelledRequests) {
 TEST(NavMap, LongSearchesSpreadOverFramesWithinTheIterationBudget) {
     NavMapConfig cfg;
     cfg.maxIterationsPerFrame = 4;
+    cfg.pathClusterTiles = 0; // the polygon search, which runs in slices
     // A comb of walls forces a winding path over many polygons.
     NavMap map(cfg, {rect(0, 0, 30, 10)});
     for (int i = 0; i < 6; ++i) {

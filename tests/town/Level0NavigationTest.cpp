@@ -97,9 +97,11 @@ TEST_F(Level0Map, PathsOfTheCopiedGraphAreDetoursAndTheWeightedOnesHardlyLonger)
     const auto ref = reference();
     NavMapConfig same;
     same.pathHeuristicScale = 0.999f;
+    same.pathClusterTiles = 0; // the polygon search alone
     const auto copy = build(same);
     NavMapConfig weigh;
     weigh.pathHeuristicScale = 1.2f;
+    weigh.pathClusterTiles = 0;
     const auto weighted = build(weigh);
     for (bool shortOnes : {false, true}) {
         SCOPED_TRACE(shortOnes ? "5 to 30 units" : "across the map");

@@ -68,6 +68,10 @@ struct NavMapConfig {
     // Searches with Detour's own A* instead of the map's copy of the polygon graph (the same
     // search, slower): the reference the tests and benchmarks compare paths against.
     bool searchWithDetour = false;
+    // Requests between clusters of this many tiles a side that do not touch are searched on a
+    // graph of the portals between clusters, built at the first search after the mesh changed
+    // (navigation/NavPortalGraph.h); 0 searches every request polygon by polygon.
+    int pathClusterTiles = 4;
     // Search node pool and the longest path kept, in polygons.
     int maxSearchNodes = 4096;
     int maxPathPolys = 1024;

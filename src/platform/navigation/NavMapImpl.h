@@ -9,6 +9,7 @@
 #include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMapDetour.h"
 #include "platform/navigation/NavMapSearch.h"
+#include "platform/navigation/NavPortalGraph.h"
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -184,6 +185,9 @@ struct NavMap::Impl {
     double totalMicros = 0;
     navsearch::PolySearch graph; // the polygon graph as of graphVersion
     std::uint64_t graphVersion = ~std::uint64_t(0);
+    navsearch::PortalGraph portals; // over graph, as of graphVersion
+    bool portalFound = false;       // the front request's corridor is in graphPath already
+    int portalWork = 0;
     std::vector<dtPolyRef> pathBuf, graphPath;
     std::vector<float> straightBuf;
 

@@ -47,8 +47,12 @@ bool NavMap::Impl::startSearch() {
             pathQuery->initSlicedFindPath(sRef, eRef, s.data(), e.data(), &filter, 0));
     if (graphVersion != meshVersion) {
         graph.rebuild(*nav, kWalkableFlag);
+        if (cfg.pathClusterTiles > 0) portals.rebuild(graph, cfg.pathClusterTiles);
         graphVersion = meshVersion;
     }
+    portalFound = cfg.pathClusterTiles > 0 &&
+                  portals.find(sRef, eRef, s.data(), e.data(), graphPath, portalWork);
+    if (portalFound) return true;
     return graph.start(sRef, eRef, s.data(), e.data(), cfg.pathHeuristicScale,
                        std::max(cfg.maxSearchNodes, 64)) != navsearch::Step::Failed;
 }
@@ -60,6 +64,11 @@ bool NavMap::Impl::searchOn(int& iterations, bool& failed) {
         iterations -= std::max(done, 1);
         failed = dtStatusFailed(status);
         return !dtStatusInProgress(status);
+    }
+    if (portalFound) { // searched whole when it started
+        iterations -= std::max(portalWork, 1);
+        failed = false;
+        return true;
     }
     const navsearch::Step step = graph.update(iterations, done);
     iterations -= std::max(done, 1);
@@ -77,7 +86,12 @@ int NavMap::Impl::searchPath(bool& truncated) {
         truncated = dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
         return n;
     }
-    truncated = !graph.path(graphPath, pathBuf.size());
+    if (portalFound) {
+        truncated = graphPath.size() > pathBuf.size();
+        if (truncated) graphPath.resize(pathBuf.size());
+    } else {
+        truncated = !graph.path(graphPath, pathBuf.size());
+    }
     std::copy(graphPath.begin(), graphPath.end(), pathBuf.begin());
     return int(graphPath.size());
 }

@@ -35,11 +35,19 @@ class PolySearch {
     // path does not fit `max` (the start of the path is kept then).
     bool path(std::vector<dtPolyRef>& out, std::size_t max) const;
 
-  private:
+    // The copied graph, for the portal graph built over it (NavPortalGraph).
     struct Neighbour {
         std::uint32_t node;
         float x, y; // middle of the shared edge
     };
+    std::uint32_t nodeCount() const { return std::uint32_t(refs_.size()); }
+    dtPolyRef ref(std::uint32_t n) const { return refs_[n]; }
+    std::int64_t node(dtPolyRef ref) const { return nodeOf(ref); }
+    const Neighbour* linksBegin(std::uint32_t n) const { return links_.data() + first_[n]; }
+    const Neighbour* linksEnd(std::uint32_t n) const { return links_.data() + first_[n + 1]; }
+    const dtNavMesh* mesh() const { return nav_; }
+
+  private:
     std::vector<dtPolyRef> refs_;
     std::vector<std::uint32_t> first_; // neighbours of node i: first_[i] .. first_[i + 1]
     std::vector<Neighbour> links_;
