@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -119,6 +120,8 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         {"--level 0 --frames x", 2, "--frames"},
         {"--level 0 --frames 1 --fps 0", 2, "--fps"},
         {"--level 0 --frames 1 --fps 5000", 2, "--fps"},
+        {"--level 0 --frames 1 --window 100x5", 2, "--window"},
+        {"--level 0 --frames 1 --window 1280by720", 2, "--window"},
         {"--level 0 --frames 1 --set nonsense", 2, "nonsense"},
         {"--level 0 --frames 1 --input '" + (dir / "bad.txt").string() + "'", 2, "line 4"},
         {"--level 0 --frames 1 --set \"Ghost:SurvivorGroup.Food=1\"", 3, "Ghost"},
@@ -227,11 +230,29 @@ TEST_F(Runner, TheSplashLeadsThroughTheMenuAndTheStoryIntoLevelZero) {
     ASSERT_EQ(menu.status, 0) << menu.output;
     EXPECT_EQ(menu.report["scene"], "MainScene");
     EXPECT_TRUE(menu.report["is_peaceful"]);
+    EXPECT_EQ(menu.report["panels"], nlohmann::json::parse(R"(["MenuPanel"])"));
+    std::map<std::string, bool> forbidden;
+    for (const auto& b : menu.report["buttons"])
+        forbidden[b["type"].get<std::string>()] = b["forbidden"].get<bool>();
+    EXPECT_TRUE(forbidden["Continue"]); // a fresh data folder holds no run
+    EXPECT_FALSE(forbidden["Start"]);
+    // No choice made: every text shows its Chinese wording, none is empty.
+    EXPECT_EQ(menu.report["language"], "CN");
+    std::vector<std::string> texts;
+    for (const auto& t : menu.report["texts"])
+        texts.push_back(t["text"]);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"\u5f00\u59cb\u6e38\u620f", "\u7ee7\u7eed\u6e38\u620f",
+                                        "\u8bbe\u7f6e", "\u5e2e\u52a9", "\u9000\u51fa"}));
+
     writeFile(dir / "start.txt", "3.5 press UI/MenuPanel/Start\n6 key Escape\n");
     Outcome game = run("--seconds 9 --seed 1 --input '" + (dir / "start.txt").string() + "'");
     ASSERT_EQ(game.status, 0) << game.output;
     EXPECT_EQ(game.report["scene"], "Level_0");
     EXPECT_FALSE(game.report["is_peaceful"]);
+    EXPECT_EQ(game.report["scenes"],
+              nlohmann::json::parse(R"(["Splash","MainScene","Story","Level_0"])"));
+    EXPECT_EQ(game.report["adverts"], nlohmann::json::parse(R"(["ShowStartGame"])"));
 }
 
 TEST_F(Runner, MainMenuReadsTheSavedLevel) {
