@@ -2,6 +2,7 @@
 
 #include "flow/CursorMode.h"
 #include "flow/GameControl.h"
+#include "flow/GroupFigures.h"
 #include "persistence/SaveStore.h"
 #include "platform/Scene.h"
 #include "presentation/DateFromGame.h"
@@ -34,6 +35,16 @@ std::string LevelStart::PrepareContinue() {
     // After the last level only the end page is left; it leads to the statistics.
     if (level >= GameControl::MaxLevel) {
         Prepare(level, false, false);
+        // The run ended in an earlier process: the statistics page after the end page shows it
+        // from the group saved at the last exit, not from this process's empty counters.
+        const auto g = SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup");
+        if (!g.SurvivorGroup.empty()) {
+            DateFromGame::Day = g.Day;
+            GroupFigures::SurvivorCount = int32_t(g.SurvivorGroup.size());
+            GroupFigures::DeathCount = g.DeathCount;
+            GroupFigures::KillZombieCount = g.KillZombieCount;
+            GroupFigures::KillBossCount = g.KillBossCount;
+        }
         return "Story";
     }
     // Level 1 is saved both by a real level exit (with the group) and by the restart after

@@ -1,5 +1,7 @@
 #include "GameFixture.h"
 
+#include "flow/GroupFigures.h"
+
 #include "combat/Health.h"
 #include "flow/Exit.h"
 #include "flow/GameControl.h"
@@ -326,8 +328,28 @@ TEST_F(LevelSaveTest, ContinueStartsTheSavedLevel) {
         EXPECT_EQ(LevelStart::PrepareContinue(), c.scene);
         EXPECT_EQ(GameControl::Level, c.level);
         EXPECT_EQ(GameControl::Level_initial, c.initial);
-        EXPECT_EQ(DateFromGame::Day, 1);
+        if (c.level < 5) {
+            EXPECT_EQ(DateFromGame::Day, 1); // level 5: the saved day (below)
+        }
     }
+    // After the last level the statistics come from the saved group: the run may have ended
+    // in another process.
+    resetRunState();
+    Save_GameControl done{5};
+    SaveStore::Save(&done, "GameControl");
+    Save_SurvivorGroupInfo g;
+    g.SurvivorGroup.resize(4);
+    g.Day = 12;
+    g.DeathCount = 3;
+    g.KillZombieCount = 410;
+    g.KillBossCount = 2;
+    SaveStore::Save(&g, "SurvivorGroup");
+    EXPECT_EQ(LevelStart::PrepareContinue(), "Story");
+    EXPECT_EQ(DateFromGame::Day, 12);
+    EXPECT_EQ(GroupFigures::SurvivorCount, 4);
+    EXPECT_EQ(GroupFigures::DeathCount, 3);
+    EXPECT_EQ(GroupFigures::KillZombieCount, 410);
+    EXPECT_EQ(GroupFigures::KillBossCount, 2);
     // A new run at level 0 forgets the saved one.
     LevelStart::Prepare(0, true, true);
     EXPECT_FALSE(SaveStore::Peek<Save_GameControl>("GameControl"));
