@@ -1,6 +1,8 @@
 // One frame of the horde benchmark scenes: fifty ranged survivors on level 0's plaza and a
 // ring of 1,000 or 10,000 zombies closing in (content/scenes/Bench_Horde_*.json, written by
-// tools/hordegen). The scene first runs for a few seconds so that the packs are on the move.
+// tools/hordegen), or (argument 0) level 0 with its spawner making the horde and two
+// abominations throwing out packs. The scene first runs for a few seconds so that the packs
+// are on the move.
 #include "game/GameTypes.h"
 #include "platform/Content.h"
 #include "platform/Engine.h"
@@ -27,7 +29,9 @@ void BM_HordeFrame(benchmark::State& state) {
     sg::Random::seed(1);
     sg::Content::setRoot(SG_CONTENT_DIR);
     sg::Content::clearCache();
-    const std::string scene = state.range(0) == 1000 ? "Bench_Horde_1k" : "Bench_Horde_10k";
+    const std::string scene = state.range(0) == 0      ? "Bench_Horde_Spawner"
+                              : state.range(0) == 1000 ? "Bench_Horde_1k"
+                                                       : "Bench_Horde_10k";
     sg::Scene::current().loadSceneNow(scene);
     for (int i = 0; i < 60 * 4; ++i)
         frame();
@@ -36,7 +40,12 @@ void BM_HordeFrame(benchmark::State& state) {
     state.counters["entities"] = double(sg::Scene::current().entityCount());
     sg::Engine::reset();
 }
-BENCHMARK(BM_HordeFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_HordeFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 
 } // namespace
 

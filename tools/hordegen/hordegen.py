@@ -8,7 +8,12 @@ Output: content/scenes/Bench_Horde_1k.json, _10k.json and _20k.json. Everything
 but the group and the zombies (the town, the run controller, the camera, the interface) is
 copied from content/scenes/Level_0.json; its spawner is kept but switched off, so that its
 distances are still published while no pack or boss is added. Pack positions come from a fixed
-seed, so the same script always writes the same files. Standard library only.
+seed, so the same script always writes the same files.
+
+Bench_Horde_Spawner.json loads the game as a player meets it: level 0's town with its street
+packs, wild survivors and spawner, the spawner making a pack every frame until 1,000 zombies
+are counted, and two abominations that keep throwing out emitter packs (their ceiling raised
+above the spawner's). Standard library only.
 """
 import json
 import math
@@ -120,6 +125,45 @@ def scene(level, zombies):
             "entities": ents}
 
 
+SPAWNER_LIMIT = 1000  # live zombies the spawner keeps the horde at
+BOSSES = [(-11.5, 69.0), (11.5, 46.0)]  # on the streets round the plaza
+
+
+def spawner_scene(level):
+    ents = []
+    for e in level["entities"]:
+        name = e.get("name", "")
+        if name == "BGM":
+            continue
+        if name == "SurvivorGroup":
+            ents.append(group(e))
+            continue
+        e = json.loads(json.dumps(e))
+        if name == "ZombieCreator":
+            for c in e.get("components", []):
+                if c.get("type") == "ZombieCreator":
+                    # One pack a frame, in one spell that outlasts any run.
+                    c.update({"ZombieCount_Show": SPAWNER_LIMIT, "ResultTime": 0,
+                              "A_ActivateCreat": True, "CreatTime": [100000, 100000],
+                              "CreatWaitingTime": [0, 0]})
+        for c in e.get("components", []):
+            if c.get("type") == "SimulationDetail":
+                c["FarInterval"] = 4
+        if e.get("tag") == "MainCamera":
+            p = e.get("position", [0, 0, -10])
+            e["position"] = [CENTRE[0], CENTRE[1], p[2] if len(p) > 2 else -10]
+        ents.append(e)
+    for i, (x, y) in enumerate(BOSSES):
+        ents.append({"template": "Boss_Abomination", "name": f"Boss_{i}", "position": [x, y],
+                     "set": {"BossAbility.EmitWhileBelow": SPAWNER_LIMIT + 200,
+                             "Health.MaxHealth": 1000000}})
+    return {"comment": f"Benchmark: level 0 as a player meets it, its spawner keeping "
+                       f"{SPAWNER_LIMIT} zombies against {SURVIVORS} ranged survivors and "
+                       f"{len(BOSSES)} abominations throwing out packs. Written by "
+                       "tools/hordegen/hordegen.py.",
+            "entities": ents}
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
@@ -130,6 +174,9 @@ def main():
         with open(path, "w") as f:
             json.dump(scene(level, n), f, indent=1)
             f.write("\n")
+    with open(os.path.join(content, "scenes", "Bench_Horde_Spawner.json"), "w") as f:
+        json.dump(spawner_scene(level), f, indent=1)
+        f.write("\n")
 
 
 if __name__ == "__main__":

@@ -434,7 +434,10 @@ def level_scene(p, level):
                 {"template": p.name, "name": "Town",
                  "set": {"Minimap/Pin:MapPin.Target": "CameraTarget_Outdoor"}},
                 {"template": "Level_GameControl", "name": "GameControl",
-                 "set": {"GameControl.GameMenu": "UI/GameMenu", "GameControl.UI_Book": "UI/UI_Book"}},
+                 "set": {"GameControl.GameMenu": "UI/GameMenu", "GameControl.UI_Book": "UI/UI_Book",
+                         # Far roles at a quarter of the frames: over 720 and 1,800 s the loot
+                         # walk ends within the spread of the seeds (docs/balance.md).
+                         "SimulationDetail.FarInterval": 4}},
                 # The timed advert outlives the scene: on an entity of its own, so the run
                 # controller above is replaced with the scene like everything else.
                 {"name": "TimeGame", "components": [{"type": "TimeGame", "TargetTime": 300}]},
