@@ -5,6 +5,7 @@
 #include "platform/navigation/NavMap.h"
 
 #include "platform/base/Log.h"
+#include "platform/navigation/FlatGround.h"
 #include "platform/navigation/FlatPolygon.h"
 #include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMapDetour.h"
@@ -171,6 +172,8 @@ struct NavMap::Impl {
 
     // The polygons of the first open tile Recast built (see isOpen()).
     std::unique_ptr<OwnedPolys> openTile;
+    // The top of the ground's spans in every height field, once Recast has rasterised one.
+    int groundTop = -1;
 
     std::deque<Request> queue;
     PathRequestId nextRequestId = 1;
@@ -327,20 +330,41 @@ struct NavMap::Impl {
         rc.bmax[1] = kSlabTop;
         rc.bmax[2] = fb.maxY;
 
-        std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-        if (!solid ||
-            !rcCreateHeightfield(&ctx, *solid, rc.width, rc.height, rc.bmin, rc.bmax, rc.cs, rc.ch))
-            return failed(key, "height field");
-        const std::vector<unsigned char> triAreas(tris.size() / 3, RC_WALKABLE_AREA);
-        if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(),
-                                  triAreas.data(), int(triAreas.size()), *solid, rc.walkableClimb))
-            return failed(key, "rasterisation");
-
         std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-        if (!chf ||
-            !rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *solid, *chf))
-            return failed(key, "compact height field");
-        solid.reset();
+        if (!chf) return failed(key, "compact height field");
+        const bool flat = cfg.flatGroundWithoutRecast;
+        flatground::Ground ground;
+        bool compacted = false;
+        if (flat && groundTop >= 0 && fieldInsideOneArea(fb)) {
+            // Every cell of the field is ground, at the height Recast gives all ground.
+            ground.width = rc.width;
+            ground.height = rc.height;
+            ground.area.assign(std::size_t(rc.width) * std::size_t(rc.height), RC_WALKABLE_AREA);
+            ground.top = groundTop;
+            compacted = flatground::buildCompact(ground, rc.walkableHeight, rc.walkableClimb,
+                                                 rc.bmin, rc.bmax, rc.cs, rc.ch, *chf);
+            if (!compacted) return failed(key, "compact height field");
+        }
+        if (!compacted) {
+            std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+            if (!solid || !rcCreateHeightfield(&ctx, *solid, rc.width, rc.height, rc.bmin, rc.bmax,
+                                               rc.cs, rc.ch))
+                return failed(key, "height field");
+            const std::vector<unsigned char> triAreas(tris.size() / 3, RC_WALKABLE_AREA);
+            if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(),
+                                      triAreas.data(), int(triAreas.size()), *solid,
+                                      rc.walkableClimb))
+                return failed(key, "rasterisation");
+            if (flat && flatground::fromHeightfield(*solid, ground)) {
+                if (ground.top >= 0) groundTop = ground.top;
+                compacted = flatground::buildCompact(ground, rc.walkableHeight, rc.walkableClimb,
+                                                     rc.bmin, rc.bmax, rc.cs, rc.ch, *chf);
+                if (!compacted) return failed(key, "compact height field");
+            } else if (!rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *solid,
+                                                  *chf)) {
+                return failed(key, "compact height field");
+            }
+        }
 
         // Obstacles become holes before erosion, so erosion grows them by the agent radius
         // just as it pulls the outline edges in.
@@ -355,7 +379,9 @@ struct NavMap::Impl {
                                      RC_NULL_AREA, *chf);
             }
         }
-        if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return failed(key, "erosion");
+        if (!(compacted ? flatground::erode(rc.walkableRadius, *chf)
+                        : rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)))
+            return failed(key, "erosion");
         if (!rcBuildLayerRegions(&ctx, *chf, rc.borderSize, rc.minRegionArea))
             return failed(key, "regions");
 
@@ -419,6 +445,19 @@ struct NavMap::Impl {
             if (o.enabled && o.hasShape() && o.bounds.overlaps(near)) return false;
         for (const auto& [id, area] : areas)
             if (boxInside(area.cleaned, near)) return true;
+        return false;
+    }
+
+    // Whether the tile's height field and a cell around it lie inside one walkable outline:
+    // Recast then puts ground in every cell, whatever the obstacles.
+    bool fieldInsideOneArea(const Bounds& fieldBounds) const {
+        Bounds near = fieldBounds;
+        near.minX -= cfg.cellSize;
+        near.minY -= cfg.cellSize;
+        near.maxX += cfg.cellSize;
+        near.maxY += cfg.cellSize;
+        for (const auto& [id, area] : areas)
+            if (area.bounds.overlaps(near) && boxInside(area.cleaned, near)) return true;
         return false;
     }
 
