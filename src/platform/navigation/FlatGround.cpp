@@ -70,86 +70,94 @@ bool buildCompact(const Ground& g, int walkableHeight, int walkableClimb, const 
         ++idx;
     }
     // Neighbours at the same height with the full clearance above connect, as Recast's test
-    // finds; the only span of the neighbour column is its layer 0.
+    // finds; the only span of the neighbour column is its layer 0. A border of empty cells
+    // spares the bounds checks.
     const bool passes = int(sh) >= walkableHeight && 0 <= walkableClimb;
+    const int W = w + 2;
+    std::vector<unsigned char> has(std::size_t(W) * std::size_t(h + 2), 0);
+    for (int yy = 0; yy < h; ++yy)
+        for (int x = 0; x < w; ++x)
+            has[std::size_t((yy + 1) * W + x + 1)] = passes && g.area[std::size_t(x + yy * w)];
+    // Directions as Recast numbers them: -x, +y, +x, -y; six bits each, all set: no neighbour.
+    const int step[4] = {-1, W, 1, -W};
     for (int yy = 0; yy < h; ++yy)
         for (int x = 0; x < w; ++x) {
             const rcCompactCell& cell = chf.cells[x + yy * w];
             if (cell.count == 0) continue;
-            rcCompactSpan& s = chf.spans[cell.index];
-            for (int dir = 0; dir < 4; ++dir) {
-                rcSetCon(s, dir, RC_NOT_CONNECTED);
-                const int nx = x + rcGetDirOffsetX(dir), ny = yy + rcGetDirOffsetY(dir);
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                if (passes && chf.cells[nx + ny * w].count) rcSetCon(s, dir, 0);
-            }
+            const int i = (yy + 1) * W + x + 1;
+            unsigned int con = 0;
+            for (int dir = 0; dir < 4; ++dir)
+                con |= (has[std::size_t(i + step[dir])] ? 0u : unsigned(RC_NOT_CONNECTED))
+                       << (6 * dir);
+            chf.spans[cell.index].con = con;
         }
     return true;
 }
 
 bool erode(int radius, rcCompactHeightfield& chf) {
     const int w = chf.width, h = chf.height;
-    // A grid with a border of empty cells, so neighbours need no bounds checks. The field was
-    // built by buildCompact(): a span connects exactly to the spans of its side neighbours.
+    // A grid with a border of empty cells. The field was built by buildCompact(): a span
+    // connects exactly to the spans of its side neighbours.
     const int W = w + 2;
-    std::vector<int> span(std::size_t(W) * std::size_t(h + 2), -1);
+    const std::size_t n = std::size_t(W) * std::size_t(h + 2);
+    std::vector<int> span(n, -1);
+    std::vector<unsigned char> walkable(n, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const rcCompactCell& c = chf.cells[x + y * w];
             if (c.count > 1) return false;
-            if (c.count == 1) span[std::size_t((y + 1) * W + x + 1)] = int(c.index);
+            if (c.count == 0) continue;
+            const std::size_t i = std::size_t((y + 1) * W + x + 1);
+            span[i] = int(c.index);
+            walkable[i] = chf.areas[c.index] != RC_NULL_AREA;
         }
-    std::vector<unsigned char> dist(span.size(), 0);
-    auto has = [&](int i) { return span[std::size_t(i)] >= 0; };
-    auto walkable = [&](int i) {
-        return has(i) && chf.areas[span[std::size_t(i)]] != RC_NULL_AREA;
-    };
-    const int step[4] = {-1, W, 1, -W}; // Recast's directions: -x, +y, +x, -y
-
-    // Boundary: null ground, or ground missing a walkable side neighbour.
-    for (int y = 1; y <= h; ++y)
+    // Distance 0 on the boundary (null ground, or ground short of a walkable side neighbour),
+    // unknown (255) inside. Cells without ground hold 0 as well: Recast never reads them, and
+    // reading them changes nothing. Only a cell inside is relaxed, and all four of its side
+    // neighbours are boundary-or-inside ground, so Recast's condition for each diagonal (the
+    // side cell it is reached through has ground) holds; and a diagonal without ground lies
+    // next to that side cell, which is boundary, so its 0 + 3 never beats that cell's 0 + 2.
+    std::vector<unsigned char> dist(n, 0);
+    for (std::size_t i = std::size_t(W) + 1; i + std::size_t(W) + 1 < n; ++i)
+        if (walkable[i] && walkable[i - 1] && walkable[i + 1] && walkable[i - std::size_t(W)] &&
+            walkable[i + std::size_t(W)])
+            dist[i] = 0xff;
+    auto plus = [](unsigned d, unsigned cost) { return std::min(d + cost, 255u); };
+    // Forwards: the cells before in Recast's order (left, left-below, below, right-below),
+    // then backwards, mirrored; the minimum over them is the order's result. The cell just
+    // done stays in a register.
+    for (int y = 1; y <= h; ++y) {
+        const unsigned char* below = &dist[std::size_t((y - 1) * W)];
+        unsigned char* row = &dist[std::size_t(y * W)];
+        unsigned last = row[0];
         for (int x = 1; x <= w; ++x) {
-            const int i = y * W + x;
-            if (!has(i)) continue;
-            bool inner = walkable(i);
-            for (int dir = 0; dir < 4 && inner; ++dir)
-                inner = walkable(i + step[dir]);
-            dist[std::size_t(i)] = inner ? 0xff : 0;
-        }
-    auto relax = [&](int i, int from, int cost) {
-        const unsigned char nd = (unsigned char)std::min(int(dist[std::size_t(from)]) + cost, 255);
-        if (nd < dist[std::size_t(i)]) dist[std::size_t(i)] = nd;
-    };
-    // Forwards: the side neighbour, then the diagonal reached through it, as Recast walks them.
-    for (int y = 1; y <= h; ++y)
-        for (int x = 1; x <= w; ++x) {
-            const int i = y * W + x;
-            if (!has(i)) continue;
-            if (const int a = i - 1; has(a)) {
-                relax(i, a, 2);
-                if (has(a - W)) relax(i, a - W, 3);
+            unsigned d = row[x];
+            if (d != 0) {
+                const unsigned b =
+                    std::min(plus(below[x], 2), plus(std::min(below[x - 1], below[x + 1]), 3));
+                d = std::min({d, plus(last, 2), b});
+                row[x] = (unsigned char)d;
             }
-            if (const int a = i - W; has(a)) {
-                relax(i, a, 2);
-                if (has(a + 1)) relax(i, a + 1, 3);
-            }
+            last = d;
         }
-    // Backwards, mirrored.
-    for (int y = h; y >= 1; --y)
+    }
+    for (int y = h; y >= 1; --y) {
+        const unsigned char* above = &dist[std::size_t((y + 1) * W)];
+        unsigned char* row = &dist[std::size_t(y * W)];
+        unsigned last = row[w + 1];
         for (int x = w; x >= 1; --x) {
-            const int i = y * W + x;
-            if (!has(i)) continue;
-            if (const int a = i + 1; has(a)) {
-                relax(i, a, 2);
-                if (has(a + W)) relax(i, a + W, 3);
+            unsigned d = row[x];
+            if (d != 0) {
+                const unsigned b =
+                    std::min(plus(above[x], 2), plus(std::min(above[x - 1], above[x + 1]), 3));
+                d = std::min({d, plus(last, 2), b});
+                row[x] = (unsigned char)d;
             }
-            if (const int a = i + W; has(a)) {
-                relax(i, a, 2);
-                if (has(a - 1)) relax(i, a - 1, 3);
-            }
+            last = d;
         }
+    }
     const unsigned char threshold = (unsigned char)(radius * 2);
-    for (std::size_t i = 0; i < span.size(); ++i)
+    for (std::size_t i = 0; i < n; ++i)
         if (span[i] >= 0 && dist[i] < threshold) chf.areas[span[i]] = RC_NULL_AREA;
     return true;
 }
