@@ -4,6 +4,7 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace sg::flatground {
@@ -79,23 +80,104 @@ bool buildCompact(const Ground& g, int walkableHeight, int walkableClimb, const 
         for (int x = 0; x < w; ++x)
             has[std::size_t((yy + 1) * W + x + 1)] = passes && g.area[std::size_t(x + yy * w)];
     // Directions as Recast numbers them: -x, +y, +x, -y; six bits each, all set: no neighbour.
-    const int step[4] = {-1, W, 1, -W};
-    for (int yy = 0; yy < h; ++yy)
+    for (int yy = 0; yy < h; ++yy) {
+        const unsigned char* row = &has[std::size_t((yy + 1) * W + 1)];
         for (int x = 0; x < w; ++x) {
             const rcCompactCell& cell = chf.cells[x + yy * w];
             if (cell.count == 0) continue;
-            const int i = (yy + 1) * W + x + 1;
-            unsigned int con = 0;
-            for (int dir = 0; dir < 4; ++dir)
-                con |= (has[std::size_t(i + step[dir])] ? 0u : unsigned(RC_NOT_CONNECTED))
-                       << (6 * dir);
-            chf.spans[cell.index].con = con;
+            const unsigned none = RC_NOT_CONNECTED;
+            chf.spans[cell.index].con = (row[x - 1] ? 0u : none) | (row[x + W] ? 0u : none << 6) |
+                                        (row[x + 1] ? 0u : none << 12) |
+                                        (row[x - W] ? 0u : none << 18);
         }
+    }
     return true;
 }
 
+namespace {
+
+// erode() for fields at most 62 cells wide, a row of cells in the bits of a word. A cell's
+// distance below the threshold 2r comes from a chain of fewer than r steps (each costs 2 or 3)
+// through cells whose distances are all below it too, starting at a cell of distance 0. Cells
+// further than r - 1 steps from every such cell end at 2r or more, and anything reached
+// through them costs more still: the passes can leave them at 255 and skip them, and every
+// cell's side of the threshold stays what Recast finds.
+bool erodeRows(int radius, rcCompactHeightfield& chf) {
+    using Row = std::uint64_t;
+    const int w = chf.width, h = chf.height;
+    const int W = w + 2;
+    // Rows 0 and h + 1 and bits 0 and w + 1 are the empty border.
+    std::vector<Row> walk(std::size_t(h + 2), 0), zero(std::size_t(h + 2), 0);
+    std::vector<int> span(std::size_t(W) * std::size_t(h + 2), -1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const rcCompactCell& c = chf.cells[x + y * w];
+            if (c.count > 1) return false;
+            if (c.count == 0) continue;
+            span[std::size_t((y + 1) * W + x + 1)] = int(c.index);
+            if (chf.areas[c.index] != RC_NULL_AREA) walk[std::size_t(y + 1)] |= Row(1) << (x + 1);
+        }
+    const Row all = (W >= 64 ? ~Row(0) : (Row(1) << W) - 1);
+    std::vector<Row> inner(std::size_t(h + 2), 0);
+    for (int y = 1; y <= h; ++y) {
+        const Row m = walk[std::size_t(y)];
+        inner[std::size_t(y)] =
+            m & (m << 1) & (m >> 1) & walk[std::size_t(y - 1)] & walk[std::size_t(y + 1)];
+    }
+    for (int y = 0; y < h + 2; ++y)
+        zero[std::size_t(y)] = all & ~inner[std::size_t(y)];
+    // The cells within r - 1 steps of a zero.
+    std::vector<Row> near = zero, grown(std::size_t(h + 2));
+    for (int k = 1; k < radius; ++k) {
+        for (int y = 0; y < h + 2; ++y) {
+            Row m = near[std::size_t(y)];
+            if (y > 0) m |= near[std::size_t(y - 1)];
+            if (y + 1 < h + 2) m |= near[std::size_t(y + 1)];
+            grown[std::size_t(y)] = (m | (m << 1) | (m >> 1)) & all;
+        }
+        near.swap(grown);
+    }
+
+    std::vector<unsigned char> dist(span.size(), 0);
+    for (int y = 1; y <= h; ++y)
+        for (int x = 1; x <= w; ++x)
+            if (inner[std::size_t(y)] >> x & 1) dist[std::size_t(y * W + x)] = 0xff;
+    auto plus = [](unsigned d, unsigned cost) { return std::min(d + cost, 255u); };
+    for (int y = 1; y <= h; ++y) {
+        Row todo = inner[std::size_t(y)] & near[std::size_t(y)];
+        const unsigned char* below = &dist[std::size_t((y - 1) * W)];
+        unsigned char* row = &dist[std::size_t(y * W)];
+        while (todo) {
+            const int x = __builtin_ctzll(todo);
+            todo &= todo - 1;
+            const unsigned b =
+                std::min(plus(below[x], 2), plus(std::min(below[x - 1], below[x + 1]), 3));
+            row[x] = (unsigned char)std::min({unsigned(row[x]), plus(row[x - 1], 2), b});
+        }
+    }
+    for (int y = h; y >= 1; --y) {
+        Row todo = inner[std::size_t(y)] & near[std::size_t(y)];
+        const unsigned char* above = &dist[std::size_t((y + 1) * W)];
+        unsigned char* row = &dist[std::size_t(y * W)];
+        while (todo) {
+            const int x = 63 - __builtin_clzll(todo);
+            todo &= ~(Row(1) << x);
+            const unsigned b =
+                std::min(plus(above[x], 2), plus(std::min(above[x - 1], above[x + 1]), 3));
+            row[x] = (unsigned char)std::min({unsigned(row[x]), plus(row[x + 1], 2), b});
+        }
+    }
+    const unsigned char threshold = (unsigned char)(radius * 2);
+    for (std::size_t i = 0; i < span.size(); ++i)
+        if (span[i] >= 0 && dist[i] < threshold) chf.areas[span[i]] = RC_NULL_AREA;
+    return true;
+}
+
+} // namespace
+
 bool erode(int radius, rcCompactHeightfield& chf) {
     const int w = chf.width, h = chf.height;
+    if (w + 2 <= 64 && radius >= 1 && radius <= 127) return erodeRows(radius, chf);
     // A grid with a border of empty cells. The field was built by buildCompact(): a span
     // connects exactly to the spans of its side neighbours.
     const int W = w + 2;
