@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,6 +101,10 @@ const Case kCases[] = {
     {"wide margin", 0.5f, 0.1f, 32},
     {"wide tiles", 0.25f, 0.1f, 64},
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FlatGround : public ::testing::TestWithParam<Case> {};
 
