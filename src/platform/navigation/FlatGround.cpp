@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace sg::flatground {
 
@@ -94,6 +95,51 @@ bool buildCompact(const Ground& g, int walkableHeight, int walkableClimb, const 
     return true;
 }
 
+// The copy is of bytes.
+static_assert(std::is_trivially_copyable_v<rcCompactCell> &&
+              std::is_trivially_copyable_v<rcCompactSpan>);
+
+bool buildFull(FullField& full, int width, int height, int top, int walkableHeight,
+               int walkableClimb, const float* bmin, const float* bmax, float cs, float ch,
+               rcCompactHeightfield& chf) {
+    const std::size_t n = std::size_t(width) * std::size_t(height);
+    if (full.width != width || full.height != height || full.top != top || full.cells.empty()) {
+        Ground g;
+        g.width = width;
+        g.height = height;
+        g.top = top;
+        g.area.assign(n, RC_WALKABLE_AREA);
+        if (!buildCompact(g, walkableHeight, walkableClimb, bmin, bmax, cs, ch, chf)) return false;
+        full.width = width;
+        full.height = height;
+        full.top = top;
+        const auto* cells = reinterpret_cast<const unsigned char*>(chf.cells);
+        const auto* spans = reinterpret_cast<const unsigned char*>(chf.spans);
+        full.cells.assign(cells, cells + n * sizeof(rcCompactCell));
+        full.spans.assign(spans, spans + n * sizeof(rcCompactSpan));
+        return true;
+    }
+    chf.width = width;
+    chf.height = height;
+    chf.spanCount = int(n);
+    chf.walkableHeight = walkableHeight;
+    chf.walkableClimb = walkableClimb;
+    chf.maxRegions = 0;
+    rcVcopy(chf.bmin, bmin);
+    rcVcopy(chf.bmax, bmax);
+    chf.bmax[1] += float(walkableHeight) * ch;
+    chf.cs = cs;
+    chf.ch = ch;
+    chf.cells = static_cast<rcCompactCell*>(rcAlloc(full.cells.size(), RC_ALLOC_PERM));
+    chf.spans = static_cast<rcCompactSpan*>(rcAlloc(full.spans.size(), RC_ALLOC_PERM));
+    chf.areas = static_cast<unsigned char*>(rcAlloc(n, RC_ALLOC_PERM));
+    if (!chf.cells || !chf.spans || !chf.areas) return false;
+    std::memcpy(chf.cells, full.cells.data(), full.cells.size());
+    std::memcpy(chf.spans, full.spans.data(), full.spans.size());
+    std::memset(chf.areas, RC_WALKABLE_AREA, n);
+    return true;
+}
+
 namespace {
 
 // erode() for fields at most 62 cells wide, a row of cells in the bits of a word. A cell's
@@ -106,70 +152,74 @@ bool erodeRows(int radius, rcCompactHeightfield& chf) {
     using Row = std::uint64_t;
     const int w = chf.width, h = chf.height;
     const int W = w + 2;
+    const std::size_t rows = std::size_t(h + 2);
     // Rows 0 and h + 1 and bits 0 and w + 1 are the empty border.
-    std::vector<Row> walk(std::size_t(h + 2), 0), zero(std::size_t(h + 2), 0);
-    std::vector<int> span(std::size_t(W) * std::size_t(h + 2), -1);
-    for (int y = 0; y < h; ++y)
+    std::vector<Row> ground(rows, 0), walk(rows, 0);
+    for (int y = 0; y < h; ++y) {
+        Row g = 0, m = 0;
         for (int x = 0; x < w; ++x) {
             const rcCompactCell& c = chf.cells[x + y * w];
             if (c.count > 1) return false;
             if (c.count == 0) continue;
-            span[std::size_t((y + 1) * W + x + 1)] = int(c.index);
-            if (chf.areas[c.index] != RC_NULL_AREA) walk[std::size_t(y + 1)] |= Row(1) << (x + 1);
+            g |= Row(1) << (x + 1);
+            if (chf.areas[c.index] != RC_NULL_AREA) m |= Row(1) << (x + 1);
         }
-    const Row all = (W >= 64 ? ~Row(0) : (Row(1) << W) - 1);
-    std::vector<Row> inner(std::size_t(h + 2), 0);
-    for (int y = 1; y <= h; ++y) {
-        const Row m = walk[std::size_t(y)];
-        inner[std::size_t(y)] =
-            m & (m << 1) & (m >> 1) & walk[std::size_t(y - 1)] & walk[std::size_t(y + 1)];
+        ground[std::size_t(y + 1)] = g;
+        walk[std::size_t(y + 1)] = m;
     }
-    for (int y = 0; y < h + 2; ++y)
-        zero[std::size_t(y)] = all & ~inner[std::size_t(y)];
+    const Row all = (W >= 64 ? ~Row(0) : (Row(1) << W) - 1);
+    std::vector<Row> inner(rows, 0), zero(rows, all);
+    for (std::size_t y = 1; y + 1 < rows; ++y) {
+        const Row m = walk[y];
+        inner[y] = m & (m << 1) & (m >> 1) & walk[y - 1] & walk[y + 1];
+        zero[y] = all & ~inner[y];
+    }
     // The cells within r - 1 steps of a zero.
-    std::vector<Row> near = zero, grown(std::size_t(h + 2));
+    std::vector<Row> near = zero, grown(rows);
     for (int k = 1; k < radius; ++k) {
-        for (int y = 0; y < h + 2; ++y) {
-            Row m = near[std::size_t(y)];
-            if (y > 0) m |= near[std::size_t(y - 1)];
-            if (y + 1 < h + 2) m |= near[std::size_t(y + 1)];
-            grown[std::size_t(y)] = (m | (m << 1) | (m >> 1)) & all;
+        for (std::size_t y = 0; y < rows; ++y) {
+            Row m = near[y];
+            if (y > 0) m |= near[y - 1];
+            if (y + 1 < rows) m |= near[y + 1];
+            grown[y] = (m | (m << 1) | (m >> 1)) & all;
         }
         near.swap(grown);
     }
 
-    std::vector<unsigned char> dist(span.size(), 0);
-    for (int y = 1; y <= h; ++y)
-        for (int x = 1; x <= w; ++x)
-            if (inner[std::size_t(y)] >> x & 1) dist[std::size_t(y * W + x)] = 0xff;
+    std::vector<unsigned char> dist(std::size_t(W) * rows, 0xff);
+    for (std::size_t y = 0; y < rows; ++y)
+        for (Row z = zero[y]; z; z &= z - 1)
+            dist[y * std::size_t(W) + std::size_t(__builtin_ctzll(z))] = 0;
     auto plus = [](unsigned d, unsigned cost) { return std::min(d + cost, 255u); };
-    for (int y = 1; y <= h; ++y) {
-        Row todo = inner[std::size_t(y)] & near[std::size_t(y)];
-        const unsigned char* below = &dist[std::size_t((y - 1) * W)];
-        unsigned char* row = &dist[std::size_t(y * W)];
-        while (todo) {
+    for (std::size_t y = 1; y + 1 < rows; ++y) {
+        const unsigned char* below = &dist[(y - 1) * std::size_t(W)];
+        unsigned char* row = &dist[y * std::size_t(W)];
+        for (Row todo = inner[y] & near[y]; todo; todo &= todo - 1) {
             const int x = __builtin_ctzll(todo);
-            todo &= todo - 1;
             const unsigned b =
                 std::min(plus(below[x], 2), plus(std::min(below[x - 1], below[x + 1]), 3));
             row[x] = (unsigned char)std::min({unsigned(row[x]), plus(row[x - 1], 2), b});
         }
     }
-    for (int y = h; y >= 1; --y) {
-        Row todo = inner[std::size_t(y)] & near[std::size_t(y)];
-        const unsigned char* above = &dist[std::size_t((y + 1) * W)];
-        unsigned char* row = &dist[std::size_t(y * W)];
-        while (todo) {
+    for (std::size_t y = rows - 2; y >= 1; --y) {
+        const unsigned char* above = &dist[(y + 1) * std::size_t(W)];
+        unsigned char* row = &dist[y * std::size_t(W)];
+        for (Row todo = inner[y] & near[y]; todo;
+             todo &= ~(Row(1) << (63 - __builtin_clzll(todo)))) {
             const int x = 63 - __builtin_clzll(todo);
-            todo &= ~(Row(1) << x);
             const unsigned b =
                 std::min(plus(above[x], 2), plus(std::min(above[x - 1], above[x + 1]), 3));
             row[x] = (unsigned char)std::min({unsigned(row[x]), plus(row[x + 1], 2), b});
         }
     }
+    // Only ground near a zero can end below the threshold.
     const unsigned char threshold = (unsigned char)(radius * 2);
-    for (std::size_t i = 0; i < span.size(); ++i)
-        if (span[i] >= 0 && dist[i] < threshold) chf.areas[span[i]] = RC_NULL_AREA;
+    for (std::size_t y = 1; y + 1 < rows; ++y)
+        for (Row m = ground[y] & near[y]; m; m &= m - 1) {
+            const int x = __builtin_ctzll(m);
+            if (dist[y * std::size_t(W) + std::size_t(x)] < threshold)
+                chf.areas[chf.cells[(x - 1) + int(y - 1) * w].index] = RC_NULL_AREA;
+        }
     return true;
 }
 

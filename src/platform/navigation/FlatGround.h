@@ -28,6 +28,16 @@ bool fromHeightfield(const rcHeightfield& hf, Ground& out);
 bool buildCompact(const Ground& g, int walkableHeight, int walkableClimb, const float* bmin,
                   const float* bmax, float cs, float ch, rcCompactHeightfield& chf);
 
+// buildCompact() for a field with ground in every cell, copied from `full` when that holds a
+// field of the same size and height (and kept there otherwise).
+struct FullField {
+    int width = 0, height = 0, top = -1;
+    std::vector<unsigned char> cells, spans;
+};
+bool buildFull(FullField& full, int width, int height, int top, int walkableHeight,
+               int walkableClimb, const float* bmin, const float* bmax, float cs, float ch,
+               rcCompactHeightfield& chf);
+
 // rcErodeWalkableArea on a field built by buildCompact() (areas marked since allowed): the
 // same chamfer distance from the boundary, the same passes in the same order.
 bool erode(int radius, rcCompactHeightfield& chf);

@@ -176,6 +176,7 @@ struct NavMap::Impl {
     std::unique_ptr<OwnedPolys> openTile;
     // The top of the ground's spans in every height field, once Recast has rasterised one.
     int groundTop = -1;
+    flatground::FullField fullField; // see flatground::buildFull()
     // Within one rebuildDirtyTiles() call: the polygons of each eroded flat field met so far
     // (null: no ground left). Regions, contours and polygons depend on the field's cells alone,
     // in cell units relative to the tile's corner, so a field met again gives the same
@@ -345,12 +346,9 @@ struct NavMap::Impl {
         bool compacted = false;
         if (flat && groundTop >= 0 && fieldInsideOneArea(fb)) {
             // Every cell of the field is ground, at the height Recast gives all ground.
-            ground.width = rc.width;
-            ground.height = rc.height;
-            ground.area.assign(std::size_t(rc.width) * std::size_t(rc.height), RC_WALKABLE_AREA);
-            ground.top = groundTop;
-            compacted = flatground::buildCompact(ground, rc.walkableHeight, rc.walkableClimb,
-                                                 rc.bmin, rc.bmax, rc.cs, rc.ch, *chf);
+            compacted =
+                flatground::buildFull(fullField, rc.width, rc.height, groundTop, rc.walkableHeight,
+                                      rc.walkableClimb, rc.bmin, rc.bmax, rc.cs, rc.ch, *chf);
             if (!compacted) return failed(key, "compact height field");
         }
         if (!compacted) {
