@@ -157,12 +157,13 @@ bool erodeRows(int radius, rcCompactHeightfield& chf) {
     std::vector<Row> ground(rows, 0), walk(rows, 0);
     for (int y = 0; y < h; ++y) {
         Row g = 0, m = 0;
+        const rcCompactCell* cells = &chf.cells[y * w];
         for (int x = 0; x < w; ++x) {
-            const rcCompactCell& c = chf.cells[x + y * w];
-            if (c.count > 1) return false;
-            if (c.count == 0) continue;
-            g |= Row(1) << (x + 1);
-            if (chf.areas[c.index] != RC_NULL_AREA) m |= Row(1) << (x + 1);
+            const unsigned count = cells[x].count;
+            if (count > 1) return false;
+            const Row bit = Row(count) << (x + 1);
+            g |= bit;
+            if (count && chf.areas[cells[x].index] != RC_NULL_AREA) m |= bit;
         }
         ground[std::size_t(y + 1)] = g;
         walk[std::size_t(y + 1)] = m;
