@@ -89,6 +89,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     t["ms_per_frame_p50"] = percentile(timing.frameMs, 0.5);
     t["ms_per_frame_p99"] = percentile(timing.frameMs, 0.99);
     if (timing.fpsMean > 0) t["fps_mean"] = timing.fpsMean;
+    if (timing.loadMs > 0) t["load_ms"] = timing.loadMs;
     if (!timing.stageMs.empty()) {
         nlohmann::ordered_json stages = nlohmann::ordered_json::object();
         for (const auto& [name, ms] : timing.stageMs)

@@ -13,6 +13,8 @@ struct RunTiming {
     // Mean milliseconds per frame in each engine stage, in frame order.
     std::vector<std::pair<std::string, double>> stageMs;
     double fpsMean = 0; // windowed runs only
+    // From the start of the process (its static set-up) to the end of the first frame.
+    double loadMs = 0;
 };
 
 nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,

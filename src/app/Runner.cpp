@@ -37,6 +37,11 @@
 
 namespace sg {
 
+namespace {
+// Set while statics are set up, before main(): the start of the process as near as it gets.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+} // namespace
+
 std::string usage() {
     return "usage: stragglers [--headless] [--level N | --continue | --scene NAME]\n"
            "                  [--frames N | --seconds S]\n"
@@ -356,6 +361,9 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             Engine::frame(step->dt, driver.draw);
             auto t1 = std::chrono::steady_clock::now();
             timing.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (done == 0)
+                timing.loadMs =
+                    std::chrono::duration<double, std::milli>(t1 - kProcessStart).count();
             if (driver.after) driver.after(done);
         }
     } catch (const ContentError& e) {

@@ -1,6 +1,6 @@
-// Level 0's map against the plain pipeline: open tiles built without Recast, paths searched on
-// the map's copy of the polygon graph with a weighted heuristic. The ground, the reachability
-// and the paths must stay those of Recast's tiles and Detour's search.
+// Level 0's map against the plain pipeline: open tiles and flat ground built without Recast,
+// paths searched on the map's copy of the polygon graph with a weighted heuristic. The ground, the
+// reachability and the paths must stay those of Recast's tiles and Detour's search.
 #include "TownFixture.h"
 
 #include <memory>
@@ -45,6 +45,7 @@ class Level0Map : public TownTest {
     std::unique_ptr<NavMap> reference() const {
         NavMapConfig cfg;
         cfg.openTilesWithoutRecast = false;
+        cfg.flatGroundWithoutRecast = false;
         cfg.searchWithDetour = true;
         cfg.pathHeuristicScale = 0.999f;
         return build(cfg);

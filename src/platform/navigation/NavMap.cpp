@@ -101,6 +101,7 @@ int NavMap::rebuildDirtyTiles() {
         m.rebuildTile(key);
         ++count;
     }
+    m.fieldPolys.clear(); // a later rebuild is a few tiles: not worth the memory
     return count;
 }
 

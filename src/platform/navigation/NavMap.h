@@ -52,6 +52,10 @@ struct NavMapConfig {
     // A tile whose whole height field lies inside one walkable outline and meets no obstacle is
     // the tile's square, which is what Recast makes of it: such tiles are built without Recast.
     bool openTilesWithoutRecast = true;
+    // The other tiles' height field stages (rasterising, compacting, eroding) run on a plain
+    // grid where the ground is one plane, as it always is here; Recast's regions, contours and
+    // polygons follow. false: Recast's stages throughout, the reference for the tests.
+    bool flatGroundWithoutRecast = true;
     // Tiles rebuilt by one rebuildDirtyTiles() call; 0 rebuilds every dirty tile.
     int maxTileRebuildsPerFrame = 0;
 

@@ -5,6 +5,7 @@
 #include "platform/navigation/NavMap.h"
 
 #include "platform/base/Log.h"
+#include "platform/navigation/FlatGround.h"
 #include "platform/navigation/FlatPolygon.h"
 #include "platform/navigation/NavGeometry.h"
 #include "platform/navigation/NavMapDetour.h"
@@ -24,6 +25,8 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace sg {
@@ -172,6 +175,14 @@ struct NavMap::Impl {
 
     // The polygons of the first open tile Recast built (see isOpen()).
     std::unique_ptr<OwnedPolys> openTile;
+    // The top of the ground's spans in every height field, once Recast has rasterised one.
+    int groundTop = -1;
+    flatground::FullField fullField; // see flatground::buildFull()
+    // Within one rebuildDirtyTiles() call: the polygons of each eroded flat field met so far
+    // (null: no ground left). Regions, contours and polygons depend on the field's cells alone,
+    // in cell units relative to the tile's corner, so a field met again gives the same
+    // polygons; towns repeat their pieces at the same offsets in many tiles.
+    std::unordered_map<std::string, std::unique_ptr<OwnedPolys>> fieldPolys;
 
     std::deque<Request> queue;
     PathRequestId nextRequestId = 1;
@@ -290,8 +301,9 @@ struct NavMap::Impl {
     }
 
     // Runs the Recast pipeline for one tile; false when the tile holds no walkable ground.
+    // A field met before in this rebuild leaves its polygons in `reused` instead.
     bool recastTile(TileKey key, const Bounds& fb,
-                    std::unique_ptr<rcPolyMesh, PolyMeshDeleter>& out) {
+                    std::unique_ptr<rcPolyMesh, PolyMeshDeleter>& out, const OwnedPolys*& reused) {
 
         std::vector<float> verts;
         std::vector<int> tris;
@@ -331,20 +343,38 @@ struct NavMap::Impl {
         rc.bmax[1] = kSlabTop;
         rc.bmax[2] = fb.maxY;
 
-        std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-        if (!solid ||
-            !rcCreateHeightfield(&ctx, *solid, rc.width, rc.height, rc.bmin, rc.bmax, rc.cs, rc.ch))
-            return failed(key, "height field");
-        const std::vector<unsigned char> triAreas(tris.size() / 3, RC_WALKABLE_AREA);
-        if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(),
-                                  triAreas.data(), int(triAreas.size()), *solid, rc.walkableClimb))
-            return failed(key, "rasterisation");
-
         std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-        if (!chf ||
-            !rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *solid, *chf))
-            return failed(key, "compact height field");
-        solid.reset();
+        if (!chf) return failed(key, "compact height field");
+        const bool flat = cfg.flatGroundWithoutRecast;
+        flatground::Ground ground;
+        bool compacted = false;
+        if (flat && groundTop >= 0 && fieldInsideOneArea(fb)) {
+            // Every cell of the field is ground, at the height Recast gives all ground.
+            compacted =
+                flatground::buildFull(fullField, rc.width, rc.height, groundTop, rc.walkableHeight,
+                                      rc.walkableClimb, rc.bmin, rc.bmax, rc.cs, rc.ch, *chf);
+            if (!compacted) return failed(key, "compact height field");
+        }
+        if (!compacted) {
+            std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+            if (!solid || !rcCreateHeightfield(&ctx, *solid, rc.width, rc.height, rc.bmin, rc.bmax,
+                                               rc.cs, rc.ch))
+                return failed(key, "height field");
+            const std::vector<unsigned char> triAreas(tris.size() / 3, RC_WALKABLE_AREA);
+            if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(),
+                                      triAreas.data(), int(triAreas.size()), *solid,
+                                      rc.walkableClimb))
+                return failed(key, "rasterisation");
+            if (flat && flatground::fromHeightfield(*solid, ground)) {
+                if (ground.top >= 0) groundTop = ground.top;
+                compacted = flatground::buildCompact(ground, rc.walkableHeight, rc.walkableClimb,
+                                                     rc.bmin, rc.bmax, rc.cs, rc.ch, *chf);
+                if (!compacted) return failed(key, "compact height field");
+            } else if (!rcBuildCompactHeightfield(&ctx, rc.walkableHeight, rc.walkableClimb, *solid,
+                                                  *chf)) {
+                return failed(key, "compact height field");
+            }
+        }
 
         // Obstacles become holes before erosion, so erosion grows them by the agent radius
         // just as it pulls the outline edges in.
@@ -359,7 +389,35 @@ struct NavMap::Impl {
                                      RC_NULL_AREA, *chf);
             }
         }
-        if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return failed(key, "erosion");
+        if (!(compacted ? flatground::erode(rc.walkableRadius, *chf)
+                        : rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)))
+            return failed(key, "erosion");
+        std::string field;
+        if (compacted) {
+            // The eroded cells as regions read them: counts, then areas.
+            field.resize(std::size_t(chf->width) * std::size_t(chf->height) +
+                         std::size_t(chf->spanCount));
+            for (int c = 0; c < chf->width * chf->height; ++c)
+                field[std::size_t(c)] = char(chf->cells[c].count);
+            std::copy(chf->areas, chf->areas + chf->spanCount,
+                      field.begin() + std::ptrdiff_t(chf->width) * chf->height);
+            if (auto it = fieldPolys.find(field); it != fieldPolys.end()) {
+                reused = it->second.get();
+                return reused != nullptr;
+            }
+        }
+        auto remember = [&](const rcPolyMesh* pm) {
+            if (field.empty()) return;
+            if (!pm) {
+                fieldPolys.emplace(std::move(field), nullptr);
+                return;
+            }
+            TilePolys v{pm->verts,  pm->nverts, pm->polys, pm->flags, pm->areas,
+                        pm->npolys, pm->nvp,    {},        {}};
+            rcVcopy(v.bmin, pm->bmin);
+            rcVcopy(v.bmax, pm->bmax);
+            fieldPolys.emplace(std::move(field), std::make_unique<OwnedPolys>(v));
+        };
         if (!rcBuildLayerRegions(&ctx, *chf, rc.borderSize, rc.minRegionArea))
             return failed(key, "regions");
 
@@ -367,15 +425,22 @@ struct NavMap::Impl {
         if (!cset || !rcBuildContours(&ctx, *chf, rc.maxSimplificationError, rc.maxEdgeLen, *cset,
                                       RC_CONTOUR_TESS_WALL_EDGES))
             return failed(key, "contours");
-        if (cset->nconts == 0) return false;
+        if (cset->nconts == 0) {
+            remember(nullptr);
+            return false;
+        }
 
         std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
         if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, rc.maxVertsPerPoly, *pmesh))
             return failed(key, "polygon mesh");
-        if (pmesh->npolys == 0) return false;
+        if (pmesh->npolys == 0) {
+            remember(nullptr);
+            return false;
+        }
         if (pmesh->npolys > maxPolysPerTile) return failed(key, "polygon budget of the tile");
         for (int i = 0; i < pmesh->npolys; ++i)
             pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+        remember(pmesh.get());
         out = std::move(pmesh);
         return true;
     }
@@ -426,6 +491,19 @@ struct NavMap::Impl {
         return false;
     }
 
+    // Whether the tile's height field and a cell around it lie inside one walkable outline:
+    // Recast then puts ground in every cell, whatever the obstacles.
+    bool fieldInsideOneArea(const Bounds& fieldBounds) const {
+        Bounds near = fieldBounds;
+        near.minX -= cfg.cellSize;
+        near.minY -= cfg.cellSize;
+        near.maxX += cfg.cellSize;
+        near.maxY += cfg.cellSize;
+        for (const auto& [id, area] : areas)
+            if (area.bounds.overlaps(near) && boxInside(area.cleaned, near)) return true;
+        return false;
+    }
+
     // Builds one tile: an open tile from the copy of the first open tile Recast built, any
     // other through Recast. Returns Detour tile data or null when the tile holds no ground.
     unsigned char* buildTileData(TileKey key, int& dataSize) {
@@ -444,7 +522,18 @@ struct NavMap::Impl {
         }
         rcPolyMesh* pmesh = nullptr;
         std::unique_ptr<rcPolyMesh, PolyMeshDeleter> keep;
-        if (!recastTile(key, fb, keep)) return nullptr;
+        const OwnedPolys* reused = nullptr;
+        if (!recastTile(key, fb, keep, reused)) return nullptr;
+        if (reused) {
+            TilePolys pm = reused->view();
+            // Where Recast puts the box of a tile's polygons: the field less its border.
+            const float pad = float(borderCells) * cfg.cellSize;
+            pm.bmin[0] = fb.minX + pad;
+            pm.bmin[2] = fb.minY + pad;
+            pm.bmax[0] = fb.maxX - pad;
+            pm.bmax[2] = fb.maxY - pad;
+            return tileData(key, pm, dataSize);
+        }
         pmesh = keep.get();
         TilePolys pm{pmesh->verts,
                      pmesh->nverts,
