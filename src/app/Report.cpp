@@ -74,6 +74,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     addLootReport(r);
     addRoomReport(r);
     addSaveReport(r);
+    addBotReport(r);
     if (!watches.empty()) {
         nlohmann::ordered_json w;
         for (auto& x : watches)

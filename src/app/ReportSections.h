@@ -13,5 +13,6 @@ void addZombieReport(nlohmann::ordered_json& r);        // zombies, packs, bosse
 void addLootReport(nlohmann::ordered_json& r);          // items, recruits, skills
 void addRoomReport(nlohmann::ordered_json& r);          // doors, the current room, room records
 void addSaveReport(nlohmann::ordered_json& r);          // what the save files hold
+void addBotReport(nlohmann::ordered_json& r);           // the bot's goals, with --bot only
 
 } // namespace sg
