@@ -297,7 +297,7 @@ Vec2 Bot::wayTowards(const BotView& v, Vec2 goal) const {
 bool Bot::ready(const BotView& v) const {
     const double lt = now_ - sceneStart_;
     const bool seenAll = !nodes_.empty() && visited_.size() >= nodes_.size();
-    return lt >= 330.0 || (seenAll && lt >= 150.0) || (v.survivors >= 6 && lt >= 240.0);
+    return lt >= 300.0 || (seenAll && lt >= 150.0) || (v.survivors >= 6 && lt >= 240.0);
 }
 
 void Bot::weapons(const BotView& v) {
@@ -306,7 +306,9 @@ void Bot::weapons(const BotView& v) {
     for (const auto& z : v.zombies)
         boss = boss || z.boss;
     const int n = int(v.zombies.size());
-    const bool wantRanged = v.ammo >= kRangedAmmo && (boss || n >= kPackSize);
+    // Plenty of ammunition: the guns for any group of zombies, not only the packs.
+    const bool wantRanged =
+        v.ammo >= kRangedAmmo && (boss || n >= kPackSize || (v.ammo >= 60 && n >= 3));
     const bool wantMelee = v.ammo < 4 || (!boss && n <= 2);
     if ((!v.ranged && wantRanged) || (v.ranged && wantMelee)) {
         InputEvent e{};
@@ -404,12 +406,19 @@ void Bot::play(const BotView& v) {
 bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
     targetNode_ = -1;
-    const bool hungry = v.food < std::max(6, v.survivors * 5);
+    // Everyone dies the moment the food runs out: keep four meals in hand, and take in a
+    // recruit only with food for one more.
+    const bool hungry = v.food < v.survivors * 4 + 4;
+    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 5;
     auto pickItem = [&](bool foodOnly) -> const BotView::Item* {
         const BotView::Item* best = nullptr;
         for (const auto& it : v.items) {
             if (skipped_.count(it.entity.id().bits()) || (foodOnly && !isFood(it.kind))) continue;
-            if (!best || distance(it.at, v.centre) < distance(best->at, v.centre)) best = &it;
+            // Food is worth a slightly longer walk than the rest.
+            auto cost = [&](const BotView::Item& i) {
+                return distance(i.at, v.centre) * (isFood(i.kind) ? 0.6f : 1.0f);
+            };
+            if (!best || cost(it) < cost(*best)) best = &it;
         }
         return best;
     };
@@ -421,7 +430,7 @@ bool Bot::chooseTarget(const BotView& v) {
     };
     const BotView::Item* food = pickItem(true);
     if (hungry && food) return take(Goal::Loot, food->entity, food->at, 8.0);
-    if (v.survivors < kMaxGroup)
+    if (v.survivors < kMaxGroup && canFeedOneMore)
         for (size_t i = 0; i < v.wild.size(); ++i)
             if (!skipped_.count(v.wild[i].id().bits()))
                 return take(Goal::Recruit, v.wild[i], v.wildAt[i], 10.0);
@@ -440,17 +449,18 @@ bool Bot::chooseTarget(const BotView& v) {
     }
     // A building's door: its room holds items and perhaps stranded survivors. A hungry group
     // prefers the kitchens and shops.
-    if (roomsThisLevel_ < kRoomsPerLevel && !ready(v)) {
+    if (roomsThisLevel_ < kRoomsPerLevel && !ready(v) && now_ - sceneStart_ > 2.0) {
         const BotView::Door* best = nullptr;
         for (const auto& d : v.doors) {
-            if (d.roomDoor || doorsTried_.count(d.name)) continue;
+            if (d.roomDoor || doorsTried_.count(d.name) || distance(d.at, v.centre) > 7.0f)
+                continue;
             const bool foodRoom = d.kind == BuildTag::Restaurant || d.kind == BuildTag::Shop;
             if (hungry && !foodRoom) continue;
             if (!best || distance(d.at, v.centre) < distance(best->at, v.centre)) best = &d;
         }
         if (best) {
             doorsTried_.insert(best->name);
-            setGoal(Goal::Enter, now_ + 20.0);
+            setGoal(Goal::Enter, now_ + 3.0 + distance(best->at, v.centre) / 2.0);
             targetName_ = best->name;
             targetAt_ = best->at;
             press(best->name);
