@@ -307,8 +307,10 @@ void Bot::weapons(const BotView& v) {
         boss = boss || z.boss;
     const int n = int(v.zombies.size());
     // Plenty of ammunition: the guns for any group of zombies, not only the packs.
-    const bool wantRanged =
-        v.ammo >= kRangedAmmo && (boss || n >= kPackSize || (v.ammo >= 60 && n >= 3));
+    // A melee fight that drags on is being lost: the guns too.
+    const bool longFight = goal_ == Goal::Fight && now_ - fightSince_ > 5.0;
+    const bool wantRanged = v.ammo >= kRangedAmmo &&
+                            (boss || n >= kPackSize || (n >= 3 && (v.ammo >= 60 || longFight)));
     const bool wantMelee = v.ammo < 4 || (!boss && n <= 2);
     if ((!v.ranged && wantRanged) || (v.ranged && wantMelee)) {
         InputEvent e{};
@@ -370,11 +372,25 @@ void Bot::play(const BotView& v) {
         return;
     }
     const bool breakingOut = now_ < breakOutUntil_;
+    if (breakingOut) {
+        // Out of a fight that does not end: away from the zombies, towards the exit if it lies
+        // that way.
+        Vec2 mid{};
+        for (const auto& z : v.zombies)
+            mid += z.at;
+        if (!v.zombies.empty()) mid = mid * (1.0f / float(v.zombies.size()));
+        const Vec2 away = (v.centre - mid).normalized();
+        Vec2 aim = v.centre + away * kLookAhead;
+        if (exitKnown_ && Vec2::dot(exitAt_ - v.centre, away) > 0) aim = wayTowards(v, exitAt_);
+        setGoal(Goal::Flee, breakOutUntil_);
+        hold(clampToView(v, aim));
+        return;
+    }
     if (near > 0 && !v.ranged && !breakingOut && goal_ != Goal::Leave) {
         if (goal_ != Goal::Fight) fightSince_ = now_;
         setGoal(Goal::Fight, now_ + 0.5);
         release();
-        if (now_ - fightSince_ > kFightBreak) breakOutUntil_ = now_ + 2.0;
+        if (now_ - fightSince_ > kFightBreak) breakOutUntil_ = now_ + 3.0;
         return;
     }
     if (goal_ == Goal::Fight) {
