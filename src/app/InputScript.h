@@ -24,6 +24,8 @@ class InputScript {
     static std::optional<InputScript> parse(const std::string& text, std::string& error);
     // Applies the events due at run time t to the input state (before the frame runs).
     void apply(double t);
+    // Adds an event at the end of the timeline (the bot's, due now).
+    void push(InputEvent e) { events_.push_back(std::move(e)); }
     // Where "press NAME" points: the middle of the entity's collider (what picking hits),
     // or its position when it has none; nullopt when there is no such entity.
     std::optional<Vec2> pressPoint(const std::string& name);

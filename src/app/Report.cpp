@@ -75,6 +75,7 @@ nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
     addRoomReport(r);
     addSaveReport(r);
     addFlowReport(r);
+    addBotReport(r);
     if (!watches.empty()) {
         nlohmann::ordered_json w;
         for (auto& x : watches)

@@ -13,6 +13,7 @@ void addZombieReport(nlohmann::ordered_json& r);        // zombies, packs, bosse
 void addLootReport(nlohmann::ordered_json& r);          // items, recruits, skills
 void addRoomReport(nlohmann::ordered_json& r);          // doors, the current room, room records
 void addSaveReport(nlohmann::ordered_json& r);          // what the save files hold
-void addFlowReport(nlohmann::ordered_json& r); // scenes, panels, buttons, texts, settings
+void addFlowReport(nlohmann::ordered_json& r);          // scenes, panels, buttons, texts, settings
+void addBotReport(nlohmann::ordered_json& r);           // the bot's goals, with --bot only
 
 } // namespace sg

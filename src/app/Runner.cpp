@@ -1,5 +1,6 @@
 #include "app/Runner.h"
 
+#include "app/Bot.h"
 #include "app/InputScript.h"
 #include "app/Report.h"
 #include "flow/GameControl.h"
@@ -45,7 +46,8 @@ const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_
 std::string usage() {
     return "usage: stragglers [--headless] [--level N | --continue | --scene NAME]\n"
            "                  [--frames N | --seconds S]\n"
-           "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE]\n"
+           "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE] [--bot]\n"
+           "                  [--bot-record FILE] [--trace FILE]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
            "                  [--report FILE] [--screenshot FILE] [--window WxH] [--content DIR] [--help]\n"
@@ -67,6 +69,11 @@ std::string usage() {
            "  --data-dir DIR         where saves are read and written\n"
            "  --input FILE           player input on a timeline, one event a line (at most "
            "16 MiB)\n"
+           "  --bot                  the bot plays, through the same input a player gives\n"
+           "  --bot-record FILE      write the bot's input as an input script when the run "
+           "ends\n"
+           "  --trace FILE           write the group's positions and counters, one line a "
+           "frame\n"
            "  --set PATH:C.F=VALUE   change an authoring value of the first scene before it "
            "starts; repeatable\n"
            "  --watch PATH:C.F       add that value to the report; repeatable\n"
@@ -180,6 +187,12 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             if (!path(o.dataDir)) return std::nullopt;
         } else if (a == "--input") {
             if (!path(o.inputFile)) return std::nullopt;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--bot-record") {
+            if (!path(o.botRecord)) return std::nullopt;
+        } else if (a == "--trace") {
+            if (!path(o.traceFile)) return std::nullopt;
         } else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             std::string why;
@@ -328,6 +341,22 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             return ExitBadArguments;
         }
     }
+    // The bot sends its events through an input timeline like a script's.
+    std::optional<Bot> bot;
+    std::vector<InputEvent> botEvents;
+    if (o.bot) {
+        bot.emplace();
+        Bot::active = &*bot;
+        if (!script) script = InputScript();
+    }
+    std::ofstream trace;
+    if (!o.traceFile.empty()) {
+        trace.open(o.traceFile);
+        if (!trace) {
+            std::cerr << "error: --trace " << o.traceFile << ": cannot write the file\n";
+            return ExitBadArguments;
+        }
+    }
     std::vector<FieldOverride> overrides;
     for (auto& s : o.sets) {
         std::string why;
@@ -357,8 +386,16 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             Input::beginFrame();
             std::optional<FrameStep> step = driver.next(done);
             if (!step || Application::quitRequested()) break; // the menu's Exit
+            if (bot) {
+                if (bot->finished()) break; // nothing is left to play
+                botEvents.clear();
+                bot->step(step->inputTime, botEvents);
+                for (InputEvent& e : botEvents)
+                    script->push(std::move(e));
+            }
             if (script) script->apply(step->inputTime);
             Engine::frame(step->dt, driver.draw);
+            if (trace) trace << stateTraceLine(done) << "\n";
             auto t1 = std::chrono::steady_clock::now();
             timing.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             if (done == 0)
@@ -368,7 +405,17 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         }
     } catch (const ContentError& e) {
         std::cerr << e.what() << "\n";
+        Bot::active = nullptr;
         return ExitContentError;
+    }
+    if (bot && !o.botRecord.empty()) {
+        std::ofstream rec(o.botRecord);
+        rec << "# the bot's input\n" << bot->recorded();
+        if (!rec) {
+            std::cerr << "error: --bot-record " << o.botRecord << ": cannot write the file\n";
+            Bot::active = nullptr;
+            return ExitFailure;
+        }
     }
     for (int st = 0; st < Engine::kStages; ++st)
         timing.stageMs.emplace_back(Engine::stageName(st),
@@ -385,9 +432,11 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         out.close();
         if (!out) {
             std::cerr << "error: --report " << o.reportFile << ": cannot write the file\n";
+            Bot::active = nullptr;
             return ExitFailure;
         }
     }
+    Bot::active = nullptr;
     return ExitOk;
 }
 

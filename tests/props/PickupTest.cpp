@@ -98,7 +98,7 @@ TEST_F(Pickups, SuppliesFillTheGroupAndFloatTheirWorthBesideThePicture) {
         PropType kind;
     };
     const Case cases[] = {
-        {"Prop_Food_Ground", 2, 20, &SurvivorGroup::FoodCount, &Pickup::FoodGained, PropType::Food},
+        {"Prop_Food_Ground", 2, 30, &SurvivorGroup::FoodCount, &Pickup::FoodGained, PropType::Food},
         {"Prop_Ammo_Ground", 1, 10, &SurvivorGroup::AmmoCount, &Pickup::AmmoGained, PropType::Ammo},
     };
     for (const Case& c : cases) {

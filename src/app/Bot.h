@@ -1,0 +1,104 @@
+#pragma once
+// A player that plays through input only: every tenth of a second it looks at what the screen
+// shows (BotView) and sends the events a person would send with the pointer, the secondary
+// button and Escape. It keeps no handle on the game besides what it saw, and writes nothing.
+#include "app/BotView.h"
+#include "app/InputScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sg {
+
+class Bot {
+  public:
+    enum class Goal {
+        Wait,
+        Menu,
+        Story,
+        Fight,
+        Regroup,
+        Flee,
+        Loot,
+        Recruit,
+        Enter,
+        Room,
+        Leave,
+        Explore,
+        Exit,
+        Over
+    };
+    static const char* goalName(Goal g);
+
+    // Looks at the scene at run time t and appends the events it sends now to `out`.
+    void step(double t, std::vector<InputEvent>& out);
+    // The run is over (the statistics page or the game-over panel has been seen for a while).
+    bool finished() const { return finished_; }
+    nlohmann::ordered_json report() const;
+    // Every event sent so far, as an input script that replays them.
+    const std::string& recorded() const { return recorded_; }
+
+    // The bot playing this run, for the report; none without --bot.
+    static Bot* active;
+
+  private:
+    struct Node {
+        Vec2 at{};
+        std::vector<int> next;
+    };
+    std::vector<InputEvent>* out_ = nullptr;
+    double now_ = 0, lastT_ = 0, nextThink_ = 0;
+    std::string scene_;
+    double sceneStart_ = 0;
+    Goal goal_ = Goal::Wait;
+    double goalStart_ = 0, goalUntil_ = 0;
+    Entity target_;
+    Vec2 targetAt_{};
+    int targetNode_ = -1;
+    std::string targetName_;
+    bool holding_ = false;
+    Vec2 holdAt_{};
+    double lastToggle_ = -10, lastEscape_ = -10, lastPress_ = -10;
+    double fightSince_ = -1, breakOutUntil_ = -1, overSince_ = -1;
+    bool finished_ = false;
+    std::string ended_ = "running";
+    int levelsLeft_ = 0;
+
+    // What the bot remembers of the current level.
+    std::vector<Node> nodes_;
+    std::set<int> visited_;
+    std::set<std::string> doorsTried_;
+    std::set<uint64_t> skipped_; // items and survivors it gave up on
+    bool exitKnown_ = false;
+    Vec2 exitAt_{};
+    double roomStart_ = 0;
+    bool wasIndoor_ = false;
+    int roomsThisLevel_ = 0;
+
+    std::map<std::string, int> completed_;
+    std::map<std::string, double> levelTime_;
+    std::string recorded_;
+
+    void send(InputEvent e);
+    void hold(Vec2 at);
+    void release();
+    void press(const std::string& name);
+    void setGoal(Goal g, double until);
+    void done(Goal g);
+
+    void sceneChanged(const BotView& v);
+    void play(const BotView& v);
+    void weapons(const BotView& v);
+    bool chooseTarget(const BotView& v);
+    bool followTarget(const BotView& v);
+    void learnMap(const BotView& v);
+    bool ready(const BotView& v) const;
+    // A point on screen on the way from `from` to `goal` along the minimap's streets.
+    Vec2 wayTowards(const BotView& v, Vec2 goal) const;
+};
+
+} // namespace sg
