@@ -320,5 +320,54 @@ TEST_F(TileSpriteQuadTest, AMeshWhoseArraysDoNotFitIsAContentError) {
                  ContentError);
 }
 
+// The shipped crossing draws the meshes its template stores, and those are the meshes the
+// generated atlas gives today: a repacked atlas shows here, not as stripes cut from the wrong
+// picture (run build/tools/quadbake on the template).
+TEST_F(TileSpriteQuadTest, TheShippedCrossingDrawsItsStoredMeshesAndTheyMatchTheAtlas) {
+    const std::filesystem::path real = SG_CONTENT_DIR;
+    std::filesystem::create_symlink(real / "physics.json", dir / "physics.json");
+    std::filesystem::create_symlink(real / "templates" / "Scenery_ZebraCrossing.json",
+                                    dir / "templates" / "Scenery_ZebraCrossing.json");
+    SpriteLookup::use(nullptr);
+    load(
+        R"({"entities": [{"template": "Scenery_ZebraCrossing", "name": "Z", "position": [2, 3]}]})");
+    Engine::frame(1.0f / 60.0f);
+    std::ifstream in(real / "templates" / "Scenery_ZebraCrossing.json");
+    const nlohmann::json file = nlohmann::json::parse(in);
+    auto d = draws();
+    ASSERT_EQ(d.size(), file["children"].size());
+    std::vector<MeshData> stored;
+    for (size_t i = 0; i < d.size(); ++i) {
+        SCOPED_TRACE(i);
+        const nlohmann::json* mesh = nullptr;
+        for (const auto& c : file["children"][i]["components"])
+            if (c["type"] == "MeshFilter") mesh = &c["mesh"];
+        ASSERT_TRUE(mesh && mesh->is_object()) << "the template holds no baked mesh";
+        LoadContext ctx;
+        MeshData m;
+        Codec<MeshData>::read(m, *mesh, ctx);
+        EXPECT_EQ(d[i].owner, Scene::current().find("Z").child(int(i)));
+        EXPECT_EQ(d[i].mesh->uvs, m.uvs);
+        EXPECT_EQ(d[i].mesh->indices, std::vector<int>(m.indices.begin(), m.indices.end()));
+        ASSERT_EQ(d[i].mesh->vertices.size(), m.vertices.size());
+        for (size_t k = 0; k < m.vertices.size(); ++k)
+            EXPECT_EQ(d[i].mesh->vertices[k], m.vertices[k].xy());
+        stored.push_back(m);
+    }
+    SpriteAtlas generated;
+    std::string why;
+    if (!generated.load(SG_ASSET_DIR, why)) GTEST_SKIP() << why;
+    SpriteLookup::use(&generated);
+    for (size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* q = Scene::current().find("Z").child(int(i)).get<TileSpriteQuad>();
+        q->EditorInit();
+        EXPECT_EQ(q->mesh->uvs, stored[i].uvs) << "the atlas moved: bake the template again";
+        EXPECT_EQ(q->mesh->vertices, stored[i].vertices) << "bake the template again";
+        EXPECT_EQ(q->mesh->colors, stored[i].colors);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 } // namespace
 } // namespace sg::test
