@@ -2,6 +2,8 @@
 
 #include "platform/Application.h"
 #include "platform/Audio.h"
+#include "platform/MeshRenderer.h"
+#include "platform/SpriteLookup.h"
 #include "platform/base/Log.h"
 #include "platform/sdl/Display.h"
 #include "platform/sdl/Fonts.h"
@@ -45,6 +47,9 @@ int runWindowed(const RunOptions& o) {
         Display::close();
         return ExitFailure;
     }
+    // Scenery meshes draw with the scene, from the atlas the drawing just read.
+    SpriteLookup::use(&SceneRenderer::atlas());
+    const int meshProvider = MeshRenderer::connectDrawing();
     if (auto audio = MixerAudio::open(assetDir(), error))
         AudioBackend::set(std::move(audio));
     else
@@ -121,6 +126,8 @@ int runWindowed(const RunOptions& o) {
 
     int rc = runFrames(o, d);
     AudioBackend::set(nullptr);
+    MeshDraws::removeProvider(meshProvider);
+    SpriteLookup::use(nullptr);
     SceneRenderer::close();
     Display::close();
     return rc != ExitOk ? rc : status;

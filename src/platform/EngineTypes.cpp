@@ -3,6 +3,7 @@
 #include "platform/Animator.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/MeshRenderer.h"
 #include "platform/Navigation.h"
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"
@@ -237,6 +238,7 @@ void Engine::registerTypes() {
     r.add<AudioSource>("AudioSource");
     r.add<Animator>("Animator");
     r.add<SimulationDetail>("SimulationDetail");
+    MeshRenderer::registerTypes();
     Physics2D::registerTypes();
     Navigation::registerTypes();
 }

@@ -4,6 +4,7 @@
 #include "presentation/AudioControl.h"
 #include "presentation/AutoFlip.h"
 #include "presentation/AutoLayering.h"
+#include "presentation/BaseBehaviour.h"
 #include "presentation/Camera2DFollow.h"
 #include "presentation/DateFromGame.h"
 #include "presentation/FlipConstraint.h"
@@ -13,6 +14,7 @@
 #include "presentation/RandomChilden.h"
 #include "presentation/RendererSorting.h"
 #include "presentation/SelfAdaption.h"
+#include "presentation/TileSpriteQuad.h"
 #include "presentation/TransparencyTransitions.h"
 
 namespace sg {
@@ -35,6 +37,8 @@ void registerPresentationTypes() {
     r.add<RendererSorting>("RendererSorting");
     r.add<AudioControl>("AudioControl");
     r.add<Camera2DFollow>("Camera2DFollow");
+    r.add<BaseBehaviour>("BaseBehaviour");
+    r.add<TileSpriteQuad>("TileSpriteQuad");
 }
 
 void resetPresentationRunState() {
