@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fmt/format.h>
 #include <iostream>
 #include <thread>
 
@@ -93,10 +94,29 @@ int runWindowed(const RunOptions& o) {
         elapsed += double(step.dt);
         return step;
     };
+    // A recording: FILE-00030.png, FILE-00060.png, ... beside the last frame's FILE.
+    double nextShot = o.screenshotEvery;
+    auto numberedShot = [&](double at) {
+        std::string name = o.screenshot;
+        const size_t dot = name.rfind('.');
+        const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+        const std::string ext = dot == std::string::npos ? ".png" : name.substr(dot);
+        name = fmt::format("{}-{:05d}{}", stem, int(at + 0.5), ext);
+        std::string why;
+        if (!Display::saveScreenshot(name, why)) {
+            std::cerr << "stragglers: --screenshot-every: " << name << ": " << why << "\n";
+            status = ExitFailure;
+        }
+    };
+
     d.after = [&](long long i) {
         AudioBackend::current().update();
         // Read back before presenting: the back buffer is undefined afterwards.
         if (!o.screenshot.empty() && o.frames && i + 1 == *o.frames) takeScreenshot();
+        if (nextShot > 0 && elapsed >= nextShot) {
+            numberedShot(nextShot);
+            nextShot += o.screenshotEvery;
+        }
         Display::present();
         // Without vsync (a virtual display) keep to the refresh rate instead of spinning. Frames
         // are due on fixed deadlines one refresh apart, so a sleep that wakes late shortens

@@ -50,7 +50,8 @@ std::string usage() {
            "                  [--bot-record FILE] [--trace FILE]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
-           "                  [--report FILE] [--screenshot FILE] [--window WxH] [--content DIR] [--help]\n"
+           "                  [--report FILE] [--screenshot FILE [--screenshot-every S]] [--window "
+           "WxH] [--content DIR] [--help]\n"
            "\n"
            "  --headless             no window, no sound, a fixed frame time of 1/60 s (see "
            "--fps)\n"
@@ -79,6 +80,8 @@ std::string usage() {
            "  --watch PATH:C.F       add that value to the report; repeatable\n"
            "  --report FILE          write a JSON summary of the run when it ends\n"
            "  --screenshot FILE      (window) write the last frame as a PNG and exit\n"
+           "  --screenshot-every S   (window) with --screenshot FILE.png, also write "
+           "FILE-SSSSS.png every S seconds of play\n"
            "  --window WxH           (window) open the window at W x H pixels, 640x480 to "
            "7680x4320; default 1280x720\n"
            "  --content DIR          read content from another folder\n"
@@ -208,14 +211,22 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             if (!path(o.reportFile)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!path(o.screenshot)) return std::nullopt;
+        } else if (a == "--screenshot-every") {
+            if (!value(v)) return std::nullopt;
+            if (!parseDouble(v, d) || d < 1 || d > kMaxSeconds) {
+                error = fmt::format("--screenshot-every {}: expected seconds from 1 to {}", v,
+                                    kMaxSeconds);
+                return std::nullopt;
+            }
+            o.screenshotEvery = d;
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');
             unsigned long long w = 0, h = 0;
             if (x == std::string::npos || !parseCount(v.substr(0, x), 7680, w) ||
                 !parseCount(v.substr(x + 1), 4320, h) || w < 640 || h < 480) {
-                error = fmt::format("--window {}: expected WIDTHxHEIGHT, from 640x480 to 7680x4320",
-                                    v);
+                error =
+                    fmt::format("--window {}: expected WIDTHxHEIGHT, from 640x480 to 7680x4320", v);
                 return std::nullopt;
             }
             o.windowWidth = int(w);
@@ -226,6 +237,10 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             error = fmt::format("unknown option \"{}\"", a);
             return std::nullopt;
         }
+    }
+    if (o.screenshotEvery > 0 && o.screenshot.empty()) {
+        error = "--screenshot-every needs --screenshot FILE";
+        return std::nullopt;
     }
     if (o.level && !o.scene.empty()) {
         error = "--level and --scene cannot be used together";

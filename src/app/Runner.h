@@ -27,6 +27,7 @@ struct RunOptions {
     std::vector<std::string> watches;
     std::string reportFile;
     std::string screenshot;
+    double screenshotEvery = 0; // with screenshot: also one every this many seconds of play
     std::string contentDir;
     int windowWidth = 1280, windowHeight = 720;
     bool help = false;
