@@ -103,12 +103,16 @@ class Batch {
         r_ = r;
         counter_ = counter;
         tex_ = nullptr;
+        opaque_ = false;
         v_.clear();
         i_.clear();
     }
-    void use(SDL_Texture* t) {
-        if (t != tex_) flush();
+    // opaque: every pixel drawn is the texture's own at full alpha (a solid region at full
+    // alpha), so blending would give the same picture; the rasteriser skips it.
+    void use(SDL_Texture* t, bool opaque = false) {
+        if (t != tex_ || opaque != opaque_) flush();
         tex_ = t;
+        opaque_ = opaque && t;
     }
     int base() const { return int(v_.size()); }
     void vertex(SDL_FPoint p, SDL_Color c, float u, float v) { v_.push_back({p, c, {u, v}}); }
@@ -119,7 +123,10 @@ class Batch {
     }
     void flush() {
         if (!i_.empty()) {
+            // The blend mode goes with the call into SDL's queue.
+            if (opaque_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_NONE);
             SDL_RenderGeometry(r_, tex_, v_.data(), int(v_.size()), i_.data(), int(i_.size()));
+            if (opaque_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
             ++*counter_;
         }
         v_.clear();
@@ -129,6 +136,7 @@ class Batch {
   private:
     SDL_Renderer* r_ = nullptr;
     SDL_Texture* tex_ = nullptr;
+    bool opaque_ = false;
     int* counter_ = nullptr;
     std::vector<SDL_Vertex> v_;
     std::vector<int> i_;
@@ -285,7 +293,7 @@ void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
         ++s.stats.culled;
         return;
     }
-    s.batch.use(tex);
+    s.batch.use(tex, reg && reg->solid && col.a == 255);
     auto quad = [&](float x0, float y0, float x1, float y1, float ua, float va, float ub,
                     float vb) {
         const SDL_FPoint p[4] = {v.toScreen(f.apply(mx * x0, y1)), v.toScreen(f.apply(mx * x1, y1)),
