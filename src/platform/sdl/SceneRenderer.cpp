@@ -224,6 +224,10 @@ const SpriteRegion* regionOf(SpriteName name) {
     return r;
 }
 
+// A view can hold only so many tiles of a tiled sprite; more means a degenerate placement,
+// and nothing of it is drawn.
+constexpr long kMaxTiles = 40000;
+
 // A sprite's rectangle in its local units and where its picture lies in the texture.
 struct SpriteShape {
     const SpriteRegion* reg = nullptr;
@@ -332,8 +336,7 @@ void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     int i1 = std::min(int(std::ceil(sw / tw)) - 1, int(std::floor((vr - l) / tw)));
     int j0 = std::max(0, int(std::floor((vb - b) / th)));
     int j1 = std::min(int(std::ceil(sh / th)) - 1, int(std::floor((vt - b) / th)));
-    // A view can hold only so many tiles; more means a degenerate placement.
-    if (i1 < i0 || j1 < j0 || (long(i1 - i0) + 1) * (long(j1 - j0) + 1) > 40000) return;
+    if (i1 < i0 || j1 < j0 || (long(i1 - i0) + 1) * (long(j1 - j0) + 1) > kMaxTiles) return;
     for (int j = j0; j <= j1; ++j) {
         float y0 = b + float(j) * th, y1 = std::min(t, y0 + th);
         float vTop = v1 - (v1 - v0) * (y1 - y0) / th; // a cut tile keeps its lower part
@@ -458,6 +461,13 @@ void findOccluders(const std::vector<Item>& items, const View& v) {
         if (!k.tex || colourOf(sr, true, v).a != 255) continue;
         ScreenBox b = boxOf(k.whole, 4);
         b = {std::max(b.x0, 0.0f), std::max(b.y0, 0.0f), std::min(b.x1, v.w), std::min(b.y1, v.h)};
+        if (reg->tiled) {
+            // Too many tiles in view and it draws nothing (see drawSprite).
+            const float tile =
+                std::fabs(it.frame.ax.x * it.frame.ay.y) * k.tw * k.th * v.ppu * v.ppu;
+            if (!(tile > 0) || (b.x1 - b.x0) * (b.y1 - b.y0) > tile * float(kMaxTiles) * 0.25f)
+                continue;
+        }
         s.occluders.add(b, i);
     }
     s.occluders.seal();
