@@ -18,6 +18,11 @@ struct State {
     bool fullScreen = false;
     int quality = 2;
     bool quit = false;
+    // A software GL rasteriser (a virtual display) fills the picture on its own threads. So
+    // there a frame is handed to them at present and swapped in at the next present: the
+    // next frame's simulation and drawing (which SDL only queues) run while they fill it.
+    void (*glFlush)() = nullptr; // set while frames are handed over
+    bool owed = false;           // a handed-over frame waits for its swap
 };
 State& st() {
     static State s;
@@ -29,6 +34,28 @@ void syncScreenSize() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(st().renderer, &w, &h);
     if (w > 0 && h > 0) Screen::setSize(w, h);
+}
+// The GL rasterisers that draw on the processor (Mesa's llvmpipe, softpipe and swrast).
+bool softwareGl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return false;
+    std::string n(reinterpret_cast<const char*>(name));
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("swrast") != std::string::npos;
+}
+
+// Shows the handed-over frame. The renderer's own present would first run what SDL has
+// queued since (the next frame) into the buffer being shown; a plain swap leaves it queued.
+void swapOwed() {
+    if (!st().owed) return;
+    st().owed = false;
+    SDL_GL_SwapWindow(st().window);
 }
 } // namespace
 
@@ -55,6 +82,8 @@ bool Display::open(const DisplayOptions& o, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
+    // Drawing is queued until present (see State): never run as it is called.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     Uint32 rflags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     st().renderer = SDL_CreateRenderer(st().window, -1, rflags);
     if (!st().renderer) {
@@ -69,6 +98,12 @@ bool Display::open(const DisplayOptions& o, std::string& error) {
         return false;
     }
     SDL_SetRenderDrawBlendMode(st().renderer, SDL_BLENDMODE_BLEND);
+    st().glFlush = nullptr;
+    st().owed = false;
+    if (softwareGl(st().renderer)) {
+        st().glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+        log::info("software GL rasteriser: a frame is filled while the next one runs");
+    }
     // The game draws its own cursor.
     SDL_ShowCursor(SDL_DISABLE);
     st().fullScreen = o.fullScreen;
@@ -81,6 +116,7 @@ bool Display::open(const DisplayOptions& o, std::string& error) {
 }
 
 void Display::close() {
+    swapOwed();
     if (st().renderer) SDL_DestroyRenderer(st().renderer);
     if (st().window) SDL_DestroyWindow(st().window);
     if (st().window) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -150,7 +186,16 @@ void Display::pumpEvents() {
 }
 
 void Display::present() {
-    if (st().renderer) SDL_RenderPresent(st().renderer);
+    if (!st().renderer) return;
+    if (!st().glFlush) {
+        SDL_RenderPresent(st().renderer);
+        return;
+    }
+    swapOwed();
+    // Hands what was drawn to the rasteriser's threads; the next swap waits for them.
+    SDL_RenderFlush(st().renderer);
+    st().glFlush();
+    st().owed = true;
 }
 
 std::string Display::rendererName() {
@@ -165,6 +210,8 @@ bool Display::saveScreenshot(const std::string& path, std::string& error) {
         return false;
     }
     int w = 0, h = 0;
+    // The frame before this one goes first: SDL draws this one into the buffer it frees.
+    swapOwed();
     SDL_GetRendererOutputSize(st().renderer, &w, &h);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     if (!s) {
@@ -207,6 +254,7 @@ Resolution Display::currentResolution() {
 
 void Display::setResolution(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0) return;
+    swapOwed();
     st().fullScreen = fullScreen;
     if (!st().window) {
         Screen::setSize(width, height);

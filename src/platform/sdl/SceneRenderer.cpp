@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 #include "platform/sdl/DisplayInternal.h"
 #include "platform/sdl/Mesh.h"
+#include "platform/sdl/Occlusion.h"
 #include "platform/sdl/SortingLayers.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "platform/sdl/TextRenderer.h"
@@ -102,12 +103,16 @@ class Batch {
         r_ = r;
         counter_ = counter;
         tex_ = nullptr;
+        opaque_ = false;
         v_.clear();
         i_.clear();
     }
-    void use(SDL_Texture* t) {
-        if (t != tex_) flush();
+    // opaque: every pixel drawn is the texture's own at full alpha (a solid region at full
+    // alpha), so blending would give the same picture; the rasteriser skips it.
+    void use(SDL_Texture* t, bool opaque = false) {
+        if (t != tex_ || opaque != opaque_) flush();
         tex_ = t;
+        opaque_ = opaque && t;
     }
     int base() const { return int(v_.size()); }
     void vertex(SDL_FPoint p, SDL_Color c, float u, float v) { v_.push_back({p, c, {u, v}}); }
@@ -118,7 +123,10 @@ class Batch {
     }
     void flush() {
         if (!i_.empty()) {
+            // The blend mode goes with the call into SDL's queue.
+            if (opaque_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_NONE);
             SDL_RenderGeometry(r_, tex_, v_.data(), int(v_.size()), i_.data(), int(i_.size()));
+            if (opaque_) SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_BLEND);
             ++*counter_;
         }
         v_.clear();
@@ -128,6 +136,7 @@ class Batch {
   private:
     SDL_Renderer* r_ = nullptr;
     SDL_Texture* tex_ = nullptr;
+    bool opaque_ = false;
     int* counter_ = nullptr;
     std::vector<SDL_Vertex> v_;
     std::vector<int> i_;
@@ -153,6 +162,8 @@ struct State {
     // looks a name up (kUnseen: not looked up yet; null: missing from the atlas).
     std::vector<const SpriteRegion*> regions;
     Batch batch;
+    Occluders occluders; // of the list being drawn
+    size_t at = 0;       // the place in that list of the piece being drawn
     // Reused every frame.
     std::vector<Item> world, ui;
     std::vector<MeshDraw> meshes;
@@ -174,6 +185,17 @@ bool offScreen(const SDL_FPoint* p, int n, const View& v) {
         y1 = std::max(y1, p[i].y);
     }
     return x1 < 0 || y1 < 0 || x0 > v.w || y0 > v.h;
+}
+
+ScreenBox boxOf(const SDL_FPoint* p, int n) {
+    ScreenBox b{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (int i = 1; i < n; ++i) {
+        b.x0 = std::min(b.x0, p[i].x);
+        b.x1 = std::max(b.x1, p[i].x);
+        b.y0 = std::min(b.y0, p[i].y);
+        b.y1 = std::max(b.y1, p[i].y);
+    }
+    return b;
 }
 
 TextAlign alignOf(const std::string& a) {
@@ -202,51 +224,91 @@ const SpriteRegion* regionOf(SpriteName name) {
     return r;
 }
 
-void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
+// A view can hold only so many tiles of a tiled sprite; more means a degenerate placement,
+// and nothing of it is drawn.
+constexpr long kMaxTiles = 40000;
+
+// A sprite's rectangle in its local units and where its picture lies in the texture.
+struct SpriteShape {
+    const SpriteRegion* reg = nullptr;
+    SDL_Texture* tex = nullptr;
+    float tw = 0.4f, th = 0.4f; // one picture (a tile), local units
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    float sw = 0, sh = 0, l = 0, r = 0, b = 0, t = 0; // the drawn size and its edges
+    float mx = 1;                                     // -1: mirrored about the pivot
+    SDL_FPoint whole[4];                              // the corners on screen
+};
+
+SpriteShape shapeOf(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     State& s = st();
-    const SpriteRegion* reg = regionOf(sr.sprite);
-    const State::Page* pg = reg ? &s.pages[size_t(reg->page)] : nullptr;
-    SDL_Texture* tex = pg ? pg->texture : nullptr;
-    float tw, th, px, py, u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-    if (tex) {
-        tw = float(reg->w) / s.atlas.pixelsPerUnit();
-        th = float(reg->h) / s.atlas.pixelsPerUnit();
+    SpriteShape k;
+    k.reg = regionOf(sr.sprite);
+    const State::Page* pg = k.reg ? &s.pages[size_t(k.reg->page)] : nullptr;
+    k.tex = pg ? pg->texture : nullptr;
+    float px = 0.5f, py = 0.5f;
+    if (k.tex) {
+        const SpriteRegion* reg = k.reg;
+        k.tw = float(reg->w) / s.atlas.pixelsPerUnit();
+        k.th = float(reg->h) / s.atlas.pixelsPerUnit();
         px = reg->pivotX;
         py = reg->pivotY;
-        u0 = float(reg->x) / pg->texW;
-        u1 = float(reg->x + reg->w) / pg->texW;
-        v0 = float(reg->y + pg->offsetY) / pg->texH;
-        v1 = float(reg->y + reg->h + pg->offsetY) / pg->texH;
-    } else {
+        k.u0 = float(reg->x) / pg->texW;
+        k.u1 = float(reg->x + reg->w) / pg->texW;
+        k.v0 = float(reg->y + pg->offsetY) / pg->texH;
+        k.v1 = float(reg->y + reg->h + pg->offsetY) / pg->texH;
+    }
+    k.sw = sr.size.x > 0 ? sr.size.x : k.tw;
+    k.sh = sr.size.y > 0 ? sr.size.y : k.th;
+    k.l = -px * k.sw;
+    k.r = k.l + k.sw;
+    k.b = -py * k.sh;
+    k.t = k.b + k.sh;
+    k.mx = sr.flipX ? -1.0f : 1.0f;
+    k.whole[0] = v.toScreen(f.apply(k.mx * k.l, k.t));
+    k.whole[1] = v.toScreen(f.apply(k.mx * k.r, k.t));
+    k.whole[2] = v.toScreen(f.apply(k.mx * k.r, k.b));
+    k.whole[3] = v.toScreen(f.apply(k.mx * k.l, k.b));
+    return k;
+}
+
+SDL_Color colourOf(const SpriteRenderer& sr, bool textured, const View& v) {
+    Color c = textured ? sr.color : Color{1, 0, 1, 1};
+    if (sr.material == "Tint") c = mul(c, SceneRenderer::kTintMaterial);
+    return toSdl(mul(c, v.tint));
+}
+
+void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
+    State& s = st();
+    const SpriteShape k = shapeOf(sr, f, v);
+    const SpriteRegion* reg = k.reg;
+    SDL_Texture* tex = k.tex;
+    const float tw = k.tw, th = k.th, u0 = k.u0, v0 = k.v0, u1 = k.u1, v1 = k.v1;
+    const float sw = k.sw, sh = k.sh, l = k.l, r = k.r, b = k.b, t = k.t, mx = k.mx;
+    if (!tex) {
         // Missing from the atlas: a magenta square where the sprite should be.
         if (s.missing.insert(sr.sprite).second)
             log::warn("sprite \"{}\" is not in the atlas; drawn as a magenta square",
                       sr.sprite.str());
         ++s.stats.placeholders;
-        tw = th = 0.4f;
-        px = py = 0.5f;
     }
-    float sw = sr.size.x > 0 ? sr.size.x : tw, sh = sr.size.y > 0 ? sr.size.y : th;
-    float l = -px * sw, r = l + sw, b = -py * sh, t = b + sh;
-    // Mirrored about the pivot: x goes to -x.
-    const float mx = sr.flipX ? -1.0f : 1.0f;
-    SDL_FPoint whole[4] = {v.toScreen(f.apply(mx * l, t)), v.toScreen(f.apply(mx * r, t)),
-                           v.toScreen(f.apply(mx * r, b)), v.toScreen(f.apply(mx * l, b))};
-    if (offScreen(whole, 4, v)) {
+    const SDL_Color col = colourOf(sr, tex != nullptr, v);
+    // Nothing to see: fully transparent (a fade at rest), off screen or under something solid.
+    if (col.a == 0 || offScreen(k.whole, 4, v) || s.occluders.hides(boxOf(k.whole, 4), s.at)) {
         ++s.stats.culled;
         return;
     }
-    Color c = tex ? sr.color : Color{1, 0, 1, 1};
-    if (sr.material == "Tint") c = mul(c, SceneRenderer::kTintMaterial);
-    SDL_Color col = toSdl(mul(c, v.tint));
-    s.batch.use(tex);
+    s.batch.use(tex, reg && reg->solid && col.a == 255);
     auto quad = [&](float x0, float y0, float x1, float y1, float ua, float va, float ub,
                     float vb) {
+        const SDL_FPoint p[4] = {v.toScreen(f.apply(mx * x0, y1)), v.toScreen(f.apply(mx * x1, y1)),
+                                 v.toScreen(f.apply(mx * x1, y0)),
+                                 v.toScreen(f.apply(mx * x0, y0))};
+        if (s.occluders.hides(boxOf(p, 4), s.at)) return;
         int base = s.batch.base();
-        s.batch.vertex(v.toScreen(f.apply(mx * x0, y1)), col, ua, va);
-        s.batch.vertex(v.toScreen(f.apply(mx * x1, y1)), col, ub, va);
-        s.batch.vertex(v.toScreen(f.apply(mx * x1, y0)), col, ub, vb);
-        s.batch.vertex(v.toScreen(f.apply(mx * x0, y0)), col, ua, vb);
+        s.batch.vertex(p[0], col, ua, va);
+        s.batch.vertex(p[1], col, ub, va);
+        s.batch.vertex(p[2], col, ub, vb);
+        s.batch.vertex(p[3], col, ua, vb);
         s.batch.quad(base);
     };
     bool tile = reg && reg->tiled && (sw > tw * 1.001f || sh > th * 1.001f);
@@ -274,8 +336,7 @@ void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     int i1 = std::min(int(std::ceil(sw / tw)) - 1, int(std::floor((vr - l) / tw)));
     int j0 = std::max(0, int(std::floor((vb - b) / th)));
     int j1 = std::min(int(std::ceil(sh / th)) - 1, int(std::floor((vt - b) / th)));
-    // A view can hold only so many tiles; more means a degenerate placement.
-    if (i1 < i0 || j1 < j0 || (long(i1 - i0) + 1) * (long(j1 - j0) + 1) > 40000) return;
+    if (i1 < i0 || j1 < j0 || (long(i1 - i0) + 1) * (long(j1 - j0) + 1) > kMaxTiles) return;
     for (int j = j0; j <= j1; ++j) {
         float y0 = b + float(j) * th, y1 = std::min(t, y0 + th);
         float vTop = v1 - (v1 - v0) * (y1 - y0) / th; // a cut tile keeps its lower part
@@ -294,6 +355,8 @@ void drawText(const TextMesh& tm, const Frame2& f, const View& v) {
     float pxf = em * f.ay.magnitude() * v.ppu;
     int px = int(std::lround(pxf));
     if (px < 2) return;
+    SDL_Color col = toSdl(mul(tm.color, v.tint));
+    if (col.a == 0) return;
     const TextImage* img = s.text.image(tm.text, tm.font, px, tm.bold, alignOf(tm.alignment));
     if (!img) return;
     float unit = em / float(px); // local units per picture pixel
@@ -307,11 +370,10 @@ void drawText(const TextMesh& tm, const Frame2& f, const View& v) {
                                                        : h * 0.5f;
     SDL_FPoint p[4] = {v.toScreen(f.apply(left, top)), v.toScreen(f.apply(left + w, top)),
                        v.toScreen(f.apply(left + w, top - h)), v.toScreen(f.apply(left, top - h))};
-    if (offScreen(p, 4, v)) {
+    if (offScreen(p, 4, v) || s.occluders.hides(boxOf(p, 4), s.at)) {
         ++s.stats.culled;
         return;
     }
-    SDL_Color col = toSdl(mul(tm.color, v.tint));
     s.batch.use(img->texture);
     int base = s.batch.base();
     s.batch.vertex(p[0], col, 0, 0);
@@ -347,7 +409,8 @@ void drawMesh(const MeshDraw& md, const View& v) {
     pts.resize(m.vertices.size());
     for (size_t i = 0; i < m.vertices.size(); ++i)
         pts[i] = v.toScreen(f.apply(m.vertices[i].x, m.vertices[i].y));
-    if (offScreen(pts.data(), int(pts.size()), v)) {
+    if (offScreen(pts.data(), int(pts.size()), v) ||
+        s.occluders.hides(boxOf(pts.data(), int(pts.size())), s.at)) {
         ++s.stats.culled;
         return;
     }
@@ -383,8 +446,38 @@ void clearWith(SDL_Renderer* r, Color c) {
     SDL_RenderClear(r);
 }
 
+// The solid sprites of a list, by their places in it (see Occlusion.h).
+void findOccluders(const std::vector<Item>& items, const View& v) {
+    State& s = st();
+    s.occluders.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        if (it.kind != Kind::Sprite) continue;
+        const auto& sr = *static_cast<const SpriteRenderer*>(it.comp);
+        const SpriteRegion* reg = regionOf(sr.sprite);
+        // Unrotated and unsheared: its screen box is what it covers.
+        if (!reg || !reg->solid || it.frame.ax.y != 0 || it.frame.ay.x != 0) continue;
+        const SpriteShape k = shapeOf(sr, it.frame, v);
+        if (!k.tex || colourOf(sr, true, v).a != 255) continue;
+        ScreenBox b = boxOf(k.whole, 4);
+        b = {std::max(b.x0, 0.0f), std::max(b.y0, 0.0f), std::min(b.x1, v.w), std::min(b.y1, v.h)};
+        if (reg->tiled) {
+            // Too many tiles in view and it draws nothing (see drawSprite).
+            const float tile =
+                std::fabs(it.frame.ax.x * it.frame.ay.y) * k.tw * k.th * v.ppu * v.ppu;
+            if (!(tile > 0) || (b.x1 - b.x0) * (b.y1 - b.y0) > tile * float(kMaxTiles) * 0.25f)
+                continue;
+        }
+        s.occluders.add(b, i);
+    }
+    s.occluders.seal();
+}
+
 void drawList(const std::vector<Item>& items, const View& v) {
-    for (const Item& it : items) {
+    findOccluders(items, v);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item& it = items[i];
+        st().at = i;
         switch (it.kind) {
         case Kind::Sprite:
             drawSprite(*static_cast<const SpriteRenderer*>(it.comp), it.frame, v);
@@ -398,6 +491,7 @@ void drawList(const std::vector<Item>& items, const View& v) {
         }
     }
     st().batch.flush();
+    st().occluders.clear();
 }
 
 SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* surf) {
@@ -459,6 +553,11 @@ void loadPages(SDL_Renderer* r, const std::string& dir) {
             s.pages[i] = {t, 0, float(surfs[i]->w), float(surfs[i]->h)};
         }
     }
+    s.atlas.markSolid([&](const SpriteRegion& reg) {
+        const SDL_Surface* p = surfs[size_t(reg.page)];
+        return p && solidRegion(static_cast<const uint8_t*>(p->pixels), p->pitch, p->w, p->h, reg.x,
+                                reg.y, reg.w, reg.h);
+    });
     for (SDL_Surface* x : surfs)
         if (x) SDL_FreeSurface(x);
 }

@@ -14,6 +14,7 @@ struct SpriteRegion {
     int x = 0, y = 0, w = 0, h = 0;
     float pivotX = 0.5f, pivotY = 0.5f;
     bool tiled = false; // repeats edge to edge (ground, floors, wall runs)
+    bool solid = false; // it and the texels around it fully opaque (set from the page pixels)
 };
 
 struct AtlasPage {
@@ -34,6 +35,11 @@ class SpriteAtlas {
     // The sprite's rectangle in page texture coordinates, origin bottom-left, y up: the form
     // mesh builders use (u0, v0) - (u1, v1).
     bool uvRect(const std::string& name, Vec2& uv0, Vec2& uv1) const;
+    // Sets every region's `solid` to solid(region), once the page pixels are at hand.
+    template <class F> void markSolid(F solid) {
+        for (auto& [name, r] : sprites_)
+            r.solid = solid(r);
+    }
 
   private:
     std::vector<AtlasPage> pages_;
