@@ -445,18 +445,17 @@ template <class T> class TypeBuilder {
     template <class C, class V> TypeBuilder& field(const char* n, V C::*m, AssetName kind) {
         static_assert(std::is_base_of_v<C, T>);
         static_assert(std::is_convertible_v<const V&, const std::string&>);
-        t_.fields.push_back({n,
-                             Codec<V>::name(),
-                             [m, kind](Component* c, const nlohmann::json& j, LoadContext& ctx) {
-                                 V v;
-                                 Codec<V>::read(v, j, ctx);
-                                 checkAssetName(static_cast<const std::string&>(v), kind, ctx);
-                                 static_cast<T*>(c)->*m = std::move(v);
-                             },
-                             [m](const Component* c) {
-                                 return Codec<V>::write(static_cast<const T*>(c)->*m);
-                             },
-                             {}});
+        t_.fields.push_back(
+            {n,
+             Codec<V>::name(),
+             [m, kind](Component* c, const nlohmann::json& j, LoadContext& ctx) {
+                 V v;
+                 Codec<V>::read(v, j, ctx);
+                 checkAssetName(static_cast<const std::string&>(v), kind, ctx);
+                 static_cast<T*>(c)->*m = std::move(v);
+             },
+             [m](const Component* c) { return Codec<V>::write(static_cast<const T*>(c)->*m); },
+             {}});
         return *this;
     }
     template <class C> TypeBuilder& op(const char* n, void (C::*fn)()) {

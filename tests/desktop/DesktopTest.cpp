@@ -31,7 +31,8 @@ TEST(DesktopWindow, LevelZeroScreenshotShowsAPicture) {
     // The dummy audio device runs the mixer without a sound card. Under the sanitizers the
     // window's system libraries (D-Bus, the GL driver) keep allocations to the end of the
     // process, which the leak checker would report as ours.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1280x720x24\" '" +
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen "
+                      "0 1280x720x24\" '" +
                       std::string(SG_BINARY_DIR) +
                       "/stragglers' --level 0 --seed 3 --frames 120 --screenshot '" + png.string() +
                       "' --report '" + report.string() + "' --data-dir '" +
