@@ -3,6 +3,7 @@
 // them concave, one turned, two overlapping) and scattered turned boxes, some in rows at the
 // same offsets so that fields repeat. The two maps must be the same ground: the same
 // triangles, the same answers to points and paths; and the fast build the same every time.
+#include "NavTestTools.h"
 #include "platform/navigation/NavMap.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@
 namespace sg {
 namespace {
 
-NavPolygon rect(float x0, float y0, float x1, float y1) {
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
+using navtest::answer;
+using navtest::pathLength;
+using navtest::rect;
 
 struct Town {
     std::vector<NavPolygon> outlines;
@@ -67,23 +68,6 @@ std::uint64_t meshHash(const NavMap& map) {
                 h = (h ^ bits) * 1099511628211ull;
             }
     return h;
-}
-
-float pathLength(const std::vector<Vec2>& c) {
-    float len = 0;
-    for (std::size_t i = 1; i < c.size(); ++i)
-        len += Vec2::distance(c[i - 1], c[i]);
-    return len;
-}
-
-std::vector<PathResult> answer(NavMap& map, const std::vector<std::pair<Vec2, Vec2>>& pairs) {
-    std::vector<PathResult> out(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        map.requestPath(pairs[i].first, pairs[i].second,
-                        [&out, i](const PathResult& r) { out[i] = r; });
-    map.processRequests();
-    map.processRequests();
-    return out;
 }
 
 struct Case {

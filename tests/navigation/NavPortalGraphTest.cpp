@@ -1,6 +1,7 @@
 // Paths across a generated town (a street grid of building blocks, some blocks with a yard
 // between two buildings, a fenced square with one gate and a room apart) searched on the portal
 // graph, against Detour's own search on the same map.
+#include "NavTestTools.h"
 #include "platform/navigation/NavMap.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,9 @@
 namespace sg {
 namespace {
 
-NavPolygon rect(float x0, float y0, float x1, float y1) {
-    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
-float length(const std::vector<Vec2>& c) {
-    float l = 0;
-    for (std::size_t i = 1; i < c.size(); ++i)
-        l += Vec2::distance(c[i - 1], c[i]);
-    return l;
-}
+using navtest::answer;
+using navtest::pathLength;
+using navtest::rect;
 
 // A leg of a path in sight, its ends pulled a centimetre in: a taut path runs from corner to
 // corner of the mesh, and a ray from one exactly onto another grazes the walls there.
@@ -61,16 +55,6 @@ std::unique_ptr<NavMap> town(NavMapConfig cfg) {
     return map;
 }
 
-std::vector<PathResult> answer(NavMap& map, const std::vector<std::pair<Vec2, Vec2>>& pairs) {
-    std::vector<PathResult> out(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        map.requestPath(pairs[i].first, pairs[i].second,
-                        [&out, i](const PathResult& r) { out[i] = r; });
-    map.processRequests();
-    map.processRequests();
-    return out;
-}
-
 class PortalTown : public testing::Test {
   protected:
     std::unique_ptr<NavMap> ours = town({});
@@ -98,7 +82,7 @@ TEST_F(PortalTown, RandomPairsAreAsShortAsDetoursAndStayOnTheGround) {
         // Both start at the start and end at the goal.
         EXPECT_EQ(a[i].corners.front(), b[i].corners.front()) << i;
         EXPECT_EQ(a[i].corners.back(), b[i].corners.back()) << i;
-        const float la = length(a[i].corners), lb = length(b[i].corners);
+        const float la = pathLength(a[i].corners), lb = pathLength(b[i].corners);
         if (lb < 1.0f) continue;
         sum += double(la) / double(lb);
         ++n;
@@ -143,7 +127,7 @@ TEST_F(PortalTown, DegenerateAndUnreachableRequestsAnswerAsDetour) {
         if (a[i].corners.empty()) continue;
         EXPECT_EQ(a[i].corners.front(), b[i].corners.front());
         EXPECT_NEAR(Vec2::distance(a[i].corners.back(), b[i].corners.back()), 0.0f, 1e-3f);
-        EXPECT_LE(length(a[i].corners), length(b[i].corners) * 1.02f);
+        EXPECT_LE(pathLength(a[i].corners), pathLength(b[i].corners) * 1.02f);
     }
 }
 
@@ -158,7 +142,7 @@ TEST_F(PortalTown, AClosedGateIsSeenAtTheNextSearch) {
     EXPECT_EQ(b[0].status, PathStatus::Partial);
     EXPECT_EQ(a[0].status, PathStatus::Partial);
     EXPECT_EQ(a[1].status, PathStatus::Ok);
-    EXPECT_LE(length(a[1].corners), length(b[1].corners) * 1.02f);
+    EXPECT_LE(pathLength(a[1].corners), pathLength(b[1].corners) * 1.02f);
 }
 
 } // namespace

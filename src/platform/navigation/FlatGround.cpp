@@ -27,14 +27,10 @@ bool fromHeightfield(const rcHeightfield& hf, Ground& out) {
     return true;
 }
 
-bool buildCompact(const Ground& g, int walkableHeight, int walkableClimb, const float* bmin,
-                  const float* bmax, float cs, float ch, rcCompactHeightfield& chf) {
-    const int w = g.width, h = g.height;
-    int spans = 0;
-    for (unsigned char a : g.area)
-        spans += a != RC_NULL_AREA;
-    if (spans > 0 && g.top < 0) return false;
-
+// The field's header as Recast's own compaction writes it: the one span of a column reaches
+// up to the top of the height range.
+void describeField(rcCompactHeightfield& chf, int w, int h, int spans, int walkableHeight,
+                   int walkableClimb, const float* bmin, const float* bmax, float cs, float ch) {
     chf.width = w;
     chf.height = h;
     chf.spanCount = spans;
@@ -46,6 +42,17 @@ bool buildCompact(const Ground& g, int walkableHeight, int walkableClimb, const 
     chf.bmax[1] += float(walkableHeight) * ch;
     chf.cs = cs;
     chf.ch = ch;
+}
+
+bool buildCompact(const Ground& g, int walkableHeight, int walkableClimb, const float* bmin,
+                  const float* bmax, float cs, float ch, rcCompactHeightfield& chf) {
+    const int w = g.width, h = g.height;
+    int spans = 0;
+    for (unsigned char a : g.area)
+        spans += a != RC_NULL_AREA;
+    if (spans > 0 && g.top < 0) return false;
+
+    describeField(chf, w, h, spans, walkableHeight, walkableClimb, bmin, bmax, cs, ch);
     // Recast's own allocator: rcFreeCompactHeightfield() frees these.
     chf.cells = static_cast<rcCompactCell*>(
         rcAlloc(sizeof(rcCompactCell) * std::size_t(w) * std::size_t(h), RC_ALLOC_PERM));
@@ -119,17 +126,7 @@ bool buildFull(FullField& full, int width, int height, int top, int walkableHeig
         full.spans.assign(spans, spans + n * sizeof(rcCompactSpan));
         return true;
     }
-    chf.width = width;
-    chf.height = height;
-    chf.spanCount = int(n);
-    chf.walkableHeight = walkableHeight;
-    chf.walkableClimb = walkableClimb;
-    chf.maxRegions = 0;
-    rcVcopy(chf.bmin, bmin);
-    rcVcopy(chf.bmax, bmax);
-    chf.bmax[1] += float(walkableHeight) * ch;
-    chf.cs = cs;
-    chf.ch = ch;
+    describeField(chf, width, height, int(n), walkableHeight, walkableClimb, bmin, bmax, cs, ch);
     chf.cells = static_cast<rcCompactCell*>(rcAlloc(full.cells.size(), RC_ALLOC_PERM));
     chf.spans = static_cast<rcCompactSpan*>(rcAlloc(full.spans.size(), RC_ALLOC_PERM));
     chf.areas = static_cast<unsigned char*>(rcAlloc(n, RC_ALLOC_PERM));

@@ -445,6 +445,17 @@ struct NavMap::Impl {
         return true;
     }
 
+    // Tile data from polygons built for another tile (an open tile's, a repeated field's),
+    // boxed where Recast puts a tile's polygons: the tile's field less its border.
+    unsigned char* placedTileData(TileKey key, const Bounds& fb, TilePolys pm, int& dataSize) {
+        const float pad = float(borderCells) * cfg.cellSize;
+        pm.bmin[0] = fb.minX + pad;
+        pm.bmin[2] = fb.minY + pad;
+        pm.bmax[0] = fb.maxX - pad;
+        pm.bmax[2] = fb.maxY - pad;
+        return tileData(key, pm, dataSize);
+    }
+
     // Detour tile data from a tile's polygon mesh.
     unsigned char* tileData(TileKey key, const TilePolys& pm, int& dataSize) {
         dtNavMeshCreateParams params{};
@@ -510,30 +521,12 @@ struct NavMap::Impl {
         dataSize = 0;
         const Bounds fb = tileFieldBounds(key);
         const bool open = isOpen(fb);
-        if (open && openTile) {
-            TilePolys pm = openTile->view();
-            // Where Recast puts the box of a tile's polygons: the field less its border.
-            const float pad = float(borderCells) * cfg.cellSize;
-            pm.bmin[0] = fb.minX + pad;
-            pm.bmin[2] = fb.minY + pad;
-            pm.bmax[0] = fb.maxX - pad;
-            pm.bmax[2] = fb.maxY - pad;
-            return tileData(key, pm, dataSize);
-        }
+        if (open && openTile) return placedTileData(key, fb, openTile->view(), dataSize);
         rcPolyMesh* pmesh = nullptr;
         std::unique_ptr<rcPolyMesh, PolyMeshDeleter> keep;
         const OwnedPolys* reused = nullptr;
         if (!recastTile(key, fb, keep, reused)) return nullptr;
-        if (reused) {
-            TilePolys pm = reused->view();
-            // Where Recast puts the box of a tile's polygons: the field less its border.
-            const float pad = float(borderCells) * cfg.cellSize;
-            pm.bmin[0] = fb.minX + pad;
-            pm.bmin[2] = fb.minY + pad;
-            pm.bmax[0] = fb.maxX - pad;
-            pm.bmax[2] = fb.maxY - pad;
-            return tileData(key, pm, dataSize);
-        }
+        if (reused) return placedTileData(key, fb, reused->view(), dataSize);
         pmesh = keep.get();
         TilePolys pm{pmesh->verts,
                      pmesh->nverts,
