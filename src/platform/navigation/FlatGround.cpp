@@ -29,8 +29,9 @@ bool fromHeightfield(const rcHeightfield& hf, Ground& out) {
 
 // The field's header as Recast's own compaction writes it: the one span of a column reaches
 // up to the top of the height range.
-void describeField(rcCompactHeightfield& chf, int w, int h, int spans, int walkableHeight,
-                   int walkableClimb, const float* bmin, const float* bmax, float cs, float ch) {
+static void describeField(rcCompactHeightfield& chf, int w, int h, int spans, int walkableHeight,
+                          int walkableClimb, const float* bmin, const float* bmax, float cs,
+                          float ch) {
     chf.width = w;
     chf.height = h;
     chf.spanCount = spans;
