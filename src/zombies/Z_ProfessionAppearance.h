@@ -8,7 +8,7 @@
 namespace sg {
 
 class ProfessionLibrary;
-class SurvivorAttribute;
+struct SurvivorAttribute;
 
 class Z_ProfessionAppearance final : public Component {
   public:
