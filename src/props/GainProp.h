@@ -32,7 +32,6 @@ class GainProp final : public Component {
 
   private:
     int32_t probability = 0;
-    int32_t threshold = 0;
     int32_t index = -1;
 };
 
