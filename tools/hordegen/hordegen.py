@@ -90,6 +90,22 @@ def group(level_group):
     return g
 
 
+def copied(e, spawner):
+    """A copy of one of level 0's entities for a bench: its spawner's fields changed by
+    `spawner`, far roles at a quarter of the frames whatever the level sets, and the camera on
+    the plaza."""
+    e = json.loads(json.dumps(e))
+    for c in e.get("components", []):
+        if c.get("type") == "ZombieCreator":
+            c.update(spawner)
+        elif c.get("type") == "SimulationDetail":
+            c["FarInterval"] = 4
+    if e.get("tag") == "MainCamera":
+        p = e.get("position", [0, 0, -10])
+        e["position"] = [CENTRE[0], CENTRE[1], p[2] if len(p) > 2 else -10]
+    return e
+
+
 def scene(level, zombies):
     rng = random.Random(SEED + zombies)
     ents = []
@@ -99,20 +115,7 @@ def scene(level, zombies):
             if name == "SurvivorGroup":
                 ents.append(group(e))
             continue
-        e = json.loads(json.dumps(e))
-        if name == "ZombieCreator":
-            for c in e.get("components", []):
-                if c.get("type") == "ZombieCreator":
-                    c["enabled"] = False
-        # The horde runs far roles at a quarter of the frames (level 0 itself runs every role
-        # every frame: its fights are tuned that way).
-        for c in e.get("components", []):
-            if c.get("type") == "SimulationDetail":
-                c["FarInterval"] = 4
-        if e.get("tag") == "MainCamera":
-            p = e.get("position", [0, 0, -10])
-            e["position"] = [CENTRE[0], CENTRE[1], p[2] if len(p) > 2 else -10]
-        ents.append(e)
+        ents.append(copied(e, {"enabled": False}))
     # Packs at the top of the scene, where the spawner puts the ones it makes: a holder above
     # them would lengthen every zombie's walk up to the world.
     for i, (x, y) in enumerate(pack_positions(zombies // PACK, rng)):
@@ -138,21 +141,10 @@ def spawner_scene(level):
         if name == "SurvivorGroup":
             ents.append(group(e))
             continue
-        e = json.loads(json.dumps(e))
-        if name == "ZombieCreator":
-            for c in e.get("components", []):
-                if c.get("type") == "ZombieCreator":
-                    # One pack a frame, in one spell that outlasts any run.
-                    c.update({"ZombieCount_Show": SPAWNER_LIMIT, "ResultTime": 0,
-                              "A_ActivateCreat": True, "CreatTime": [100000, 100000],
-                              "CreatWaitingTime": [0, 0]})
-        for c in e.get("components", []):
-            if c.get("type") == "SimulationDetail":
-                c["FarInterval"] = 4
-        if e.get("tag") == "MainCamera":
-            p = e.get("position", [0, 0, -10])
-            e["position"] = [CENTRE[0], CENTRE[1], p[2] if len(p) > 2 else -10]
-        ents.append(e)
+        # One pack a frame, in one spell that outlasts any run.
+        ents.append(copied(e, {"ZombieCount_Show": SPAWNER_LIMIT, "ResultTime": 0,
+                               "A_ActivateCreat": True, "CreatTime": [100000, 100000],
+                               "CreatWaitingTime": [0, 0]}))
     for i, (x, y) in enumerate(BOSSES):
         ents.append({"template": "Boss_Abomination", "name": f"Boss_{i}", "position": [x, y],
                      "set": {"BossAbility.EmitWhileBelow": SPAWNER_LIMIT + 200,
