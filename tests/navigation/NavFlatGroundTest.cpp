@@ -49,13 +49,7 @@ Town makeTown(unsigned seed) {
 std::unique_ptr<NavMap> build(const Town& t, NavMapConfig cfg, bool fast) {
     cfg.openTilesWithoutRecast = fast;
     cfg.flatGroundWithoutRecast = fast;
-    cfg.maxRequestsPerFrame = 1 << 20;
-    cfg.maxIterationsPerFrame = 1 << 30;
-    auto map = std::make_unique<NavMap>(cfg, t.outlines);
-    for (const NavPolygon& o : t.obstacles)
-        map->addObstacle(o);
-    map->rebuildDirtyTiles();
-    return map;
+    return navtest::builtMap(cfg, t.outlines, t.obstacles);
 }
 
 std::uint64_t meshHash(const NavMap& map) {

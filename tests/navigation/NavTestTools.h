@@ -4,6 +4,7 @@
 #include "platform/navigation/NavMap.h"
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,18 @@ inline std::vector<PathResult> answer(NavMap& map,
     map.processRequests();
     map.processRequests();
     return out;
+}
+
+// A map whose searches all finish in the frame they are asked in, with its obstacles built.
+inline std::unique_ptr<NavMap> builtMap(NavMapConfig cfg, const std::vector<NavPolygon>& outlines,
+                                        const std::vector<NavPolygon>& obstacles) {
+    cfg.maxRequestsPerFrame = 1 << 20;
+    cfg.maxIterationsPerFrame = 1 << 30;
+    auto map = std::make_unique<NavMap>(cfg, outlines);
+    for (const NavPolygon& o : obstacles)
+        map->addObstacle(o);
+    map->rebuildDirtyTiles();
+    return map;
 }
 
 } // namespace sg::navtest

@@ -1,6 +1,7 @@
 // Level 0's map against the plain pipeline: open tiles and flat ground built without Recast,
 // paths searched on the map's copy of the polygon graph with a weighted heuristic. The ground, the
 // reachability and the paths must stay those of Recast's tiles and Detour's search.
+#include "../navigation/NavTestTools.h"
 #include "TownFixture.h"
 
 #include <memory>
@@ -33,13 +34,7 @@ class Level0Map : public TownTest {
     }
 
     std::unique_ptr<NavMap> build(NavMapConfig cfg) const {
-        cfg.maxRequestsPerFrame = 1 << 20;
-        cfg.maxIterationsPerFrame = 1 << 30;
-        auto map = std::make_unique<NavMap>(cfg, inputs.outlines);
-        for (const NavPolygon& o : inputs.obstacles)
-            map->addObstacle(o);
-        map->rebuildDirtyTiles();
-        return map;
+        return navtest::builtMap(cfg, inputs.outlines, inputs.obstacles);
     }
     // Recast for every tile, Detour's own search.
     std::unique_ptr<NavMap> reference() const {
