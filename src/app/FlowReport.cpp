@@ -26,13 +26,6 @@ template <class E> std::string nameOf(E v) {
     return std::to_string(int(v));
 }
 
-std::string pathOf(Entity e) {
-    std::string p = e.name();
-    for (Entity a = e.parent(); a.valid(); a = a.parent())
-        p = a.name() + "/" + p;
-    return p;
-}
-
 Entity rootOf(Entity e) {
     for (Entity a = e.parent(); a.valid(); a = a.parent())
         e = a;
@@ -67,7 +60,7 @@ nlohmann::ordered_json buttons(Scene& s) {
     for (Button* b : s.findComponents<Button>()) {
         if (!b->enabled() || !b->entity().activeInHierarchy()) continue;
         nlohmann::ordered_json j;
-        j["name"] = pathOf(b->entity());
+        j["name"] = Codec<Entity>::write(b->entity());
         j["type"] = nameOf(b->_btnType);
         j["forbidden"] = b->isForbidden;
         out.push_back(j);
@@ -90,7 +83,7 @@ nlohmann::ordered_json texts(Scene& s) {
         const std::string words = shown(t->text);
         if (words.empty()) continue;
         nlohmann::ordered_json j;
-        j["name"] = pathOf(e);
+        j["name"] = Codec<Entity>::write(e);
         j["text"] = words;
         j["font"] = t->font;
         out.push_back(j);
