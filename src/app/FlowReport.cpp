@@ -20,12 +20,6 @@ namespace sg {
 
 namespace {
 
-template <class E> std::string nameOf(E v) {
-    for (auto& [name, value] : *EnumNames<E>::table())
-        if (value == v) return name;
-    return std::to_string(int(v));
-}
-
 Entity rootOf(Entity e) {
     for (Entity a = e.parent(); a.valid(); a = a.parent())
         e = a;
@@ -61,7 +55,7 @@ nlohmann::ordered_json buttons(Scene& s) {
         if (!b->enabled() || !b->entity().activeInHierarchy()) continue;
         nlohmann::ordered_json j;
         j["name"] = Codec<Entity>::write(b->entity());
-        j["type"] = nameOf(b->_btnType);
+        j["type"] = enumName(b->_btnType);
         j["forbidden"] = b->isForbidden;
         out.push_back(j);
     }

@@ -13,12 +13,6 @@
 namespace sg {
 
 namespace {
-template <class E> std::string nameOf(E v) {
-    for (auto& [name, value] : *EnumNames<E>::table())
-        if (value == v) return name;
-    return std::to_string(int32_t(v));
-}
-
 Profession professionOf(Entity e) {
     auto* pa = e.get<ProfessionAppearance>();
     return pa ? pa->_Profession : Profession::Normal;
@@ -38,7 +32,7 @@ void addLootReport(nlohmann::ordered_json& r) {
         if (!e.activeSelf()) continue;
         if (auto* p = e.get<Pickup>()) {
             const Vec3 at = e.position();
-            pickups.push_back({{"kind", nameOf(p->propType)}, {"x", at.x}, {"y", at.y}});
+            pickups.push_back({{"kind", enumName(p->propType)}, {"x", at.x}, {"y", at.y}});
         }
         const std::vector<Entity> kids = e.children();
         for (auto k = kids.rbegin(); k != kids.rend(); ++k)
@@ -55,7 +49,7 @@ void addLootReport(nlohmann::ordered_json& r) {
     auto wild = nlohmann::ordered_json::array();
     for (Entity w : WildSurvivorCreator::freeWildSurvivors()) {
         const Vec3 at = w.position();
-        wild.push_back({{"x", at.x}, {"y", at.y}, {"profession", nameOf(professionOf(w))}});
+        wild.push_back({{"x", at.x}, {"y", at.y}, {"profession", enumName(professionOf(w))}});
     }
     r["wild"] = wild;
     r["recruited"] = WildSurvivorCreator::RecruitCount;
@@ -66,7 +60,7 @@ void addLootReport(nlohmann::ordered_json& r) {
     auto professions = nlohmann::ordered_json::array();
     if (Entity g = scene.find("SurvivorGroup", true))
         for (Entity c : g.children())
-            professions.push_back(nameOf(professionOf(c)));
+            professions.push_back(enumName(professionOf(c)));
     r["professions"] = professions;
     r["born_inside_removed"] = NavObstacle::born_inside_removed;
 }

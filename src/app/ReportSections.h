@@ -1,8 +1,20 @@
 #pragma once
 // Report sections of the subsystems, each added by its own file.
+#include "flow/EnumNames.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <string>
+
 namespace sg {
+
+// An enumeration value by the name content gives it; the number when it has none.
+template <class E> std::string enumName(E v) {
+    for (auto& [name, value] : *EnumNames<E>::table())
+        if (value == v) return name;
+    return std::to_string(int32_t(v));
+}
 
 void addMovementReport(nlohmann::ordered_json& r); // group, camera, navigation
 // Wall-clock figures of those sections, added to the report's "timing".

@@ -14,14 +14,6 @@
 
 namespace sg {
 
-namespace {
-std::string kindName(BuildTag tag) {
-    for (auto& [name, value] : *EnumNames<BuildTag>::table())
-        if (value == tag) return name;
-    return "NotEnter";
-}
-} // namespace
-
 void addRoomReport(nlohmann::ordered_json& r) {
     Scene& s = Scene::current();
     IndoorCreator* ic = nullptr;
@@ -65,7 +57,7 @@ void addRoomReport(nlohmann::ordered_json& r) {
     for (const IndoorPortal* p : s.findComponents<IndoorPortal>()) {
         const Vec2 at = p->entity().position().xy();
         doors.push_back({Vec2::distance(from, at), p->entity().name(), at,
-                         p->isRoomDoor ? std::string("RoomDoor") : kindName(p->BuildTag)});
+                         p->isRoomDoor ? std::string("RoomDoor") : enumName(p->BuildTag)});
     }
     std::sort(doors.begin(), doors.end(), [](const Door& a, const Door& b) {
         return a.d != b.d ? a.d < b.d : a.name < b.name;
