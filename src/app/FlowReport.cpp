@@ -116,7 +116,7 @@ void addFlowReport(nlohmann::ordered_json& r) {
     r["buttons"] = buttons(s);
     r["texts"] = texts(s);
     // The language shown: English once chosen, Chinese otherwise (also before any choice).
-    r["language"] = FontControl::_LanguageType == LanguageType::EN ? "EN" : "CN";
+    r["language"] = FontControl::english() ? "EN" : "CN";
     nlohmann::ordered_json set;
     set["in_effect"] = GameSetting::Info ? GameSetting::Info->toJson() : nullptr;
     auto saved = SaveStore::Peek<GameSettingInfo>(GameSetting::SaveFile);

@@ -25,7 +25,7 @@ void DateFromGame::resetRunState() {
 
 std::string DateFromGame::dayWording(int32_t day) {
     // The dial speaks the interface's language: English once chosen, Chinese otherwise.
-    if (FontControl::_LanguageType == LanguageType::EN) return "Day " + std::to_string(day);
+    if (FontControl::english()) return "Day " + std::to_string(day);
     return "\u7b2c" + std::to_string(day) + "\u5929"; // 第N天
 }
 
@@ -33,9 +33,7 @@ void DateFromGame::onStart() {
     Entity t = Scene::current().find("DayText", true);
     if (t) dayText = t.get<TextMesh>();
     if (!dayText) log::warn("DateFromGame: no text entity named \"DayText\"");
-    if (TextMesh* m = dayText.get())
-        m->font = FontControl::_LanguageType == LanguageType::EN ? FontControl::Font_EN
-                                                                 : FontControl::Font_CN;
+    if (TextMesh* m = dayText.get()) m->font = FontControl::font();
     isNightTemp = IsNight;
     Data();
 }

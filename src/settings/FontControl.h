@@ -17,6 +17,11 @@ class FontControl final : public Component {
     std::string _Font_EN = "default";
     std::string _Font_CN = "default";
 
+    // English only once the player chose it; every other setting shows Chinese.
+    static bool english() { return _LanguageType == LanguageType::EN; }
+    // The font of the language shown.
+    static const std::string& font() { return english() ? Font_EN : Font_CN; }
+
     static void describe(TypeBuilder<FontControl>& t);
     void onCreated() override;
     static void resetRunState();

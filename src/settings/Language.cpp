@@ -31,12 +31,11 @@ void Language::onStart() {
     if (!t) return;
     fontSize = t->fontSize;
     t->text.clear();
-    // English only when the player chose it; every other setting shows the Chinese wording.
-    tempType = FontControl::_LanguageType == LanguageType::EN ? LanguageType::EN : LanguageType::CN;
-    const bool english = tempType == LanguageType::EN;
+    const bool english = FontControl::english();
+    tempType = english ? LanguageType::EN : LanguageType::CN;
     if (!DontChangeFont) {
         // English keeps the Chinese layout's size, in its own font and not bold.
-        t->font = english ? FontControl::Font_EN : FontControl::Font_CN;
+        t->font = FontControl::font();
         t->bold = !english;
         t->fontSize = int(float(fontSize) * 1.5f);
     }
