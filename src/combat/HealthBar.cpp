@@ -24,6 +24,14 @@ void HealthBar::onFrame() {
     Vec3 s = entity().localScale();
     width = maxHealth > 0 ? maxWidth * health / maxHealth : 0;
     entity().setLocalScale({width, s.y, s.z});
+    if (h->dead()) {
+        // A corpse carries no empty bar and no rank badge.
+        ShowBar(false);
+        Entity container = entity().parent();
+        if (Entity badge = container.parent().find("Badge")) badge.setActive(false);
+        container.setActive(false);
+        return;
+    }
     if (Show) {
         Show = false;
         showTime = Time::time() + 3;

@@ -3,6 +3,7 @@
 #include "combat/Health.h"
 #include "combat/NavAgent.h"
 #include "combat/Range_GetZombies.h"
+#include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "survivors/CameraTarget.h"
 #include "survivors/ClickToMove.h"
@@ -93,6 +94,10 @@ class Answer final : public IndoorRoles {
     }
 
     void clearZombieTargets() override { Range_GetZombies::TargetList.clear(); }
+    void forEachZombie(const std::function<void(Vec2 at, bool boss)>& f) const override {
+        for (const ZombieAI* ai : Scene::current().findComponents<ZombieAI>())
+            if (ai->enabled()) f(Physics2D::drawnPosition(ai->entity()), ai->IsBoss);
+    }
 
     std::vector<Entity>& indoorGroup() override { return CameraTarget::survivorGroup_indoor; }
 

@@ -5,6 +5,7 @@
 #include "platform/Input.h"
 #include "platform/Rendering.h"
 #include "world/IndoorCreator.h"
+#include "world/Map.h"
 
 namespace sg {
 
@@ -37,7 +38,7 @@ NavAgent* ClickToMove::agent() {
 void ClickToMove::onFrame() {
     if (GameControl::IsGameOver) return;
     NavAgent* a = agent();
-    if (Input::button(Input::Primary) && !isWild(entity()) && transferOver()) {
+    if (Input::button(Input::Primary) && !isWild(entity()) && transferOver() && !Map::PointerOver) {
         if (Camera* cam = Camera::main()) {
             moveTarget = cam->screenToWorld(Input::pointerPosition());
             if (a) a->SetDestination(moveTarget);

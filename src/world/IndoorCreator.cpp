@@ -62,13 +62,23 @@ void IndoorCreator::onFrame() {
         SaveRoomInfo();
         DestroyChild();
         ClearChild = false;
+        // The record has done its work: packs made from now on (street packs that fill when
+        // the camera comes near) spawn their own members.
+        IsLoad = false;
+        // The room is gone this frame: show the street at once rather than an empty world
+        // until the first survivors step out.
+        lookAtArrival();
     }
     if (!SurivorList_Transfer.empty() && nextEnter < Time::timeExact()) transferStep();
 }
 
+void IndoorCreator::lookAtArrival() {
+    if (Camera* cam = Camera::main()) cam->entity().setPosition(MoveTarget - Vec3{0, 0, 10});
+}
+
 void IndoorCreator::transferStep() {
     IsMoveOver = false;
-    if (Camera* cam = Camera::main()) cam->entity().setPosition(MoveTarget - Vec3{0, 0, 10});
+    lookAtArrival();
     nextEnter = Time::timeExact() + 0.1;
     for (int i = 0; i < 3 && !SurivorList_Transfer.empty(); ++i) {
         const int k = Random::range(0, int(SurivorList_Transfer.size()));

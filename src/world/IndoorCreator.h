@@ -45,7 +45,7 @@ class IndoorCreator final : public Component {
     static inline bool IsRoomDoor_Transfer = false;
     // No transfer under way: clicks move the group and doors show their prompt.
     static inline bool IsMoveOver = true;
-    // The current room was rebuilt from its record.
+    // The current room was rebuilt from its record; cleared when it is left.
     static inline bool IsLoad = false;
     // Rooms built during this level visit, for the report.
     static inline int32_t RoomsEntered = 0;
@@ -77,6 +77,7 @@ class IndoorCreator final : public Component {
   private:
     TemplateRef roomTemplate_;
     void transferStep();
+    void lookAtArrival();
 };
 
 } // namespace sg

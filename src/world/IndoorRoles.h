@@ -6,7 +6,10 @@
 #include "platform/Entity.h"
 #include "platform/Reflect.h"
 
+#include "platform/base/Math.h"
+
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sg {
@@ -23,6 +26,8 @@ class IndoorRoles {
     // had before removeMover (the template's, for one that never had them taken).
     virtual void addMover(Entity survivor) = 0;
     virtual void clearZombieTargets() = 0;
+    // Every living zombie where it is drawn, and whether it is a boss (the minimap's dots).
+    virtual void forEachZombie(const std::function<void(Vec2 at, bool boss)>& f) const = 0;
     // The survivors a transfer has moved so far (the camera target follows them alone).
     virtual std::vector<Entity>& indoorGroup() = 0;
 

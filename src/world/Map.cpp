@@ -1,5 +1,6 @@
 #include "world/Map.h"
 
+#include "flow/GameControl.h"
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
@@ -24,8 +25,21 @@ void Map::onFrame() {
         Enabled(false);
 }
 
+void Map::onPointerOver() {
+    PointerOver = !isHidden;
+}
+
+void Map::onPointerExit() {
+    PointerOver = false;
+}
+
+void Map::onDisabled() {
+    PointerOver = false;
+}
+
 void Map::Enabled(bool enabled) {
     isHidden = !enabled;
+    if (isHidden) PointerOver = false;
     srArray.clear();
     if (auto* sr = get<SpriteRenderer>()) srArray.emplace_back(sr);
     for (Entity c : entity().children())
@@ -98,7 +112,9 @@ void MapPin::describe(TypeBuilder<MapPin>& t) {
 }
 
 void MapPin::onLateFrame() {
-    if (!Target.valid()) return;
+    // Indoors the group stands in the room creator, off the town: the pin keeps the door it
+    // went through until the group is back out.
+    if (!Target.valid() || GameControl::IsIndoor) return;
     Vec2 at = (Physics2D::drawnPosition(Target) - Origin) * Scale;
     at.x = std::clamp(at.x, -HalfSize, HalfSize);
     at.y = std::clamp(at.y, -HalfSize, HalfSize);

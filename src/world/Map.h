@@ -20,6 +20,12 @@ class Map final : public Component {
     void onFrame() override;
     void Enabled(bool enabled);
     bool hidden() const { return isHidden; }
+    // The pointer is over the shown map (its collider on the interface layer): a held button
+    // there does not send the group to the world point hidden under it.
+    static inline bool PointerOver = false;
+    void onPointerOver() override;
+    void onPointerExit() override;
+    void onDisabled() override;
 
   private:
     Entity creatorRoom;

@@ -9,6 +9,7 @@
 #include "world/IndoorCreator.h"
 #include "world/IndoorPortal.h"
 #include "world/Map.h"
+#include "world/MapMarkers.h"
 #include "world/SL_Group.h"
 
 namespace sg {
@@ -23,6 +24,7 @@ void registerWorldTypes() {
     r.add<Map>("Map");
     r.add<MapBuildings>("MapBuildings");
     r.add<MapPin>("MapPin");
+    r.add<MapMarkers>("MapMarkers");
     r.add<IndoorCreator>("IndoorCreator");
     r.add<IndoorPortal>("IndoorPortal");
     r.add<SL_Group>("SL_Group");
@@ -32,6 +34,7 @@ void resetWorldRunState() {
     BuildPrefab::placedCount = 0;
     IndoorCreator::resetRunState();
     RoomRecords::resetRunState();
+    Map::PointerOver = false;
 }
 
 } // namespace sg

@@ -60,7 +60,7 @@ void ZombieGroup::DelayStart() {
     eliteCount = rollElites(EliteRatio, size);
     if (!A_IsIndoorZombie && !DontPatrol && !DontCount)
         ZombieCreator::ZombieCount += size;
-    else if (IndoorCreator::IsLoad)
+    else if (A_IsIndoorZombie && IndoorCreator::IsLoad)
         return; // a room rebuilt from its record: the members come from the record
     Scene& s = Scene::current();
     Vec3 here = entity().position();

@@ -63,6 +63,23 @@ TEST_F(Bar, NegativeHitPointsShowAnEmptyBar) {
     EXPECT_FLOAT_EQ(width(), 0.0f);
 }
 
+TEST_F(Bar, ACorpseKeepsNeitherItsBarNorItsBadge) {
+    std::string scene = barScene("FixedTime");
+    // A badge beside the bar, as on a survivor.
+    scene.insert(scene.rfind("]}]}"), R"(,{"name":"Badge","children":[{"name":"Level",
+        "components":[{"type":"SpriteRenderer","sprite":"ui/badge"}]}]})");
+    load(scene);
+    frames(3);
+    hp()->Value = 40;
+    frames(1);
+    ASSERT_TRUE(shown());
+    hp()->Value = 0;
+    frames(2);
+    EXPECT_TRUE(hp()->dead());
+    EXPECT_FALSE(Scene::current().findPath("R/HealthBar").activeInHierarchy());
+    EXPECT_FALSE(Scene::current().findPath("R/Badge").activeInHierarchy());
+}
+
 TEST_F(Bar, FixedTimeTrailWaitsFromTheFirstLossThenCatchesUp) {
     load(barScene("FixedTime"));
     frames(3);

@@ -279,5 +279,34 @@ TEST_F(Rooms, LeavingRecordsTheRoomAndTheSameDoorRebuildsItAsItWasLeft) {
     EXPECT_EQ(RoomRecords::RoomList[1].Id(), doors[0]->entity().name());
 }
 
+// Leaving a room rebuilt from its record: the street shows the frame the room goes, and the
+// record stops ruling packs, so a street pack that fills later gets its members.
+TEST_F(Rooms, LeavingARebuiltRoomShowsTheStreetAndFreesStreetPacks) {
+    use(*doors[0]);
+    frames(30);
+    use(roomDoor());
+    use(*doors[0]);
+    ASSERT_TRUE(IndoorCreator::IsLoad);
+    frames(30);
+    walkThrough(roomDoor());
+    const Vec2 point = doors[0]->entity().find("Point").position().xy();
+    Entity cam = Scene::current().find("Cam");
+    for (int i = 0; i < 10 && creator->room.valid(); ++i)
+        frames(1);
+    ASSERT_FALSE(creator->room.valid());
+    EXPECT_LT(Vec2::distance(cam.position().xy(), point), 0.01f); // no empty world meanwhile
+    EXPECT_FALSE(IndoorCreator::IsLoad);
+    for (int i = 0; i < 120 && !IndoorCreator::IsMoveOver; ++i)
+        frames(1);
+
+    write("templates/Street.json",
+          R"({"name":"Street","tag":"ZombieGroup","components":[{"type":"ZombieGroup",
+          "ZobieModel_Nomal":"Zombie","ZombieMaxCount":[4,4.5],"EliteRatio":[0,0],
+          "ChangeRouteTime":[3,6],"DontPatrol":true}]})");
+    Entity street = Scene::current().instantiate(std::string("Street"), {0, -10, 0}, 0);
+    frames(3);
+    EXPECT_EQ(street.childCount(), 4);
+}
+
 } // namespace
 } // namespace sg::test

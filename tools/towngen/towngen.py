@@ -517,11 +517,17 @@ def minimap(p):
          "sortingOrder": 35},
         {"type": "MapPin", "Origin": [r(cx), r(cy)], "Scale": r(scale * 1e4) / 1e4,
          "HalfSize": MAP_SIDE / 2}]})
-    return {"name": "Minimap", "position": list(MAP_CENTRE),
+    return {"name": "Minimap", "layer": "UI", "position": list(MAP_CENTRE),
             "components": [
                 {"type": "SpriteRenderer", "sprite": "ui/minimap_frame", "sortingLayer": "UI",
                  "sortingOrder": 30, "size": [MAP_SIDE + 0.2, MAP_SIDE + 0.2]},
+                # Catches the pointer, so a held button over the map moves no one.
+                {"type": "BoxCollider2D", "isTrigger": True,
+                 "size": [MAP_SIDE + 0.2, MAP_SIDE + 0.2]},
                 {"type": "Map"},
+                {"type": "MapMarkers", "Origin": [r(cx), r(cy)],
+                 "Scale": r(scale * 1e4) / 1e4, "HalfSize": MAP_SIDE / 2,
+                 "ZombieSprite": "ui/minimap_zombie", "BossSprite": "ui/minimap_boss"},
                 {"type": "SelfAdaption"},
                 {"type": "MapBuildings", "Origin": [r(cx), r(cy)],
                  "Scale": r(scale * 1e4) / 1e4, "Sprite": "ui/minimap_fill",
