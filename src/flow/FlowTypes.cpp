@@ -3,8 +3,10 @@
 #include "flow/Button.h"
 #include "flow/Const.h"
 #include "flow/Exit.h"
+#include "flow/ExitArrow.h"
 #include "flow/GameControl.h"
 #include "flow/GameOverUI.h"
+#include "flow/PanelDim.h"
 #include "flow/Statistics.h"
 #include "flow/Steamworks_Kx.h"
 #include "flow/Story.h"
@@ -28,6 +30,8 @@ void registerFlowTypes() {
     r.add<GameOverUI>("GameOverUI");
     r.add<Statistics>("Statistics");
     r.add<Pointer>("Pointer");
+    r.add<ExitArrow>("ExitArrow");
+    r.add<PanelDim>("PanelDim");
     r.add<Story>("Story");
     r.add<LevelChangeImg>("LevelChangeImg");
 }

@@ -2,6 +2,7 @@
 
 #include "flow/CursorMode.h"
 #include "flow/GroupFigures.h"
+#include "persistence/SaveStore.h"
 #include "platform/Rendering.h"
 #include "presentation/DateFromGame.h"
 
@@ -19,6 +20,10 @@ void Statistics::describe(TypeBuilder<Statistics>& t) {
 
 void Statistics::onStart() {
     CursorMode::_MouseType = MouseType::Function;
+    // The run is over once its numbers show: the saved level 5 would send Continue back to
+    // the end page, so the saved run goes and the menu's Continue is grey from here on.
+    SaveStore::Save(nullptr, "GameControl");
+    SaveStore::Save(nullptr, "SurvivorGroup");
     // The run state the last level left.
     const std::pair<Entity, int32_t> shown[] = {
         {DaysCount, DateFromGame::Day},

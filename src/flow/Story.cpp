@@ -1,5 +1,6 @@
 #include "flow/Story.h"
 
+#include "flow/CursorMode.h"
 #include "flow/EnumNames.h"
 #include "flow/GameControl.h"
 #include "platform/Input.h"
@@ -34,8 +35,14 @@ void Story::onCreated() {
     if (!shows) entity().setActive(false);
 }
 
+void Story::onStart() {
+    // The page shows the interface's pointer, whatever the level before it left.
+    CursorMode::_MouseType = MouseType::Function;
+}
+
 void Story::onFrame() {
-    if (CanExit && Input::escapeDown()) EnterLevel();
+    // A click goes on wherever Escape does.
+    if (CanExit && (Input::escapeDown() || Input::buttonDown(Input::Primary))) EnterLevel();
 }
 
 std::string Story::nextScene(int32_t level) {

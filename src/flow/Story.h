@@ -17,6 +17,7 @@ class Story final : public Component {
 
     static void describe(TypeBuilder<Story>& t);
     void onCreated() override;
+    void onStart() override;
     void onFrame() override;
     void EnterLevel();
     // The scene a page leads to at this level.

@@ -293,4 +293,33 @@ TEST_F(Runner, SkilledSurvivorsProduceForTheGroup) {
     EXPECT_EQ(b.report["skills"]["CreatFood_Cooked"], 0);
 }
 
+// The end of a run: the end page goes on at a click, and once the statistics page shows, the run
+// is over: nothing is left to continue.
+TEST_F(Runner, AClickLeavesTheEndPageAndTheStatisticsPageEndsTheRun) {
+    writeFile(dir / "data" / "GameControl.json", "eyJMZXZlbCI6NX0="); // {"Level":5}
+    writeFile(dir / "click.txt", "1.5 click 0 0\n");
+    Outcome end =
+        run("--continue --seconds 3 --seed 1 --input '" + (dir / "click.txt").string() + "'");
+    ASSERT_EQ(end.status, 0) << end.output;
+    EXPECT_EQ(end.report["scenes"], nlohmann::json::parse(R"(["Story","Statistics"])"));
+    EXPECT_EQ(end.report["saved"]["GameControl"], nullptr);
+    Outcome menu = run("--scene MainScene --frames 10");
+    ASSERT_EQ(menu.status, 0) << menu.output;
+    bool continueGrey = false;
+    for (const auto& b : menu.report["buttons"])
+        if (b["type"] == "Continue") continueGrey = b["forbidden"];
+    EXPECT_TRUE(continueGrey);
+}
+
+// The game-over panel sums the run up under its title, in the language shown.
+TEST_F(Runner, TheGameOverPanelSumsUpTheRun) {
+    Outcome r = run("--level 0 --seconds 3 --seed 1 --set \"SurvivorGroup:SurvivorGroup.Food=0\"");
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_TRUE(r.report["is_game_over"]);
+    std::string summary;
+    for (const auto& t : r.report["texts"])
+        if (t["name"] == "UI/GameOver/Summary") summary = t["text"];
+    EXPECT_EQ(summary, "\u5929\u6570 1   \u51fb\u6740 0   \u5230\u8fbe\u7b2c 1 \u5ea7\u5c0f\u9547");
+}
+
 } // namespace

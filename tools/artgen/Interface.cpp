@@ -454,6 +454,13 @@ void addControls(SpriteSet& set) {
         cv.polygon(tri, pal::uiAccent);
         finish(set, name, cv);
     }
+    {
+        // The way to the exit, at the edge of the view: a shaft and a head, pointing right.
+        Canvas cv(26, 18);
+        cv.rect(2, 7, 12, 4, pal::uiAccent);
+        cv.polygon({{24, 9}, {13, 1}, {13, 17}}, pal::uiAccent);
+        finish(set, "ui/exit_arrow_edge", cv);
+    }
     for (int on = 0; on < 2; ++on) {
         Canvas cv(14, 14);
         cv.rect(0, 0, 14, 14, pal::uiDark);

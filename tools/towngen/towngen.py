@@ -458,7 +458,8 @@ def level_scene(p, level):
                  "set": {"WildSurvivorCreator._Profession": PROFESSIONS[:8 + level]}},
                 {"name": "ZombiePacks", "children": street},
                 {"template": "UI_GetRole", "name": "UI_GetRole"},
-                {"name": "GameOverUI", "components": [{"type": "GameOverUI", "ui": "UI/GameOver"}]},
+                {"name": "GameOverUI", "components": [{"type": "GameOverUI", "ui": "UI/GameOver",
+                                                      "Summary": "UI/GameOver/Summary"}]},
                 {"name": "BGM", "components": [
                     {"type": "AudioSource", "clip": "music/level", "loop": True,
                      "playOnAwake": True, "volume": 0.35},
