@@ -8,6 +8,7 @@
 #include "world/BuildPrefab.h"
 #include "world/IndoorCreator.h"
 #include "world/IndoorPortal.h"
+#include "world/FirstHints.h"
 #include "world/Map.h"
 #include "world/MapMarkers.h"
 #include "world/SL_Group.h"
@@ -25,6 +26,7 @@ void registerWorldTypes() {
     r.add<MapBuildings>("MapBuildings");
     r.add<MapPin>("MapPin");
     r.add<MapMarkers>("MapMarkers");
+    r.add<FirstHints>("FirstHints");
     r.add<IndoorCreator>("IndoorCreator");
     r.add<IndoorPortal>("IndoorPortal");
     r.add<SL_Group>("SL_Group");

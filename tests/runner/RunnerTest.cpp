@@ -322,4 +322,33 @@ TEST_F(Runner, TheGameOverPanelSumsUpTheRun) {
     EXPECT_EQ(summary, "\u5929\u6570 1   \u51fb\u6740 0   \u5230\u8fbe\u7b2c 1 \u5ea7\u5c0f\u9547");
 }
 
+// The first lessons: holding the button takes the group along and ends the first lesson, which a
+// later run in the same data folder does not show again; once every lesson is done none shows.
+TEST_F(Runner, FirstLessonsShowUntilDoneAndStayDoneInTheDataFolder) {
+    auto lesson = [](const Outcome& o) {
+        for (const auto& t : o.report["texts"])
+            if (t["name"] == "UI/Hints/Words") return t["text"].get<std::string>();
+        return std::string();
+    };
+    const std::string lead = "\u6309\u4f4f\u5de6\u952e\uff0c\u5e26\u9886\u961f\u4f0d\u524d\u8fdb";
+    Outcome fresh = run("--level 0 --seconds 1 --seed 1");
+    ASSERT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(lesson(fresh), lead);
+
+    writeFile(dir / "walk.txt", "0.5 hold 0 20\n");
+    Outcome led =
+        run("--level 0 --seconds 3 --seed 1 --input '" + (dir / "walk.txt").string() + "'");
+    ASSERT_EQ(led.status, 0) << led.output;
+    EXPECT_NE(lesson(led), lead);
+    EXPECT_FALSE(lesson(led).empty()); // the next lesson takes its place
+    Outcome again = run("--level 0 --seconds 1 --seed 1");
+    EXPECT_NE(lesson(again), lead);
+
+    // {"Done":["Lead","Door","Recruit","Weapons","ToExit"]}
+    writeFile(dir / "data" / "Hints.json",
+              "eyJEb25lIjpbIkxlYWQiLCJEb29yIiwiUmVjcnVpdCIsIldlYXBvbnMiLCJUb0V4aXQiXX0=");
+    Outcome learnt = run("--level 0 --seconds 6 --seed 1");
+    EXPECT_EQ(lesson(learnt), "");
+}
+
 } // namespace
