@@ -6,6 +6,7 @@
 #include "flow/ExitArrow.h"
 #include "flow/GameControl.h"
 #include "flow/GameOverUI.h"
+#include "flow/Logo.h"
 #include "flow/PanelDim.h"
 #include "flow/Statistics.h"
 #include "flow/Steamworks_Kx.h"
@@ -32,6 +33,7 @@ void registerFlowTypes() {
     r.add<Pointer>("Pointer");
     r.add<ExitArrow>("ExitArrow");
     r.add<PanelDim>("PanelDim");
+    r.add<Logo>("Logo");
     r.add<Story>("Story");
     r.add<LevelChangeImg>("LevelChangeImg");
 }

@@ -94,6 +94,10 @@ class Answer final : public IndoorRoles {
     }
 
     void clearZombieTargets() override { Range_GetZombies::TargetList.clear(); }
+    void arrive(Entity survivor, Vec3 at) override {
+        if (auto* m = survivor.get<ClickToMove>()) m->Target = at.xy();
+        if (auto* a = survivor.get<NavAgent>()) a->setEnabled(false);
+    }
     void forEachZombie(const std::function<void(Vec2 at, bool boss)>& f) const override {
         for (const ZombieAI* ai : Scene::current().findComponents<ZombieAI>())
             if (ai->enabled()) f(Physics2D::drawnPosition(ai->entity()), ai->IsBoss);

@@ -26,6 +26,9 @@ class IndoorRoles {
     // had before removeMover (the template's, for one that never had them taken).
     virtual void addMover(Entity survivor) = 0;
     virtual void clearZombieTargets() = 0;
+    // A room's own arrival: the survivor's click-to-move target becomes the point and its
+    // navigation agent is switched off (click-to-move switches it back on shortly).
+    virtual void arrive(Entity survivor, Vec3 at) = 0;
     // Every living zombie where it is drawn, and whether it is a boss (the minimap's dots).
     virtual void forEachZombie(const std::function<void(Vec2 at, bool boss)>& f) const = 0;
     // The survivors a transfer has moved so far (the camera target follows them alone).

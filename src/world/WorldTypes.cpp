@@ -6,11 +6,14 @@
 #include "world/BuildArea.h"
 #include "world/BuildLibrary.h"
 #include "world/BuildPrefab.h"
+#include "world/Door.h"
+#include "world/FirstHints.h"
+#include "world/Indoor.h"
 #include "world/IndoorCreator.h"
 #include "world/IndoorPortal.h"
-#include "world/FirstHints.h"
 #include "world/Map.h"
 #include "world/MapMarkers.h"
+#include "world/Room.h"
 #include "world/SL_Group.h"
 
 namespace sg {
@@ -27,6 +30,9 @@ void registerWorldTypes() {
     r.add<MapPin>("MapPin");
     r.add<MapMarkers>("MapMarkers");
     r.add<FirstHints>("FirstHints");
+    r.add<Room>("Room");
+    r.add<Door>("Door");
+    r.add<Indoor>("Indoor");
     r.add<IndoorCreator>("IndoorCreator");
     r.add<IndoorPortal>("IndoorPortal");
     r.add<SL_Group>("SL_Group");

@@ -10,6 +10,7 @@
 #include "survivors/CameraTarget.h"
 #include "survivors/ClickToMove.h"
 #include "survivors/ProfessionAppearance.h"
+#include "world/Door.h"
 #include "world/IndoorCreator.h"
 #include "world/IndoorPortal.h"
 #include "zombies/ZombieAI.h"
@@ -306,6 +307,44 @@ TEST_F(Rooms, LeavingARebuiltRoomShowsTheStreetAndFreesStreetPacks) {
     Entity street = Scene::current().instantiate(std::string("Street"), {0, -10, 0}, 0);
     frames(3);
     EXPECT_EQ(street.childCount(), 4);
+}
+
+// A room scene's own arrival: the group comes in at the "Point" of a "Door_Down", three every
+// 0.1 s, with the camera there from the start.
+TEST_F(TownTest, ARoomSceneTakesTheGroupInAtADownDoor) {
+    std::string members;
+    for (int i = 0; i < 5; ++i)
+        members += std::string(i ? "," : "") + R"({"name":"S)" + std::to_string(i) +
+                   R"(","tag":"Survivor","position":[)" + std::to_string(i) +
+                   R"(,30],"components":[{"type":"Health","MaxHealth":10},{"type":"NavAgent"},
+                   {"type":"ClickToMove"}]})";
+    load(R"({"entities":[
+      {"name":"Nav","components":[{"type":"NavSurface","outlines":[{"points":[[-40,-40],[40,-40],[40,40],[-40,40]]}]}]},
+      {"name":"Cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera"}]},
+      {"name":"In","components":[{"type":"Room"}]},
+      {"name":"Front","tag":"Door_Down","position":[4,-6],"components":[{"type":"Door","Direction":"Down"}],
+       "children":[{"name":"Point","position":[0,1]}]},
+      {"name":"Floor","components":[{"type":"Indoor"}]},
+      {"name":"SurvivorGroup","children":[)" +
+         members + "]}]}");
+    Scene& s = Scene::current();
+    frames(1);
+    EXPECT_TRUE(GameControl::IsIndoor);
+    EXPECT_EQ(s.find("Front").get<Door>()->Direction, KxEnum_Direction::Down);
+    const Vec2 point{4, -5};
+    EXPECT_LT(Vec2::distance(s.find("Cam").position().xy(), point), 1e-4f);
+    std::vector<size_t> arrived;
+    for (int f = 0; f < 40; ++f) {
+        size_t n = 0;
+        for (Entity m : s.find("SurvivorGroup").children())
+            n += Vec2::distance(m.position().xy(), point) < 0.5f ? 1 : 0;
+        if (arrived.empty() || n != arrived.back()) arrived.push_back(n);
+        frames(1);
+    }
+    EXPECT_EQ(arrived, (std::vector<size_t>{3, 5}));
+    EXPECT_EQ(CameraTarget::survivorGroup_indoor.size(), 5u);
+    for (Entity m : s.find("SurvivorGroup").children())
+        EXPECT_EQ(m.get<ClickToMove>()->Target, point) << m.name();
 }
 
 } // namespace

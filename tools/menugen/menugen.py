@@ -191,7 +191,7 @@ def splash():
             {"name": "Logo", "components": [
                 {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
                  "color": [1, 1, 1, 1]},
-                {"type": "TransparencyTransitions"}]}]}
+                {"type": "TransparencyTransitions"}, {"type": "Logo"}]}]}
 
 
 def statistics():

@@ -1,5 +1,7 @@
 #include "platform/sdl/Display.h"
 
+#include "platform/Graphics.h"
+
 #include "platform/Input.h"
 #include "platform/Rendering.h"
 #include "platform/base/Log.h"
@@ -104,8 +106,9 @@ bool Display::open(const DisplayOptions& o, std::string& error) {
         st().glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
         log::info("software GL rasteriser: a frame is filled while the next one runs");
     }
-    // The game draws its own cursor.
+    // The game draws its own cursor; the splash's Logo asks for it through Graphics too.
     SDL_ShowCursor(SDL_DISABLE);
+    Graphics::setCursorBackend([](bool v) { SDL_ShowCursor(v ? SDL_ENABLE : SDL_DISABLE); });
     st().fullScreen = o.fullScreen;
     st().quit = false;
     syncScreenSize();
