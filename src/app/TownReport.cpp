@@ -72,7 +72,7 @@ void addTownReport(nlohmann::ordered_json& r) {
     r["buildings_total"] = placed.size();
     r["town_hash"] = fmt::format("{:016x}", hash.h);
     nlohmann::ordered_json marks = nlohmann::ordered_json::object();
-    for (const char* n : {"Plaza", "NextLevelAndSave", "CameraTarget_Outdoor"})
+    for (const char* n : {"Plaza", "NextLevelAndSave", "CameraTarget_Outdoor", "Main Camera"})
         marks[n] = landmark(n);
     r["landmarks"] = marks;
     // The map overlay: null in a scene without one.

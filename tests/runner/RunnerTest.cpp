@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -349,6 +350,20 @@ TEST_F(Runner, FirstLessonsShowUntilDoneAndStayDoneInTheDataFolder) {
               "eyJEb25lIjpbIkxlYWQiLCJEb29yIiwiUmVjcnVpdCIsIldlYXBvbnMiLCJUb0V4aXQiXX0=");
     Outcome learnt = run("--level 0 --seconds 6 --seed 1");
     EXPECT_EQ(lesson(learnt), "");
+}
+
+// The main menu's backdrop opens over the plaza and keeps near it wherever the pointer goes.
+TEST_F(Runner, TheMenuBackdropStaysOverThePlaza) {
+    writeFile(dir / "look.txt", "0.5 move 10 5\n3 move -10 -5\n");
+    for (const char* at : {"--frames 2", "--seconds 6"}) {
+        Outcome m = run(std::string("--scene MainScene --seed 1 ") + at + " --input '" +
+                        (dir / "look.txt").string() + "'");
+        ASSERT_EQ(m.status, 0) << m.output;
+        const auto& marks = m.report["landmarks"];
+        const float dx = marks["Main Camera"][0].get<float>() - marks["Plaza"][0].get<float>();
+        const float dy = marks["Main Camera"][1].get<float>() - marks["Plaza"][1].get<float>();
+        EXPECT_LT(std::hypot(dx, dy), 2.0f) << at;
+    }
 }
 
 } // namespace

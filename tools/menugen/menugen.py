@@ -114,6 +114,10 @@ def options():
     ], active=False, order=8), OPTIONS_SCALE)
 
 
+# Where the plaza lies in level 0's town.
+MENU_PLAZA_Y = 57.5
+
+
 def scene():
     ui = {"name": "UI", "children": [
         {"name": "UICamera", "components": [{"type": "Camera", "orthographicSize": 3.6,
@@ -162,7 +166,9 @@ def scene():
         "comment": "The main menu, over level 0's empty town: a peaceful scene whose run controller "
                    "reads the saved level. Written by tools/menugen/menugen.py.",
         "entities": [
-            {"template": "Town_Menu", "name": "Town"},
+            # The camera drifts a share of the pointer's world position from the origin, so
+            # the town is moved to put the plaza there: the menu opens over it and stays.
+            {"template": "Town_Menu", "name": "Town", "position": [0, -MENU_PLAZA_Y]},
             {"name": "GameControl", "components": [
                 {"type": "GameControl", "_IsPeaceful": True}, {"type": "_Const"},
                 {"type": "GameSetting"}, {"type": "FontControl"},
@@ -170,7 +176,7 @@ def scene():
                 {"type": "PropsLibrary", "Medicine": "Prop_Medicine_Ground",
                  "Food": "Prop_Food_Ground", "Ammo": "Prop_Ammo_Ground",
                  "Melee": "Prop_Melee_Ground", "Remote": "Prop_Remote_Ground"}]},
-            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 57.5, -10],
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
              "components": [{"type": "Camera", "orthographicSize": 7},
                             {"type": "LookMouse", "MoveRange": 0.04, "SmoothTime": 0.6}]},
             {"name": "BGM", "components": [
