@@ -14,6 +14,7 @@ void Map::describe(TypeBuilder<Map>&) {}
 
 void Map::onStart() {
     creatorRoom = Scene::current().find("CreatorRoom");
+    legend = entity().find("Legend");
 }
 
 void Map::onFrame() {
@@ -23,6 +24,9 @@ void Map::onFrame() {
         Enabled(true);
     else if (!isHidden && roomExists)
         Enabled(false);
+    // What the colours mean, while the pointer rests on the map.
+    const bool explain = PointerOver && !isHidden;
+    if (legend.valid() && legend.activeSelf() != explain) legend.setActive(explain);
 }
 
 void Map::onPointerOver() {

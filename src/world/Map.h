@@ -27,8 +27,12 @@ class Map final : public Component {
     void onPointerExit() override;
     void onDisabled() override;
 
+    // The child "Legend", shown while the pointer is over the shown map.
+    Entity legendEntity() const { return legend; }
+
   private:
     Entity creatorRoom;
+    Entity legend;
     std::vector<Ref<SpriteRenderer>> srArray;
     bool isHidden = false;
 };

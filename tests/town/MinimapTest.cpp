@@ -1,9 +1,15 @@
 #include "TownFixture.h"
 
+#include "combat/NavAgent.h"
 #include "platform/Rendering.h"
 #include "platform/Time.h"
 #include "world/BuildPrefab.h"
 #include "world/Map.h"
+#include "world/MapMarkers.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace sg::test {
 namespace {
@@ -92,6 +98,59 @@ TEST_F(Minimap, EveryKindNeedsItsColour) {
     write("scenes/S.json", R"({"entities":[{"name":"Map","components":[
         {"type":"MapBuildings","KindColors":[[1,1,1,1]]}]}]})");
     EXPECT_THROW(Scene::current().loadSceneNow("S"), ContentError);
+}
+
+// Zombies and bosses as dots at their scaled places (not those off the map, as in a room); the
+// legend while the pointer rests on the map, and a held button there sends no one anywhere.
+TEST_F(Minimap, ZombiesShowAndThePointerOnTheMapExplainsAndMovesNoOne) {
+    Screen::setSize(1280, 720);
+    load(R"({"entities":[
+        {"name":"Nav","components":[{"type":"NavSurface","outlines":[{"points":[[-40,-40],[40,-40],[40,40],[-40,40]]}]}]},
+        {"name":"UICamera","components":[{"type":"Camera","depth":1,"clear":false}]},
+        {"name":"Cam","tag":"MainCamera","position":[10,0,-10],"components":[{"type":"Camera"}]},
+        {"name":"Z1","tag":"Zombie","position":[2,3],"components":[{"type":"ZombieAI"}]},
+        {"name":"Z2","tag":"Zombie","position":[-4,1],"components":[{"type":"ZombieAI"}]},
+        {"name":"Big","tag":"Zombie","position":[5,-5],"components":[{"type":"ZombieAI","IsBoss":true}]},
+        {"name":"InARoom","tag":"Zombie","position":[200,0],"components":[{"type":"ZombieAI"}]},
+        {"name":"S","tag":"Survivor","position":[0,-8],"components":[{"type":"NavAgent"},{"type":"ClickToMove"}]},
+        {"name":"Map","layer":"UI","components":[{"type":"SpriteRenderer","sprite":"ui/minimap_frame"},
+            {"type":"BoxCollider2D","isTrigger":true,"size":[2,2]},{"type":"Map"},
+            {"type":"MapMarkers","Origin":[0,0],"Scale":0.1,"HalfSize":1,
+             "ZombieSprite":"ui/minimap_zombie","BossSprite":"ui/minimap_boss"}],
+         "children":[{"name":"Legend","active":false,"components":[{"type":"SpriteRenderer"}]}]}]})");
+    Input::setPointer({1200, 700}); // off the map
+    frames(20);
+    Entity map = find("Map");
+    const MapMarkers* marks = map.get<MapMarkers>();
+    EXPECT_EQ(marks->zombiesShown(), 2);
+    EXPECT_EQ(marks->bossesShown(), 1);
+    std::vector<std::pair<float, float>> dots;
+    for (Entity d : map.children())
+        if (d.name() == "Dot" && d.activeSelf())
+            dots.emplace_back(d.localPosition().x, d.localPosition().y);
+    std::sort(dots.begin(), dots.end());
+    const std::vector<std::pair<float, float>> want{{-0.4f, 0.1f}, {0.2f, 0.3f}, {0.5f, -0.5f}};
+    ASSERT_EQ(dots.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(dots[i].first, want[i].first, 1e-4f);
+        EXPECT_NEAR(dots[i].second, want[i].second, 1e-4f);
+    }
+    EXPECT_FALSE(map.find("Legend").activeSelf());
+
+    Input::setPointer({640, 360}); // the map's centre
+    Input::press(Input::Primary);
+    frames(3);
+    EXPECT_TRUE(map.find("Legend").activeSelf());
+    const NavAgent* agent = find("S").get<NavAgent>();
+    const Camera* cam = find("Cam").get<Camera>();
+    const Vec2 under = cam->screenToWorld({640, 360});
+    EXPECT_GT(Vec2::distance(agent->getPrimeGoal(), under), 1.0f);
+    Input::setPointer({1200, 700});
+    frames(3);
+    EXPECT_FALSE(map.find("Legend").activeSelf());
+    // Off the map the button leads again.
+    EXPECT_LT(Vec2::distance(agent->getPrimeGoal(), cam->screenToWorld({1200, 700})), 0.5f);
+    Input::release(Input::Primary);
 }
 
 } // namespace

@@ -480,6 +480,40 @@ MAP_KIND_COLOURS = [[0.3, 0.3, 0.33, 1], [0.72, 0.6, 0.48, 1], [0.97, 0.97, 0.97
                     [0.97, 0.55, 0.2, 1], [0.45, 0.85, 0.45, 1]]
 
 
+# What the map's colours and dots mean, in both languages; shown above the map while the
+# pointer is over it.
+MAP_LEGEND_KINDS = [("Closed", "不可进入"), ("Houses", "民居"), ("Hospital", "医院"),
+                    ("Police", "警局"), ("Gun shop", "枪店"), ("School", "学校"),
+                    ("Restaurant", "餐馆"), ("Shop", "商店")]
+MAP_LEGEND_DOTS = [("You", "你的队伍", "ui/minimap_player"), ("Zombie", "僵尸", "ui/minimap_zombie"),
+                   ("Boss", "首领", "ui/minimap_boss"), ("Exit", "出口", "ui/minimap_exit")]
+
+
+def map_legend():
+    rows = [(en, cn, {"type": "SpriteRenderer", "sprite": "ui/minimap_fill", "sortingLayer": "UI",
+                      "sortingOrder": 41, "color": colour, "size": [0.16, 0.16]})
+            for (en, cn), colour in zip(MAP_LEGEND_KINDS, MAP_KIND_COLOURS)]
+    rows += [(en, cn, {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": "UI",
+                       "sortingOrder": 41}) for en, cn, sprite in MAP_LEGEND_DOTS]
+    per_column, top, step = 6, 0.78, 0.31
+    children = []
+    for i, (en, cn, mark) in enumerate(rows):
+        x = -1.12 + 1.25 * (i // per_column)
+        y = r(top - step * (i % per_column))
+        key = en.replace(" ", "")
+        children.append({"name": "Mark_" + key, "position": [x, y], "components": [mark]})
+        children.append({"name": "Label_" + key, "position": [r(x + 0.17), r(y - 0.06)],
+                         "components": [
+                             {"type": "TextMesh", "text": en, "fontSize": 11, "anchor": "MiddleLeft",
+                              "alignment": "Left", "sortingOrder": 42},
+                             {"type": "Language", "EN": en, "CN": cn}]})
+    return {"name": "Legend", "active": False, "position": [0, r(MAP_SIDE / 2 + 0.1 + 1.0)],
+            "components": [{"type": "SpriteRenderer", "sprite": "ui/panel", "sortingLayer": "UI",
+                            "sortingOrder": 40, "size": [2.6, 2.0],
+                            "color": [1, 1, 1, 0.95]}],
+            "children": children}
+
+
 def minimap(p):
     """The map overlay of a town: streets, plaza and exit drawn here from the plan; the
     buildings are drawn by the game once they stand; the pin follows the group."""
@@ -518,6 +552,7 @@ def minimap(p):
          "sortingOrder": 35},
         {"type": "MapPin", "Origin": [r(cx), r(cy)], "Scale": r(scale * 1e4) / 1e4,
          "HalfSize": MAP_SIDE / 2}]})
+    parts.append(map_legend())
     return {"name": "Minimap", "layer": "UI", "position": list(MAP_CENTRE),
             "components": [
                 {"type": "SpriteRenderer", "sprite": "ui/minimap_frame", "sortingLayer": "UI",
