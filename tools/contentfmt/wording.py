@@ -12,6 +12,25 @@ CN = {
     "Nobody is left": "无人幸存", "Try again": "重新开始",
     "The road is behind you": "旅途已到终点", "Days": "天数", "Survivors": "幸存者",
     "Deaths": "死亡", "Zombies killed": "击杀僵尸", "Bosses killed": "击杀首领",
+    # The level screen: the help book, the first lessons, the game-over summary, the boss
+    # banner, the map's legend, and the story pages' way on.
+    "Walk up to a survivor marked \"!\" to take them in.": "走到头顶有“!”的幸存者身边，就能让其入队。",
+    "Each survivor eats one food every 18 s; at 0 the group starves.":
+        "每名幸存者每18秒吃掉一份食物；食物为0时全队饿死。",
+    "Night falls every two minutes: zombies move faster in the dark.":
+        "每两分钟入夜一次：黑暗中僵尸行动更快。",
+    "Hold the left button to lead the group": "按住左键，带领队伍前进",
+    "Click a door to go inside": "点击门即可进入建筑",
+    "Walk up to a survivor marked \"!\" to take them in": "走到头顶有“!”的幸存者身边，让其入队",
+    "Right button: switch between guns and melee": "右键：切换枪械与近战",
+    "Follow the arrow to the exit": "跟随箭头前往出口",
+    "Days {0}   Kills {1}   Town {2} of 5": "天数 {0}   击杀 {1}   到达第 {2} 座小镇",
+    "A boss is coming!": "首领来袭！",
+    "Closed": "不可进入", "Houses": "民居", "Hospital": "医院", "Police": "警局",
+    "Gun shop": "枪店", "School": "学校", "Restaurant": "餐馆", "Shop": "商店",
+    "You": "你的队伍", "Zombie": "僵尸", "Boss": "首领",
+    "Click or press Esc to go on": "点击或按 Esc 继续",
+    "The road goes on in a moment": "稍后继续上路",
 }
 
 
