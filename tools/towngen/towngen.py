@@ -495,21 +495,21 @@ def map_legend():
             for (en, cn), colour in zip(MAP_LEGEND_KINDS, MAP_KIND_COLOURS)]
     rows += [(en, cn, {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": "UI",
                        "sortingOrder": 41}) for en, cn, sprite in MAP_LEGEND_DOTS]
-    per_column, top, step = 6, 0.78, 0.31
+    per_column, top, step = 6, 0.74, 0.3
     children = []
     for i, (en, cn, mark) in enumerate(rows):
-        x = -1.12 + 1.25 * (i // per_column)
+        x = -1.04 + 1.16 * (i // per_column)
         y = r(top - step * (i % per_column))
         key = en.replace(" ", "")
         children.append({"name": "Mark_" + key, "position": [x, y], "components": [mark]})
-        children.append({"name": "Label_" + key, "position": [r(x + 0.17), r(y - 0.06)],
+        children.append({"name": "Label_" + key, "position": [r(x + 0.15), r(y - 0.09)],
                          "components": [
                              {"type": "TextMesh", "text": en, "fontSize": 11, "anchor": "MiddleLeft",
                               "alignment": "Left", "sortingOrder": 42},
                              {"type": "Language", "EN": en, "CN": cn}]})
     return {"name": "Legend", "active": False, "position": [0, r(MAP_SIDE / 2 + 0.1 + 1.0)],
             "components": [{"type": "SpriteRenderer", "sprite": "ui/panel", "sortingLayer": "UI",
-                            "sortingOrder": 40, "size": [2.6, 2.0],
+                            "sortingOrder": 40, "size": [MAP_SIDE + 0.2, 2.0],
                             "color": [1, 1, 1, 0.95]}],
             "children": children}
 
