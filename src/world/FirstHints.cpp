@@ -101,9 +101,20 @@ float FirstHints::exitDistance() const {
 
 void FirstHints::look() {
     Scene& s = Scene::current();
+    // The town puts its buildings up after the lessons start: the doors are gathered again now
+    // and then rather than walking the scene at every look.
+    if (Time::timeExact() >= nextDoors_) {
+        nextDoors_ = Time::timeExact() + 2.0;
+        doors_.clear();
+        for (IndoorPortal* p : s.findComponents<IndoorPortal>())
+            if (!p->isRoomDoor) doors_.emplace_back(p);
+        for (ExitArrow* a : s.findComponents<ExitArrow>())
+            exitArrow_ = a;
+    }
     doorInView_ = false;
-    for (const IndoorPortal* p : s.findComponents<IndoorPortal>())
-        if (!p->isRoomDoor && Camera::nearView(p->entity().position().xy(), -0.5f)) {
+    for (const auto& d : doors_)
+        if (const IndoorPortal* p = d.get();
+            p && Camera::nearView(p->entity().position().xy(), -0.5f)) {
             doorInView_ = true;
             break;
         }
@@ -126,9 +137,7 @@ bool FirstHints::applies(int lesson) {
     case Weapons:
         return done_[Lead];
     case ToExit: {
-        const ExitArrow* arrow = nullptr;
-        for (const ExitArrow* a : Scene::current().findComponents<ExitArrow>())
-            arrow = a;
+        const ExitArrow* arrow = exitArrow_.get();
         return done_[Lead] && arrow && arrow->showing();
     }
     default:
@@ -137,6 +146,7 @@ bool FirstHints::applies(int lesson) {
 }
 
 void FirstHints::onFrame() {
+    if (std::all_of(done_.begin(), done_.end(), [](bool d) { return d; })) return;
     // Lessons are for playing: not over a menu, a game over or a transfer through a door.
     const bool playing = !GameControl::IsPause && !GameControl::IsGameOver &&
                          Time::timeScale() > 0 && IndoorCreator::IsMoveOver &&

@@ -15,6 +15,9 @@
 
 namespace sg {
 
+class ExitArrow;
+class IndoorPortal;
+
 // Identifier "Hints": the lessons done, by name. Names it does not know are kept as they are,
 // so a file written by a later game with more lessons loses nothing here.
 struct Save_Hints {
@@ -55,6 +58,9 @@ class FirstHints final : public Component {
     float held_ = 0;
     bool doorInView_ = false, wildInView_ = false;
     int32_t groupBaseline_ = -1;
+    std::vector<Ref<IndoorPortal>> doors_;
+    Ref<ExitArrow> exitArrow_;
+    double nextDoors_ = 0;
     float exitStart_ = -1;
     void finish(int lesson);
     bool applies(int lesson);
