@@ -104,26 +104,29 @@ void FirstHints::look() {
     // The town puts its buildings up after the lessons start: the doors are gathered again now
     // and then rather than walking the scene at every look.
     if (Time::timeExact() >= nextDoors_) {
-        nextDoors_ = Time::timeExact() + 2.0;
         doors_.clear();
         for (IndoorPortal* p : s.findComponents<IndoorPortal>())
             if (!p->isRoomDoor) doors_.emplace_back(p);
+        nextDoors_ = Time::timeExact() + (doors_.empty() ? 0.5 : 5.0);
         for (ExitArrow* a : s.findComponents<ExitArrow>())
             exitArrow_ = a;
     }
     doorInView_ = false;
-    for (const auto& d : doors_)
-        if (const IndoorPortal* p = d.get();
-            p && Camera::nearView(p->entity().position().xy(), -0.5f)) {
-            doorInView_ = true;
-            break;
-        }
     wildInView_ = false;
-    for (Entity w : s.findAllWithTag("WildSurvivor"))
-        if (Camera::nearView(w.position().xy(), -0.5f)) {
-            wildInView_ = true;
-            break;
-        }
+    // A lesson learnt needs no more looking for its occasion.
+    if (!done_[Door])
+        for (const auto& d : doors_)
+            if (const IndoorPortal* p = d.get();
+                p && Camera::nearView(p->entity().position().xy(), -0.5f)) {
+                doorInView_ = true;
+                break;
+            }
+    if (!done_[Recruit])
+        for (Entity w : s.findAllWithTag("WildSurvivor"))
+            if (Camera::nearView(w.position().xy(), -0.5f)) {
+                wildInView_ = true;
+                break;
+            }
 }
 
 bool FirstHints::applies(int lesson) {

@@ -38,7 +38,7 @@ class FirstHints final : public Component {
     float LeadSeconds = 1.0f;    // holding the button this long (in all) counts as leading
     float ExitGain = 12.0f;      // world units gained on the exit that count as following the arrow
     float MinShowSeconds = 3.0f; // a lesson stays at least this long unless it is done
-    float LookInterval = 0.25f;  // seconds between looks for doors and survivors in view
+    float LookInterval = 0.5f;   // seconds between looks for doors and survivors in view
 
     static void describe(TypeBuilder<FirstHints>& t);
     void onCreated() override;
