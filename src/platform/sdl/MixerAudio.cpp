@@ -184,10 +184,8 @@ class MixerBackend final : public AudioBackend {
         clipped_ += clippedSince_.exchange(0);
     }
 
-    void setMasterVolume(float v) override {
-        volume_ = clampf(v, 0, 1);
-        update();
-    }
+    // Heard from the next update on.
+    void setMasterVolume(float v) override { volume_ = clampf(v, 0, 1); }
 
   private:
     struct Pending {
