@@ -1,16 +1,17 @@
 #pragma once
 // The options panel: Escape closes it, and while it shows, the menu that opened it (the game
-// menu of a level) stands aside so that both can be read and clicked.
+// menu of a level) is hidden beneath it, still open: its pictures, words and click areas are
+// switched off and come back when the panel closes.
 #include "platform/Component.h"
 #include "platform/Reflect.h"
-#include "platform/base/Math.h"
+
+#include <vector>
 
 namespace sg {
 
 class OptionsPanel final : public Component {
   public:
-    Entity Menu;          // the menu beside the panel; none: nothing moves
-    Vec2 MenuAside{0, 0}; // the menu's local position while the panel shows
+    Entity Menu; // the menu beneath the panel; none: nothing is hidden
 
     static void describe(TypeBuilder<OptionsPanel>& t);
     void onEnabled() override;
@@ -18,8 +19,7 @@ class OptionsPanel final : public Component {
     void onFrame() override;
 
   private:
-    Vec3 menuHome{0, 0, 0};
-    bool moved = false;
+    std::vector<ComponentId> hidden;
 };
 
 } // namespace sg
