@@ -103,3 +103,49 @@ TEST(DesktopDrawOrder, LayerThenOrderThenDepthThenListing) {
 }
 
 } // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The options in a real window whose size the display does not list (900 x 700 on a 1280 x 720
+// screen): moving only the volume and applying keeps that window, in a window.
+TEST(DesktopWindow, ApplyingTheVolumeKeepsAWindowTheDisplayDoesNotList) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
+    fs::path dir = fs::temp_directory_path() / ("sg_desktop_options_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "input.txt") << "1 press UI/MenuPanel/Option\n"
+                                        "1.5 hold UI/Options/Track/Knob\n"
+                                        "1.7 move UI/Options/VolumeLabel\n"
+                                        "1.9 release\n"
+                                        "2.2 press UI/Options/Apply\n";
+    fs::path png = dir / "shot.png", report = dir / "report.json";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen "
+                      "0 1280x720x24\" '" +
+                      std::string(SG_BINARY_DIR) +
+                      "/stragglers' --scene MainScene --window 900x700 --seconds 3.5 --input '" +
+                      (dir / "input.txt").string() + "' --screenshot '" + png.string() +
+                      "' --report '" + report.string() + "' --data-dir '" +
+                      (dir / "data").string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    std::string output((std::istreambuf_iterator<char>(outFile)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    std::ifstream rin(report);
+    nlohmann::json r = nlohmann::json::parse(rin, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << output;
+    const auto& saved = r["settings"]["saved"];
+    EXPECT_EQ(saved["Volume"], 0.0) << saved;
+    EXPECT_EQ(saved["IsWindow"], true) << saved;
+    EXPECT_EQ(r["panels"], nlohmann::json::parse(R"(["MenuPanel"])"));
+    SDL_Surface* img = IMG_Load(png.string().c_str());
+    ASSERT_NE(img, nullptr) << IMG_GetError();
+    EXPECT_EQ(img->w, 900);
+    EXPECT_EQ(img->h, 700);
+    SDL_FreeSurface(img);
+    fs::remove_all(dir);
+}
+
+} // namespace

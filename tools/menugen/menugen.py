@@ -127,6 +127,8 @@ def options():
              {"type": "LanguageText"}]}]},
         button("Apply", "OptionApply", "Apply", [0, -1.85], CorrelationObject="."),
     ], active=False, order=8)
+    # Opaque: in a level it stands over the moving world.
+    e["components"][0]["color"] = [1, 1, 1, 1]
     e["components"].append({"type": "OptionsPanel"})
     e["scale"] = [k, k]
     e["comment"] = ("The options panel of the main menu and of a level's game menu. Written by "
