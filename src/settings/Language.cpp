@@ -51,6 +51,7 @@ void Language::fill() {
     if (!DontChangeFont) {
         // English keeps the Chinese layout's size, in its own font and not bold.
         t->font = FontControl::font();
+        t->material = FontControl::material(t->font);
         t->bold = !english;
         t->fontSize = int(float(fontSize) * 1.5f);
     }

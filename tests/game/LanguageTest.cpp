@@ -81,6 +81,19 @@ TEST_F(Wording, ApplyingALanguageSwitchesTheTextsAlreadyShown) {
     EXPECT_EQ(text("Kept")->fontSize, 15);
 }
 
+// A text draws with its font's material once its language fills it, unless it keeps its own
+// font; a shadow takes its parent's.
+TEST_F(Wording, TheMaterialComesFromTheFontOrTheParent) {
+    scene();
+    EXPECT_EQ(text("Title")->material, "cn");
+    EXPECT_EQ(text("Kept")->material, "Default");
+    load("L", R"({"entities":[{"name":"Word","components":[
+        {"type":"TextMesh","text":"+5","material":"outlined"}],
+        "children":[{"name":"Shade","components":[{"type":"TextMesh"},{"type":"TextShadow"}]}]}]})");
+    frames(1);
+    EXPECT_EQ(Scene::current().find("Word").find("Shade").get<TextMesh>()->material, "outlined");
+}
+
 TEST_F(Wording, AShadowFollowsItsParentsWordsAndOnlyIfAskedItsFade) {
     for (bool sync : {false, true}) {
         load("L", std::string(R"({"entities":[{"name":"Word","components":[
