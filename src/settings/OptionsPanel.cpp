@@ -35,8 +35,17 @@ void OptionsPanel::onDisabled() {
 }
 
 void OptionsPanel::onFrame() {
-    // In a level the same key also closes the game menu beneath, and the panel with it.
-    if (Input::escapeDown()) entity().setActive(false);
+    // Over a menu, the run controller hands Escape to the panel first (CloseOverMenu).
+    if (!Menu.valid() && Input::escapeDown()) entity().setActive(false);
+}
+
+bool OptionsPanel::CloseOverMenu() {
+    for (OptionsPanel* p : Scene::current().findComponents<OptionsPanel>())
+        if (p->Menu.valid() && p->isActiveAndEnabled()) {
+            p->entity().setActive(false);
+            return true;
+        }
+    return false;
 }
 
 } // namespace sg

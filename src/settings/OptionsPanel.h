@@ -1,7 +1,8 @@
 #pragma once
-// The options panel: Escape closes it, and while it shows, the menu that opened it (the game
-// menu of a level) is hidden beneath it, still open: its pictures, words and click areas are
-// switched off and come back when the panel closes.
+// The options panel: Escape closes it (in a level through the run controller, which would
+// otherwise close the game menu), and while it shows, the menu that opened it (the game menu of
+// a level) is hidden beneath it, still open: its pictures, words and click areas are switched
+// off and come back when the panel closes.
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 
@@ -17,6 +18,9 @@ class OptionsPanel final : public Component {
     void onEnabled() override;
     void onDisabled() override;
     void onFrame() override;
+    // Escape in a level: an open panel over its menu closes and the menu stays. False when
+    // none is open.
+    static bool CloseOverMenu();
 
   private:
     std::vector<ComponentId> hidden;

@@ -333,7 +333,7 @@ TEST_F(Runner, TheOptionsRoundTripSwitchesTheMenuAtApply) {
 }
 
 // The options panel from a level's game menu, and the ways to close it: its close control,
-// Escape (which in a level leaves the game menu beneath too).
+// Escape (the game menu beneath stays; a second Escape closes it).
 TEST_F(Runner, TheGameMenuOpensTheOptionsAndEscapeOrTheCloseControlShutsThem) {
     struct Case {
         const char* what;
@@ -349,6 +349,10 @@ TEST_F(Runner, TheGameMenuOpensTheOptionsAndEscapeOrTheCloseControlShutsThem) {
          "2 press UI/Options/Close\n",
          R"(["CounterPanel","GameMenu"])", true},
         {"Escape", "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 key Escape\n",
+         R"(["CounterPanel","GameMenu"])", true},
+        {"Escape twice",
+         "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 key Escape\n"
+         "2.5 key Escape\n",
          R"(["CounterPanel"])", false},
         {"close control, then Return",
          "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 press UI/Options/Close\n"
