@@ -57,7 +57,13 @@ void AudioControl::onStart() {
     SetVolume();
     nextTime = Time::time() + Random::range(RandomTimeToPlay.x, RandomTimeToPlay.y);
     // The source's own play, looping if it loops: a one-shot on top of it would sound twice.
-    if (s && s->playOnAwake) s->play();
+    // It takes the draws a one-shot would (volume, pitch, clip), so the shared random sequence
+    // runs as before.
+    if (s && s->playOnAwake) {
+        SetVolume();
+        s->clip = pickClip();
+        s->play();
+    }
     invokeRepeating("SlowUpdate", 0.1f, 0.1f);
     started = true;
 }
