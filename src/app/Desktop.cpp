@@ -1,17 +1,24 @@
 #include "app/Desktop.h"
 
+#include "flow/GameControl.h"
+#include "persistence/SaveStore.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/MeshRenderer.h"
+#include "platform/Scene.h"
 #include "platform/SpriteLookup.h"
+#include "platform/Time.h"
 #include "platform/base/Log.h"
 #include "platform/sdl/Display.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/storage/Storage.h"
+#include "settings/GameSetting.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
 #include <thread>
@@ -22,8 +29,30 @@ namespace {
 // Long stalls (loading, a dragged window) must not turn into one huge simulation step.
 constexpr double kMaxFrameTime = 1.0 / 3.0;
 using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+// The icon the build writes beside the executable, or the installed one.
+std::string iconFile() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    for (const fs::path& p :
+         {exe.parent_path() / "stragglers.png",
+          exe.parent_path().parent_path() / "share/icons/hicolor/128x128/apps/stragglers.png"})
+        if (fs::is_regular_file(p, ec)) return p.string();
+    return {};
+}
+
+// A level left for another window waits behind its game menu.
+void pauseForFocus() {
+    if (GameControl::IsPeaceful || GameControl::IsGameOver || Time::timeScale() == 0) return;
+    for (GameControl* g : Scene::current().findComponents<GameControl>())
+        if (g->GameMenu.data()) {
+            g->GamePause();
+            return;
+        }
 }
 } // namespace
 
@@ -39,9 +68,20 @@ int runWindowed(const RunOptions& o) {
     DisplayOptions shape;
     shape.width = o.windowWidth;
     shape.height = o.windowHeight;
+    shape.icon = iconFile();
+    // The stored resolution and window mode, unless --window asks for a window of its own.
+    std::optional<GameSettingInfo> stored;
+    if (!o.windowGiven) {
+        if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);
+        stored = SaveStore::Peek<GameSettingInfo>(GameSetting::SaveFile);
+    }
     if (!Display::open(shape, error)) {
         std::cerr << "stragglers: " << error << "\n";
         return ExitFailure;
+    }
+    if (stored) {
+        connectDisplayModes();
+        GameSetting::ApplyAtStart(*stored);
     }
     if (!SceneRenderer::open(assetDir(), font, error)) {
         std::cerr << "stragglers: " << error << "\n";
@@ -84,6 +124,7 @@ int runWindowed(const RunOptions& o) {
         if (o.seconds && elapsed >= *o.seconds) return std::nullopt;
         Display::pumpEvents();
         if (Display::quitRequested() || Application::quitRequested()) return std::nullopt;
+        if (Display::takeFocusLost()) pauseForFocus();
         Clock::time_point now = Clock::now();
         // The first frame follows the scene load: it counts as one display refresh.
         double dt = started ? secondsBetween(last, now) : refresh;
@@ -110,6 +151,9 @@ int runWindowed(const RunOptions& o) {
     };
 
     d.after = [&](long long i) {
+        // Sounds without an AudioControl (the interface's, the day and night cues) follow the
+        // player's volume through the master volume.
+        AudioBackend::current().setMasterVolume(GameSetting::volume());
         AudioBackend::current().update();
         // Read back before presenting: the back buffer is undefined afterwards.
         if (!o.screenshot.empty() && o.frames && i + 1 == *o.frames) takeScreenshot();

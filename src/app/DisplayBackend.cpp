@@ -18,6 +18,7 @@ void connectDisplayModes() {
         Resolution r = Display::currentResolution();
         return DisplayMode{r.width, r.height, r.refreshRate};
     };
+    b.fullScreen = [] { return Display::fullScreen(); };
     b.apply = [](DisplayMode m, bool fullScreen) {
         Display::setResolution(m.width, m.height, fullScreen);
     };

@@ -58,7 +58,11 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             e.world = {fx, fy};
             return true;
         };
-        if (ev == "hold" || ev == "move" || ev == "click") {
+        if ((ev == "hold" || ev == "move") && w.size() == 3) {
+            // Onto an entity, as "press" finds it: a drag on the interface.
+            e.kind = ev == "hold" ? InputEvent::Hold : InputEvent::Move;
+            e.name = w[2];
+        } else if (ev == "hold" || ev == "move" || ev == "click") {
             if (!point()) return bad(fmt::format("\"{}\" takes X Y", ev));
             e.kind = ev == "hold" ? InputEvent::Hold
                                   : (ev == "move" ? InputEvent::Move : InputEvent::Click);
@@ -112,15 +116,21 @@ void InputScript::apply(double t) {
         const InputEvent& e = events_[next_++];
         switch (e.kind) {
         case InputEvent::Hold:
-            target_ = e.world;
-            following_ = true;
-            onInterface_ = false;
-            Input::press(Input::Primary);
-            break;
         case InputEvent::Move:
-            target_ = e.world;
+            if (!e.name.empty()) {
+                std::optional<Vec2> at = pressPoint(e.name);
+                if (!at) {
+                    log::warn("input line {}: no entity \"{}\" to point at", e.line, e.name);
+                    break;
+                }
+                target_ = *at;
+            } else {
+                target_ = e.world;
+                onInterface_ = false;
+            }
             following_ = true;
-            onInterface_ = false;
+            if (Camera* cam = camera()) Input::setPointer(cam->worldToScreen(target_));
+            if (e.kind == InputEvent::Hold) Input::press(Input::Primary);
             break;
         case InputEvent::Release:
             Input::release(Input::Primary);

@@ -15,7 +15,7 @@ struct InputEvent {
     double time = 0;
     Vec2 world{};
     int line = 0;
-    std::string name; // press: the entity, by name or path
+    std::string name; // press, and hold or move onto an entity: by name or path
 };
 
 class InputScript {

@@ -231,6 +231,7 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             }
             o.windowWidth = int(w);
             o.windowHeight = int(h);
+            o.windowGiven = true;
         } else if (a == "--content") {
             if (!path(o.contentDir)) return std::nullopt;
         } else {

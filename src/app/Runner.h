@@ -30,6 +30,7 @@ struct RunOptions {
     double screenshotEvery = 0; // with screenshot: also one every this many seconds of play
     std::string contentDir;
     int windowWidth = 1280, windowHeight = 720;
+    bool windowGiven = false; // --window: that window, not the stored resolution
     bool help = false;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
+#include "settings/OptionsPanel.h"
 
 namespace sg {
 
@@ -41,7 +42,7 @@ void GameControl::onFrame() {
         CursorMode::_MouseType = MouseType::Function;
         return;
     }
-    if (Input::escapeDown()) toggleMenu();
+    if (Input::escapeDown() && !OptionsPanel::CloseOverMenu()) toggleMenu();
     IsPause = Time::timeScale() == 0.0f;
 }
 

@@ -25,7 +25,10 @@ class AudioBackend {
     virtual ~AudioBackend() = default;
     virtual void play(AudioSource& src, const std::string& clip, bool oneShot) = 0;
     virtual void stop(AudioSource& src) = 0;
+    // Sounds asked for since the last update start here, at the volume their source has by
+    // then: a sound set up over several calls in one frame never sounds half set up.
     virtual void update() {}
+    // The player's volume for sources whose volume does not carry it already.
     virtual float masterVolume() const { return volume_; }
     virtual void setMasterVolume(float v) { volume_ = v; }
     static AudioBackend& current();
@@ -57,6 +60,10 @@ class AudioSource final : public Component {
     void onEnabled() override;
     void onDisabled() override;
     void onDestroyed() override;
+
+    // The volume already carries the player's setting (an AudioControl sets it so): the
+    // backend's master volume leaves it alone. Not authoring data.
+    bool settingApplied = false;
 
     // Backend side.
     double startedAt = -1; // unscaled time at which the clip started

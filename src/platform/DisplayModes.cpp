@@ -25,6 +25,11 @@ DisplayMode DisplayModes::current() {
     return {Screen::width(), Screen::height(), 60};
 }
 
+bool DisplayModes::fullScreen() {
+    if (backend().fullScreen) return backend().fullScreen();
+    return !log().empty() && log().back().fullScreen;
+}
+
 void DisplayModes::apply(DisplayMode mode, bool fullScreen) {
     log().push_back({mode, fullScreen});
     if (backend().apply)

@@ -1,7 +1,8 @@
 #pragma once
 // What game code may know and ask of the screen's modes: the resolutions the device offers, the
 // current one, and a change of resolution and window mode. The executable connects it to the
-// window layer; until then (in tests) a fixed list answers and changes are only remembered.
+// window layer; until then (in tests) a fixed list answers and changes are only remembered
+// (a window until a change asks for full screen).
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -17,11 +18,14 @@ class DisplayModes {
   public:
     static std::vector<DisplayMode> supported();
     static DisplayMode current();
+    // Whether the game fills the screen; a window otherwise.
+    static bool fullScreen();
     static void apply(DisplayMode mode, bool fullScreen);
 
     struct Backend {
         std::function<std::vector<DisplayMode>()> supported;
         std::function<DisplayMode()> current;
+        std::function<bool()> fullScreen;
         std::function<void(DisplayMode, bool)> apply;
     };
     static void setBackend(Backend b);

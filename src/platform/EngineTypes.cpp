@@ -77,6 +77,7 @@ void TextMesh::describe(TypeBuilder<TextMesh>& t) {
     t.field("text", &TextMesh::text)
         .field("color", &TextMesh::color)
         .field("font", &TextMesh::font)
+        .field("material", &TextMesh::material)
         .field("fontSize", &TextMesh::fontSize, kNonNegative)
         .field("bold", &TextMesh::bold)
         .field("characterSize", &TextMesh::characterSize, kNonNegative)

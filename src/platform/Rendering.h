@@ -45,6 +45,9 @@ class TextMesh final : public Component {
     std::string text;
     Color color;
     std::string font = "default";
+    // The glyphs it is drawn with: "Default" for its own font's, else a font's material
+    // (FontControl::material), which wins over the font.
+    std::string material = "Default";
     int fontSize = 24;
     bool bold = false;
     float characterSize = 0.01f; // world units per font pixel

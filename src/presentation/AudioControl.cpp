@@ -30,15 +30,40 @@ std::string AudioControl::pickClip() const {
     return s ? s->clip : std::string();
 }
 
+void AudioControl::onCreated() {
+    // The source, made just before, has asked for its play-on-awake sound. That sound waits for
+    // this component's start, which chooses its clip and volume: so it is heard once, and
+    // never at the authored volume when the player turned the sound down.
+    source = get<AudioSource>();
+    AudioSource* s = source.get();
+    if (!s) return;
+    capture(*s);
+    if (s->playOnAwake) s->stop();
+}
+
+void AudioControl::capture(AudioSource& s) {
+    volume = s.volume;
+    s.settingApplied = true;
+    s.volume = volume * settingVolume();
+    captured = true;
+}
+
 void AudioControl::onStart() {
     source = get<AudioSource>();
     AudioSource* s = source.get();
-    if (s) volume = s->volume;
+    if (s && !captured) capture(*s); // a source added after this component
     if (s && !AudioClipList.empty())
         s->clip = AudioClipList[size_t(Random::range(0, int(AudioClipList.size())))];
     SetVolume();
     nextTime = Time::time() + Random::range(RandomTimeToPlay.x, RandomTimeToPlay.y);
-    if (s && s->playOnAwake) PlayOneShot();
+    // The source's own play, looping if it loops: a one-shot on top of it would sound twice.
+    // It takes the draws a one-shot would (volume, pitch, clip), so the shared random sequence
+    // runs as before.
+    if (s && s->playOnAwake) {
+        SetVolume();
+        s->clip = pickClip();
+        s->play();
+    }
     invokeRepeating("SlowUpdate", 0.1f, 0.1f);
     started = true;
 }
@@ -85,6 +110,7 @@ void AudioControl::PlayNew() {
     as_new = s;
     s->clip = clip;
     s->playOnAwake = true;
+    s->settingApplied = true;
     float v = VolumeRange.y != 0 ? Random::range(VolumeRange.x, VolumeRange.y) : volume;
     s->volume = v * settingVolume();
     if (PitchRange.y != 0) s->pitch = Random::range(PitchRange.x, PitchRange.y);

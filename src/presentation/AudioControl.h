@@ -22,6 +22,7 @@ class AudioControl final : public Component {
     std::vector<std::string> AudioClipList;
 
     static void describe(TypeBuilder<AudioControl>& t);
+    void onCreated() override;
     void onStart() override;
     void onFrame() override;
     void SetVolume();
@@ -39,6 +40,8 @@ class AudioControl final : public Component {
     float volume = 1;
     Ref<AudioSource> as_new;
     bool started = false;
+    bool captured = false; // the base volume has been taken from the source
+    void capture(AudioSource& s);
     std::string pickClip() const;
 };
 

@@ -35,6 +35,7 @@ void DateFromGame::onStart() {
     if (!dayText) log::warn("DateFromGame: no text entity named \"DayText\"");
     if (TextMesh* m = dayText.get()) m->font = FontControl::font();
     isNightTemp = IsNight;
+    lastEnglish = FontControl::english();
     Data();
 }
 
@@ -59,9 +60,14 @@ void DateFromGame::InDay() {
 }
 
 void DateFromGame::Data() {
-    if (Day == lastDay) return;
+    // Worded again on a new day, and when another language is applied.
+    if (Day == lastDay && FontControl::english() == lastEnglish) return;
     lastDay = Day;
-    if (auto* t = dayText.get()) t->text = dayWording(Day);
+    lastEnglish = FontControl::english();
+    if (auto* t = dayText.get()) {
+        t->text = dayWording(Day);
+        t->font = FontControl::font();
+    }
     Week = Day / 7 + 1;
 }
 

@@ -34,6 +34,7 @@ class DateFromGame final : public Component {
   private:
     Ref<TextMesh> dayText;
     int32_t lastDay = 0;
+    bool lastEnglish = false; // the language the day was last worded in
     float nextTime = 0;
     bool isNightTemp = false;
 };

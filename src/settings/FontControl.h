@@ -21,6 +21,8 @@ class FontControl final : public Component {
     static bool english() { return _LanguageType == LanguageType::EN; }
     // The font of the language shown.
     static const std::string& font() { return english() ? Font_EN : Font_CN; }
+    // A font's material: its glyphs, named as the font.
+    static const std::string& material(const std::string& font) { return font; }
 
     static void describe(TypeBuilder<FontControl>& t);
     void onCreated() override;

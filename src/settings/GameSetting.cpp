@@ -33,10 +33,26 @@ void GameSetting::Apply() {
     Info = InfoChange;
     SaveStore::Save(Info.get(), SaveFile);
     FontControl::_LanguageType = Info->_LanguageType;
-    const int32_t i = Info->ResolutionIndex;
-    // No resolution chosen, or none offered: the screen stays as it is.
-    if (i >= 0 && size_t(i) < ResolutionList.size())
-        DisplayModes::apply(ResolutionList[size_t(i)], !Info->IsWindow);
+    setScreen(*Info, true);
+}
+
+void GameSetting::setScreen(const GameSettingInfo& info, bool keepSize) {
+    const int32_t i = info.ResolutionIndex;
+    const bool chosen = i >= 0 && size_t(i) < ResolutionList.size();
+    // Not chosen (or none offered): the window keeps its size, and only the mode may change.
+    if (!chosen && !keepSize) return;
+    const DisplayMode now = DisplayModes::current();
+    const DisplayMode want = chosen ? ResolutionList[size_t(i)] : now;
+    const bool full = !info.IsWindow;
+    // What the player did not change stays as it is: nothing to ask of the screen.
+    if (want.width == now.width && want.height == now.height && full == DisplayModes::fullScreen())
+        return;
+    DisplayModes::apply(want, full);
+}
+
+void GameSetting::ApplyAtStart(const GameSettingInfo& stored) {
+    ResolutionList = offered(DisplayModes::supported());
+    setScreen(stored, false);
 }
 
 void GameSetting::resetRunState() {

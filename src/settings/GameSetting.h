@@ -27,14 +27,18 @@ class GameSetting final : public Component {
     // The offered list from the device's: nothing 799 wide or less, and modes that differ only in
     // refresh rate collapse into the first.
     static std::vector<DisplayMode> offered(const std::vector<DisplayMode>& device);
-    // What the apply button does: keep, save, and set the screen.
+    // What the apply button does: keep, save, and set the screen. A resolution not chosen (the
+    // window's size was not in the list) keeps the window's size; what did not change is left.
     static void Apply();
+    // At start-up: the stored resolution and window mode, when a resolution was chosen.
+    static void ApplyAtStart(const GameSettingInfo& stored);
     // The master volume for sounds, 0 to 1.
     static float volume() { return Info ? Info->Volume : 1.0f; }
     static void resetRunState();
 
   private:
     std::vector<DisplayMode> resolutionArray;
+    static void setScreen(const GameSettingInfo& info, bool keepSize);
 };
 
 } // namespace sg

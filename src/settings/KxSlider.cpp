@@ -33,7 +33,13 @@ void KxSlider::onPointerDown() {
 }
 
 void KxSlider::onFrame() {
-    if (!isMove || topPostion == 0) return;
+    if (!isMove) return;
+    // The button may be let go anywhere, off the knob too: the drag ends with it.
+    if (!Input::button(Input::Primary)) {
+        onPointerUp();
+        return;
+    }
+    if (topPostion == 0) return;
     float x = pointerX() - mouseX + sliderX;
     if (x >= topPostion)
         x = topPostion;

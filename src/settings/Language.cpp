@@ -30,12 +30,28 @@ void Language::onStart() {
     TextMesh* t = text.get();
     if (!t) return;
     fontSize = t->fontSize;
+    fill();
+}
+
+void Language::onFrame() {
+    // The language applied in the options panel reaches the texts already shown.
+    if (text && shownLanguage() != tempType) fill();
+}
+
+LanguageType Language::shownLanguage() {
+    return FontControl::english() ? LanguageType::EN : LanguageType::CN;
+}
+
+void Language::fill() {
+    TextMesh* t = text.get();
+    if (!t) return;
     t->text.clear();
-    const bool english = FontControl::english();
-    tempType = english ? LanguageType::EN : LanguageType::CN;
+    tempType = shownLanguage();
+    const bool english = tempType == LanguageType::EN;
     if (!DontChangeFont) {
         // English keeps the Chinese layout's size, in its own font and not bold.
         t->font = FontControl::font();
+        t->material = FontControl::material(t->font);
         t->bold = !english;
         t->fontSize = int(float(fontSize) * 1.5f);
     }

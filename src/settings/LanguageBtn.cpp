@@ -18,7 +18,7 @@ void LanguageBtn::onStart() {
 }
 
 void LanguageBtn::onPointerDown() {
-    // The other language; texts take it when the next scene starts, after OptionApply.
+    // The other language; the texts take it when it is applied.
     LanguageType& l = GameSetting::InfoChange->_LanguageType;
     l = l == LanguageType::EN ? LanguageType::CN : LanguageType::EN;
     if (AudioSource* a = _audio.get()) a->play();

@@ -7,6 +7,7 @@
 #include "settings/Language.h"
 #include "settings/LanguageBtn.h"
 #include "settings/LanguageText.h"
+#include "settings/OptionsPanel.h"
 #include "settings/ResolutionBtn.h"
 #include "settings/ResolutionText.h"
 #include "settings/TextShadow.h"
@@ -27,6 +28,7 @@ void registerSettingsTypes() {
     r.add<Language>("Language");
     r.add<LanguageText>("LanguageText");
     r.add<TextShadow>("TextShadow");
+    r.add<OptionsPanel>("OptionsPanel");
 }
 
 void resetSettingsRunState() {

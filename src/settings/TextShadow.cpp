@@ -26,6 +26,7 @@ void TextShadow::onFrame() {
     if (!t || !p) return;
     t->text = p->text;
     t->font = p->font;
+    t->material = p->material;
     t->fontSize = p->fontSize;
     t->bold = p->bold;
     if (TransparentSynchronization) t->color.a = p->color.a;

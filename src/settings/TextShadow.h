@@ -1,6 +1,6 @@
 #pragma once
-// Makes a text the shadow of its parent's: the same wording, font, size and style every frame,
-// and, if asked, the parent's transparency.
+// Makes a text the shadow of its parent's: the same wording, font, material, size and style
+// every frame, and, if asked, the parent's transparency.
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 

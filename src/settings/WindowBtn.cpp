@@ -1,6 +1,7 @@
 #include "settings/WindowBtn.h"
 
 #include "platform/Audio.h"
+#include "platform/DisplayModes.h"
 #include "platform/Rendering.h"
 #include "settings/GameSetting.h"
 
@@ -10,6 +11,9 @@ void WindowBtn::describe(TypeBuilder<WindowBtn>&) {}
 
 void WindowBtn::onStart() {
     sr = get<SpriteRenderer>();
+    // The window as it is (F11 may have changed it since the setting was stored): applying
+    // keeps it unless the player ticks the box.
+    GameSetting::InfoChange->IsWindow = !DisplayModes::fullScreen();
     if (SpriteRenderer* s = sr.get()) s->setEnabled(GameSetting::InfoChange->IsWindow);
     if (Entity p = entity().parent()) _audio = p.get<AudioSource>();
 }

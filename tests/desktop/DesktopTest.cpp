@@ -103,3 +103,99 @@ TEST(DesktopDrawOrder, LayerThenOrderThenDepthThenListing) {
 }
 
 } // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The options in a real window whose size the display does not list (900 x 700 on a 1280 x 720
+// screen): moving only the volume and applying keeps that window, in a window.
+TEST(DesktopWindow, ApplyingTheVolumeKeepsAWindowTheDisplayDoesNotList) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
+    fs::path dir = fs::temp_directory_path() / ("sg_desktop_options_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "input.txt") << "1 press UI/MenuPanel/Option\n"
+                                        "1.5 hold UI/Options/Track/Knob\n"
+                                        "1.7 move UI/Options/VolumeLabel\n"
+                                        "1.9 release\n"
+                                        "2.2 press UI/Options/Apply\n";
+    fs::path png = dir / "shot.png", report = dir / "report.json";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen "
+                      "0 1280x720x24\" '" +
+                      std::string(SG_BINARY_DIR) +
+                      "/stragglers' --scene MainScene --window 900x700 --seconds 3.5 --input '" +
+                      (dir / "input.txt").string() + "' --screenshot '" + png.string() +
+                      "' --report '" + report.string() + "' --data-dir '" +
+                      (dir / "data").string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    std::string output((std::istreambuf_iterator<char>(outFile)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    std::ifstream rin(report);
+    nlohmann::json r = nlohmann::json::parse(rin, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << output;
+    const auto& saved = r["settings"]["saved"];
+    EXPECT_EQ(saved["Volume"], 0.0) << saved;
+    EXPECT_EQ(saved["IsWindow"], true) << saved;
+    EXPECT_EQ(r["panels"], nlohmann::json::parse(R"(["MenuPanel"])"));
+    SDL_Surface* img = IMG_Load(png.string().c_str());
+    ASSERT_NE(img, nullptr) << IMG_GetError();
+    EXPECT_EQ(img->w, 900);
+    EXPECT_EQ(img->h, 700);
+    SDL_FreeSurface(img);
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keys a player presses at a real window (sent with xdotool when it is installed): F11 fills
+// the screen, Alt+Enter gives the window back, and a level left for another window pauses
+// behind its game menu.
+TEST(DesktopWindow, FullScreenKeysAndAPauseWhenTheFocusGoes) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") !=
+        0)
+        GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path dir = fs::temp_directory_path() / ("sg_desktop_keys_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const std::string game = std::string(SG_BINARY_DIR) + "/stragglers";
+    std::ofstream(dir / "keys.sh")
+        << "'" << game << "' --level 0 --seed 3 --window 900x700 --seconds 9 --screenshot '"
+        << (dir / "shot.png").string() << "' --screenshot-every 2 --data-dir '"
+        << (dir / "data").string() << "' --report '" << (dir / "report.json").string()
+        << "' &\npid=$!\nsleep 3.5\nW=$(xdotool search --name Stragglers | head -1)\n"
+           "xdotool windowfocus --sync $W; xdotool key --window $W F11; sleep 1.8\n"
+           "xdotool key --window $W alt+Return; sleep 1.5\n"
+           "xdotool windowfocus $(xdotool search --maxdepth 0 --name '' | head -1)\n"
+           "wait $pid\n";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen "
+                      "0 1280x720x24\" bash '" +
+                      (dir / "keys.sh").string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    std::ifstream outFile(dir / "out.txt");
+    std::string output((std::istreambuf_iterator<char>(outFile)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    auto size = [&](const char* name) {
+        SDL_Surface* img = IMG_Load((dir / name).string().c_str());
+        std::pair<int, int> wh{img ? img->w : 0, img ? img->h : 0};
+        if (img) SDL_FreeSurface(img);
+        return wh;
+    };
+    EXPECT_EQ(size("shot-00002.png"), std::make_pair(900, 700));
+    EXPECT_EQ(size("shot-00004.png"), std::make_pair(1280, 720)) << "F11: the screen's size";
+    EXPECT_EQ(size("shot-00006.png"), std::make_pair(900, 700)) << "Alt+Enter: the window back";
+    std::ifstream rin(dir / "report.json");
+    nlohmann::json r = nlohmann::json::parse(rin, nullptr, false);
+    ASSERT_TRUE(r.is_object()) << output;
+    EXPECT_TRUE(r["is_pause"]);
+    EXPECT_EQ(r["panels"], nlohmann::json::parse(R"(["CounterPanel","GameMenu"])"));
+    fs::remove_all(dir);
+}
+
+} // namespace

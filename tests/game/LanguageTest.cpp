@@ -59,6 +59,41 @@ TEST_F(Wording, ChineseByDefaultInTheChineseFontAndEnglishOnceChosen) {
     EXPECT_FALSE(text("Title")->bold);
 }
 
+// Applying a language switches the texts already shown, in both directions, and the language
+// name the panel shows; the authored size is the base each time, never grown twice.
+TEST_F(Wording, ApplyingALanguageSwitchesTheTextsAlreadyShown) {
+    scene();
+    GameSetting::InfoChange->_LanguageType = LanguageType::EN;
+    GameSetting::Apply();
+    frames(1);
+    EXPECT_EQ(text("Title")->text, "Start\n");
+    EXPECT_EQ(text("Title")->font, "en");
+    EXPECT_FALSE(text("Title")->bold);
+    EXPECT_EQ(text("Kept")->text, "Go\n");
+    EXPECT_EQ(text("Kept")->font, "own");
+    EXPECT_EQ(text("Name")->text, "English");
+    GameSetting::InfoChange->_LanguageType = LanguageType::CN;
+    GameSetting::Apply();
+    frames(1);
+    EXPECT_EQ(text("Title")->text, "开始\n游戏\n");
+    EXPECT_EQ(text("Title")->font, "cn");
+    EXPECT_EQ(text("Title")->fontSize, 22);
+    EXPECT_EQ(text("Kept")->fontSize, 15);
+}
+
+// A text draws with its font's material once its language fills it, unless it keeps its own
+// font; a shadow takes its parent's.
+TEST_F(Wording, TheMaterialComesFromTheFontOrTheParent) {
+    scene();
+    EXPECT_EQ(text("Title")->material, "cn");
+    EXPECT_EQ(text("Kept")->material, "Default");
+    load("L", R"({"entities":[{"name":"Word","components":[
+        {"type":"TextMesh","text":"+5","material":"outlined"}],
+        "children":[{"name":"Shade","components":[{"type":"TextMesh"},{"type":"TextShadow"}]}]}]})");
+    frames(1);
+    EXPECT_EQ(Scene::current().find("Word").find("Shade").get<TextMesh>()->material, "outlined");
+}
+
 TEST_F(Wording, AShadowFollowsItsParentsWordsAndOnlyIfAskedItsFade) {
     for (bool sync : {false, true}) {
         load("L", std::string(R"({"entities":[{"name":"Word","components":[

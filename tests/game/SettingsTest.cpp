@@ -1,5 +1,7 @@
 #include "GameFixture.h"
 
+#include <fmt/format.h>
+
 #include "persistence/SaveStore.h"
 #include "platform/Input.h"
 #include "platform/Rendering.h"
@@ -24,10 +26,19 @@ class Settings : public GameTest {
             return std::vector<DisplayMode>{
                 {640, 480, 60}, {800, 600, 60}, {800, 600, 75}, {1280, 720, 60}, {1920, 1080, 60}};
         };
-        b.current = [] { return DisplayMode{1280, 720, 60}; };
-        b.apply = [](DisplayMode, bool) {};
+        // The screen as a window layer keeps it: full screen at 1280 x 720 until asked.
+        screen = {1280, 720, 60};
+        full = true;
+        b.current = [] { return screen; };
+        b.fullScreen = [] { return full; };
+        b.apply = [](DisplayMode m, bool f) {
+            screen = m;
+            full = f;
+        };
         DisplayModes::setBackend(b);
     }
+    static inline DisplayMode screen;
+    static inline bool full = true;
     void TearDown() override {
         DisplayModes::resetBackend();
         Input::setPointer({0, 0});
@@ -48,6 +59,7 @@ class Settings : public GameTest {
     }
     static Entity find(const char* n) { return Scene::current().find(n, true); }
     static std::string shown() { return find("Text").get<TextMesh>()->text; }
+    static bool ticked() { return find("Box").get<SpriteRenderer>()->enabled(); }
     // Pointer at interface x (y 0), in screen pixels of the 1280 x 720 screen.
     static void pointerAt(float x) { Input::setPointer({640 + x * 100, 360}); }
 };
@@ -68,6 +80,7 @@ TEST_F(Settings, TheKnobStopsAtTheEndsAndTheVolumeIsHeardBeforeApplying) {
     Entity knob = find("Knob");
     EXPECT_FLOAT_EQ(knob.localPosition().x, -1); // a quarter of the way along -2..2
     pointerAt(-1);
+    Input::press(Input::Primary);
     knob.get<KxSlider>()->onPointerDown();
     pointerAt(5); // far past the right end
     frames(1);
@@ -79,6 +92,7 @@ TEST_F(Settings, TheKnobStopsAtTheEndsAndTheVolumeIsHeardBeforeApplying) {
     EXPECT_FLOAT_EQ(knob.localPosition().x, -2);
     EXPECT_FLOAT_EQ(GameSetting::Info->Volume, 0);
     knob.get<KxSlider>()->onPointerUp();
+    Input::release(Input::Primary);
     // Not applied: the next scene reads the file again.
     panel();
     EXPECT_FLOAT_EQ(GameSetting::Info->Volume, 0.25f);
@@ -108,7 +122,7 @@ TEST_F(Settings, TheArrowsStepAndTheTextKeepsTheChoiceInTheList) {
 TEST_F(Settings, ApplyingSavesAllFourAndSetsTheScreen) {
     panel();
     auto* box = find("Box").get<WindowBtn>();
-    EXPECT_FALSE(find("Box").get<SpriteRenderer>()->enabled()); // full screen when fresh
+    EXPECT_FALSE(find("Box").get<SpriteRenderer>()->enabled()); // the screen is full now
     box->onPointerDown();
     EXPECT_TRUE(GameSetting::InfoChange->IsWindow);
     find("Right").get<ResolutionBtn>()->onPointerDown();
@@ -127,6 +141,113 @@ TEST_F(Settings, ApplyingSavesAllFourAndSetsTheScreen) {
     // A new scene starts with the stored window mode shown.
     panel();
     EXPECT_TRUE(find("Box").get<SpriteRenderer>()->enabled());
+}
+
+// The button let go off the knob (past an end, or after a fast move) ends the drag all the same:
+// the knob no longer follows the pointer.
+TEST_F(Settings, ADragEndsWhereverTheButtonIsLetGo) {
+    panel();
+    Entity knob = find("Knob");
+    pointerAt(2);
+    Input::press(Input::Primary);
+    knob.get<KxSlider>()->onPointerDown();
+    pointerAt(-7);
+    frames(1);
+    EXPECT_FLOAT_EQ(GameSetting::Info->Volume, 0);
+    Input::release(Input::Primary); // far from the knob: it hears no release of its own
+    frames(1);
+    EXPECT_FALSE(knob.get<KxSlider>()->isMove);
+    pointerAt(3);
+    frames(2);
+    EXPECT_FLOAT_EQ(GameSetting::Info->Volume, 0);
+    EXPECT_FLOAT_EQ(knob.localPosition().x, -2);
+}
+
+// The panel opens on the screen as it is, and applying keeps what the player did not change:
+// a window whose size the list does not offer stays that window after moving only the volume.
+// The first arrow step from such a size goes to its neighbour in the list.
+TEST_F(Settings, ThePanelShowsTheWindowAsItIsAndApplyKeepsWhatWasNotChanged) {
+    struct Case {
+        const char* what;
+        DisplayMode window;
+        bool fullScreen;
+        int step; // -1 Left, +1 Right, 0 none
+        const char* shownAfter;
+        bool asksTheScreen;
+        DisplayMode after;
+    };
+    const Case cases[] = {
+        {"a 900 x 700 window, volume only",
+         {900, 700, 60},
+         false,
+         0,
+         "900*700",
+         false,
+         {900, 700, 60}},
+        {"a 1024 x 768 window, volume only",
+         {1024, 768, 60},
+         false,
+         0,
+         "1024*768",
+         false,
+         {1024, 768, 60}},
+        {"a listed window size, volume only",
+         {1280, 720, 60},
+         false,
+         0,
+         "1280*720",
+         false,
+         {1280, 720, 60}},
+        {"full screen, volume only", {1280, 720, 60}, true, 0, "1280*720", false, {1280, 720, 60}},
+        {"900 x 700, one step up", {900, 700, 60}, false, 1, "1280*720", true, {1280, 720, 60}},
+        {"900 x 700, one step down", {900, 700, 60}, false, -1, "800*600", true, {800, 600, 60}},
+        {"2560 x 1440, one step down",
+         {2560, 1440, 60},
+         false,
+         -1,
+         "1920*1080",
+         true,
+         {1920, 1080, 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen = c.window;
+        full = c.fullScreen;
+        DisplayModes::clearLog();
+        panel();
+        EXPECT_EQ(shown(), fmt::format("{}*{}", c.window.width, c.window.height));
+        EXPECT_EQ(ticked(), !c.fullScreen);
+        GameSetting::InfoChange->Volume = 0.5f;
+        if (c.step) find(c.step > 0 ? "Right" : "Left").get<ResolutionBtn>()->onPointerDown();
+        frames(1);
+        EXPECT_EQ(shown(), c.shownAfter);
+        GameSetting::Apply();
+        EXPECT_EQ(DisplayModes::appliedLog().size(), c.asksTheScreen ? 1u : 0u);
+        EXPECT_EQ(screen, c.after);
+        EXPECT_EQ(full, c.fullScreen);
+        const GameSettingInfo saved = SaveStore::Load<GameSettingInfo>(GameSetting::SaveFile);
+        EXPECT_FLOAT_EQ(saved.Volume, 0.5f);
+        EXPECT_EQ(saved.IsWindow, !c.fullScreen);
+    }
+}
+
+// At start-up the stored resolution and window mode are set; a record with no resolution chosen
+// leaves the window as it opened.
+TEST_F(Settings, TheStoredScreenIsSetAtStartUp) {
+    GameSettingInfo stored;
+    stored.ResolutionIndex = 0; // 800 x 600 in the offered list
+    stored.IsWindow = true;
+    GameSetting::ApplyAtStart(stored);
+    EXPECT_EQ(screen, (DisplayMode{800, 600, 60}));
+    EXPECT_FALSE(full);
+    stored.ResolutionIndex = 2;
+    stored.IsWindow = false;
+    GameSetting::ApplyAtStart(stored);
+    EXPECT_EQ(screen, (DisplayMode{1920, 1080, 60}));
+    EXPECT_TRUE(full);
+    DisplayModes::clearLog();
+    GameSetting::ApplyAtStart(GameSettingInfo{});
+    EXPECT_TRUE(DisplayModes::appliedLog().empty());
 }
 
 } // namespace

@@ -367,3 +367,84 @@ TEST_F(Runner, TheMenuBackdropStaysOverThePlaza) {
 }
 
 } // namespace
+
+namespace {
+
+bool ascii(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// The options as a player uses them: a knob dragged past the track's left end and let go off
+// it (the pointer then wanders back over the track), English chosen and applied. The panel
+// closes, every text of the menu is English at once, and the report says so.
+TEST_F(Runner, TheOptionsRoundTripSwitchesTheMenuAtApply) {
+    writeFile(dir / "options.txt", "1 press UI/MenuPanel/Option\n"
+                                   "1.5 hold UI/Options/Track/Knob\n"
+                                   "1.6 move UI/Options/VolumeLabel\n"
+                                   "1.7 release\n"
+                                   "1.8 move UI/Options/Right\n"
+                                   "2.0 press UI/Options/LanguageChoice\n"
+                                   "2.5 press UI/Options/Apply\n");
+    Outcome r =
+        run("--scene MainScene --seconds 3 --input '" + (dir / "options.txt").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.report["panels"], nlohmann::json::parse(R"(["MenuPanel"])"));
+    const auto& saved = r.report["settings"]["saved"];
+    EXPECT_EQ(saved["Volume"], 0.0);
+    EXPECT_EQ(saved["IsWindow"], true); // the window as it is
+    EXPECT_EQ(saved["_LanguageType"], 1);
+    EXPECT_EQ(r.report["language"], "EN");
+    ASSERT_FALSE(r.report["texts"].empty());
+    for (const auto& t : r.report["texts"])
+        EXPECT_TRUE(ascii(t["text"].get<std::string>())) << t["name"] << ": " << t["text"];
+    // The next start shows the choice too.
+    Outcome again = run("--scene MainScene --frames 5");
+    EXPECT_EQ(again.report["language"], "EN");
+    EXPECT_EQ(again.report["texts"][0]["text"], "Start");
+}
+
+// The options panel from a level's game menu, and the ways to close it: its close control,
+// Escape (the game menu beneath stays; a second Escape closes it).
+TEST_F(Runner, TheGameMenuOpensTheOptionsAndEscapeOrTheCloseControlShutsThem) {
+    struct Case {
+        const char* what;
+        const char* script;
+        const char* panels;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"opened", "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n",
+         R"(["CounterPanel","Options"])", true}, // the game menu hidden beneath
+        {"close control",
+         "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n"
+         "2 press UI/Options/Close\n",
+         R"(["CounterPanel","GameMenu"])", true},
+        {"Escape", "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 key Escape\n",
+         R"(["CounterPanel","GameMenu"])", true},
+        {"Escape twice",
+         "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 key Escape\n"
+         "2.5 key Escape\n",
+         R"(["CounterPanel"])", false},
+        {"close control, then Return",
+         "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 press UI/Options/Close\n"
+         "2.5 press UI/GameMenu/Buttons/Return\n",
+         R"(["CounterPanel"])", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dir / "menu.txt", c.script);
+        Outcome r =
+            run("--level 0 --seed 2 --seconds 3 --input '" + (dir / "menu.txt").string() + "'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.report["panels"], nlohmann::json::parse(c.panels));
+        EXPECT_EQ(r.report["is_pause"], c.paused);
+    }
+    // In the main menu Escape closes the panel alone.
+    writeFile(dir / "menu.txt", "1 press UI/MenuPanel/Option\n2 key Escape\n");
+    Outcome m = run("--scene MainScene --seconds 3 --input '" + (dir / "menu.txt").string() + "'");
+    EXPECT_EQ(m.report["panels"], nlohmann::json::parse(R"(["MenuPanel"])"));
+}
+
+} // namespace

@@ -55,16 +55,25 @@ def adapt(e, scale):
     return e
 
 
-OPTIONS_SCALE = 0.78
+OPTIONS_SCALE = 0.74
 
 
 def options():
+    """The options panel, a template shared by the main menu and the levels' game menu. Its
+    references are to the panel itself ("."), wherever it is placed."""
     # The knob's start position is the right end of the track. The slider moves the knob by the
     # pointer's world distance in the track's own units, so the track undoes the panel's scale
     # (its parts are authored that much smaller instead) and the knob stays under the pointer.
     k = OPTIONS_SCALE
-    return adapt(panel("Options", [2.9, -0.9], [6.4, 4.8], [
+    e = panel("Options", [0, 0], [6.4, 4.8], [
         text("Title", "Options", [0, 1.75], 40),
+        # The close control in the top right corner; Escape closes the panel too.
+        {"name": "Close", "layer": "UI", "position": [2.85, 2.05], "components": [
+            {"type": "SpriteRenderer", "sprite": "ui/icon_close", "sortingLayer": "UI",
+             "sortingOrder": 14},
+            {"type": "BoxCollider2D", "isTrigger": True, "size": [0.55, 0.55]},
+            {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6},
+            {"type": "Button", "_btnType": "Other", "CorrelationObject": "."}]},
         text("VolumeLabel", "Volume", [-2.2, 0.9], 30),
         # The track's picture starts at its left end; the knob runs about the track's middle.
         {"name": "Track", "position": [0.6, 0.9], "scale": [round(1 / k, 4), round(1 / k, 4)],
@@ -105,13 +114,26 @@ def options():
              {"type": "BoxCollider2D", "isTrigger": True, "size": [0.5, 0.5]},
              {"type": "WindowBtn"}]}]},
         text("LanguageLabel", "Language", [-2.2, -1.1], 30),
+        # A button's face behind the language's name: it can be clicked, and lights up under
+        # the pointer.
         {"name": "LanguageChoice", "layer": "UI", "position": [0.7, -1.1], "components": [
-            {"type": "TextMesh", "text": "", "fontSize": 30, "sortingOrder": 12},
+            {"type": "SpriteRenderer", "sprite": "ui/button", "sortingLayer": "UI",
+             "sortingOrder": 11, "size": [2.4, 0.5]},
             {"type": "BoxCollider2D", "isTrigger": True, "size": [2.4, 0.5]},
             {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6},
-            {"type": "LanguageText"}, {"type": "LanguageBtn"}]},
-        button("Apply", "OptionApply", "Apply", [0, -1.85], CorrelationObject="UI/Options"),
-    ], active=False, order=8), OPTIONS_SCALE)
+            {"type": "LanguageBtn"}],
+         "children": [{"name": "Name", "position": [0, 0.02], "components": [
+             {"type": "TextMesh", "text": "", "fontSize": 26, "sortingOrder": 12},
+             {"type": "LanguageText"}]}]},
+        button("Apply", "OptionApply", "Apply", [0, -1.85], CorrelationObject="."),
+    ], active=False, order=8)
+    # Opaque: in a level it stands over the moving world.
+    e["components"][0]["color"] = [1, 1, 1, 1]
+    e["components"].append({"type": "OptionsPanel"})
+    e["scale"] = [k, k]
+    e["comment"] = ("The options panel of the main menu and of a level's game menu. Written by "
+                    "tools/menugen/menugen.py.")
+    return e
 
 
 # Where the plaza lies in level 0's town.
@@ -132,7 +154,8 @@ def scene():
             button("Help", "Help", "Help", [0, -0.65], CorrelationObject="UI/UI_Book"),
             button("Exit", "Exit", "Exit", [0, -1.35]),
         ]), 0.85),
-        options(),
+        {"template": "UI_Options", "name": "Options", "position": [2.9, -0.9],
+         "components": [{"type": "SelfAdaption"}]},
         {"name": "UI_Book", "layer": "UI", "active": False, "position": [0, -0.2], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/panel_light", "sortingLayer": "UI",
              "sortingOrder": 9, "size": [8.0, 5.0]},
@@ -230,6 +253,10 @@ def statistics():
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+    panel_ = localise(options())
+    comment = panel_.pop("comment")
+    with open(os.path.join(root, "templates", "UI_Options.json"), "w") as f:
+        f.write(dump(dict({"name": panel_.pop("name"), "comment": comment}, **panel_)) + "\n")
     for name, sc in (("MainScene", scene()), ("Splash", splash()), ("Statistics", statistics())):
         for e in sc["entities"]:
             localise(e)

@@ -20,6 +20,8 @@ struct State {
     bool fullScreen = false;
     int quality = 2;
     bool quit = false;
+    bool focusLost = false;
+    int windowW = 0, windowH = 0; // the window's size before full screen
     // A software GL rasteriser (a virtual display) fills the picture on its own threads. So
     // there a frame is handed to them at present and swapped in at the next present: the
     // next frame's simulation and drawing (which SDL only queues) run while they fill it.
@@ -106,6 +108,14 @@ bool Display::open(const DisplayOptions& o, std::string& error) {
         st().glFlush = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
         log::info("software GL rasteriser: a frame is filled while the next one runs");
     }
+    if (!o.icon.empty()) {
+        if (SDL_Surface* icon = IMG_Load(o.icon.c_str())) {
+            SDL_SetWindowIcon(st().window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log::info("no window icon: {}", IMG_GetError());
+        }
+    }
     // The game draws its own cursor; the splash's Logo asks for it through Graphics too.
     SDL_ShowCursor(SDL_DISABLE);
     Graphics::setCursorBackend([](bool v) { SDL_ShowCursor(v ? SDL_ENABLE : SDL_DISABLE); });
@@ -154,6 +164,7 @@ void Display::pumpEvents() {
                 // A button let go outside the window never reports its release.
                 Input::release(Input::Primary);
                 Input::release(Input::Secondary);
+                st().focusLost = true;
                 break;
             default:
                 break;
@@ -179,9 +190,15 @@ void Display::pumpEvents() {
                 Input::release(b);
             break;
         }
-        case SDL_KEYDOWN:
-            if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) Input::pressEscape();
+        case SDL_KEYDOWN: {
+            if (ev.key.repeat) break;
+            const SDL_Keycode k = ev.key.keysym.sym;
+            if (k == SDLK_ESCAPE) Input::pressEscape();
+            const bool altEnter =
+                (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT);
+            if (k == SDLK_F11 || altEnter) setFullScreen(!st().fullScreen);
             break;
+        }
         default:
             break;
         }
@@ -283,7 +300,30 @@ bool Display::fullScreen() {
 }
 
 void Display::setFullScreen(bool on) {
-    setResolution(Screen::width(), Screen::height(), on);
+    if (on == st().fullScreen) return;
+    if (!st().window) {
+        st().fullScreen = on;
+        return;
+    }
+    if (on) {
+        SDL_GetWindowSize(st().window, &st().windowW, &st().windowH);
+        SDL_DisplayMode desk;
+        int d = SDL_GetWindowDisplayIndex(st().window);
+        if (SDL_GetDesktopDisplayMode(d < 0 ? 0 : d, &desk) == 0)
+            setResolution(desk.w, desk.h, true);
+        else
+            setResolution(Screen::width(), Screen::height(), true);
+    } else if (st().windowW > 0 && st().windowH > 0) {
+        setResolution(st().windowW, st().windowH, false);
+    } else {
+        setResolution(Screen::width(), Screen::height(), false);
+    }
+}
+
+bool Display::takeFocusLost() {
+    const bool lost = st().focusLost;
+    st().focusLost = false;
+    return lost;
 }
 
 int Display::quality() {

@@ -17,6 +17,7 @@ struct DisplayOptions {
     std::string title = "Stragglers";
     bool vsync = true;
     bool fullScreen = false;
+    std::string icon; // a PNG; empty or unreadable: the system's default icon
 };
 
 class Display {
@@ -26,8 +27,11 @@ class Display {
     static void close();
     static bool isOpen();
 
-    // Feeds the pending window events into Input (call after Input::beginFrame).
+    // Feeds the pending window events into Input (call after Input::beginFrame). F11 and
+    // Alt+Enter switch between the window and full screen.
     static void pumpEvents();
+    // Whether the window lost the keyboard focus since the last call.
+    static bool takeFocusLost();
     static void present();
     static std::string rendererName();
     // Writes what has been drawn since the last present as a PNG.
@@ -38,6 +42,7 @@ class Display {
     static Resolution currentResolution();
     static void setResolution(int width, int height, bool fullScreen);
     static bool fullScreen();
+    // Full screen at the desktop's resolution, or back to the window as it was.
     static void setFullScreen(bool on);
     // Accepted and remembered; the drawing looks the same at every level.
     static int quality();

@@ -9,6 +9,9 @@
 #include <SDL2/SDL_mixer.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -39,7 +42,69 @@ int MixerAudio::pitchStep(float pitch) {
     return int(std::lround(clampf(pitch, 0.25f, 4.0f) * 50.0f));
 }
 
+float MixerAudio::Limiter::process(float left, float right, float& outLeft, float& outRight) {
+    const float peak = std::max(std::fabs(left), std::fabs(right));
+    const float want = peak > kCeiling ? kCeiling / peak : 1.0f;
+    // At once down to what keeps this frame under the ceiling, slowly back up.
+    gain = want < gain ? want : gain + (1.0f - gain) * kRelease;
+    if (gain > want) gain = want;
+    outLeft = left * gain;
+    outRight = right * gain;
+    return gain;
+}
+
 namespace {
+
+// Set by the game thread, read by the mixing thread: each channel's loudness.
+std::atomic<float>& channelGain(int ch) {
+    static std::array<std::atomic<float>, MixerAudio::kChannels> g{};
+    return g[size_t(ch)];
+}
+std::atomic<int> clippedSince_{0};
+Uint16 deviceFormat = AUDIO_F32SYS;
+
+// On a channel's samples before they are mixed: its volume, with the mix's headroom.
+void applyGain(int ch, void* stream, int len, void*) {
+    const float g = channelGain(ch).load(std::memory_order_relaxed);
+    if (deviceFormat == AUDIO_F32SYS) {
+        auto* x = static_cast<float*>(stream);
+        for (int i = 0, n = len / int(sizeof(float)); i < n; ++i)
+            x[i] *= g;
+    } else {
+        auto* x = static_cast<Sint16*>(stream);
+        for (int i = 0, n = len / int(sizeof(Sint16)); i < n; ++i)
+            x[i] = Sint16(std::lround(float(x[i]) * g));
+    }
+}
+
+// On the whole mix: back to full loudness, held under the ceiling by the limiter. A sample the
+// mix itself had to cut (the headroom was not enough) is counted.
+void afterMix(void* limiter, Uint8* stream, int len) {
+    auto& lim = *static_cast<MixerAudio::Limiter*>(limiter);
+    const float makeUp = 1.0f / MixerAudio::kHeadroom;
+    int clipped = 0;
+    if (deviceFormat == AUDIO_F32SYS) {
+        auto* x = reinterpret_cast<float*>(stream);
+        for (int i = 0, n = len / int(sizeof(float)) / 2; i < n; ++i) {
+            float& l = x[2 * i];
+            float& r = x[2 * i + 1];
+            clipped += (std::fabs(l) >= 1.0f) + (std::fabs(r) >= 1.0f);
+            lim.process(l * makeUp, r * makeUp, l, r);
+        }
+    } else {
+        auto* x = reinterpret_cast<Sint16*>(stream);
+        for (int i = 0, n = len / int(sizeof(Sint16)) / 2; i < n; ++i) {
+            Sint16& l = x[2 * i];
+            Sint16& r = x[2 * i + 1];
+            clipped += (l >= 32767 || l <= -32768) + (r >= 32767 || r <= -32768);
+            float ol = 0, or_ = 0;
+            lim.process(float(l) / 32768.0f * makeUp, float(r) / 32768.0f * makeUp, ol, or_);
+            l = Sint16(std::lround(ol * 32767.0f));
+            r = Sint16(std::lround(or_ * 32767.0f));
+        }
+    }
+    if (clipped) clippedSince_.fetch_add(clipped, std::memory_order_relaxed);
+}
 
 struct Clip {
     bool tried = false;
@@ -63,6 +128,9 @@ class MixerBackend final : public AudioBackend {
         loadIndex();
     }
     ~MixerBackend() override {
+        Mix_SetPostMix(nullptr, nullptr);
+        clipped_ += clippedSince_.exchange(0);
+        if (clipped_ > 0) log::info("audio: {} samples clipped in the mix", clipped_);
         Mix_HaltChannel(-1);
         for (auto& [name, c] : clips_) {
             for (auto& [step, ch] : c.chunks)
@@ -76,31 +144,16 @@ class MixerBackend final : public AudioBackend {
     void play(AudioSource& src, const std::string& clip, bool oneShot) override {
         // Timing follows the clip table as in headless runs, sound or no sound.
         src.startedAt = double(Time::unscaledTime());
-        if (!oneShot) stopOwned(src.id(), true);
-        Mix_Chunk* chunk = chunkFor(clip, src.pitch);
-        if (!chunk) return;
-        std::vector<MixerAudio::ChannelUse> use(channels_.size());
-        for (size_t i = 0; i < channels_.size(); ++i)
-            use[i] = {Mix_Playing(int(i)) != 0, channels_[i].priority, channels_[i].startedAt};
-        int ch = MixerAudio::chooseChannel(use, src.priority);
-        if (ch < 0) {
-            log::debug("audio: every channel is busy with more important sounds; {} dropped", clip);
-            return;
+        if (!oneShot) {
+            stopOwned(src.id(), true);
+            dropPending(src.id(), true);
         }
-        Mix_HaltChannel(ch);
-        channels_[size_t(ch)] = {src.id(), src.priority, src.startedAt};
-        Mix_Volume(ch, volumeOf(src));
-        pan(ch, src);
-        if (Mix_PlayChannel(ch, chunk, src.loop && !oneShot ? -1 : 0) < 0) {
-            log::debug("audio: cannot play {}: {}", clip, Mix_GetError());
-            channels_[size_t(ch)] = {};
-            return;
-        }
-        if (!oneShot) src.channel = ch;
+        pending_.push_back({src.id(), clip, oneShot});
     }
 
     void stop(AudioSource& src) override {
         stopOwned(src.id(), false);
+        dropPending(src.id(), false);
         src.channel = -1;
         src.startedAt = -1;
     }
@@ -121,19 +174,61 @@ class MixerBackend final : public AudioBackend {
                 c = {};
                 continue;
             }
-            Mix_Volume(int(i), volumeOf(*src));
+            gain(int(i), *src);
         }
+        std::vector<Pending> starts;
+        starts.swap(pending_);
+        for (const Pending& p : starts)
+            if (auto* src = dynamic_cast<AudioSource*>(scene.resolve(p.owner)); src && src->alive())
+                start(*src, p.clip, p.oneShot);
+        clipped_ += clippedSince_.exchange(0);
     }
 
-    void setMasterVolume(float v) override {
-        volume_ = clampf(v, 0, 1);
-        update();
-    }
+    // Heard from the next update on.
+    void setMasterVolume(float v) override { volume_ = clampf(v, 0, 1); }
 
   private:
-    int volumeOf(const AudioSource& s) const {
-        if (s.mute) return 0;
-        return int(std::lround(clampf(s.volume * volume_, 0, 1) * MIX_MAX_VOLUME));
+    struct Pending {
+        ComponentId owner;
+        std::string clip;
+        bool oneShot = false;
+    };
+
+    void start(AudioSource& src, const std::string& clip, bool oneShot) {
+        Mix_Chunk* chunk = chunkFor(clip, src.pitch);
+        if (!chunk) return;
+        std::vector<MixerAudio::ChannelUse> use(channels_.size());
+        for (size_t i = 0; i < channels_.size(); ++i)
+            use[i] = {Mix_Playing(int(i)) != 0, channels_[i].priority, channels_[i].startedAt};
+        int ch = MixerAudio::chooseChannel(use, src.priority);
+        if (ch < 0) {
+            log::debug("audio: every channel is busy with more important sounds; {} dropped", clip);
+            return;
+        }
+        // Halting a channel removes its effects: the gain goes on again before it plays.
+        Mix_HaltChannel(ch);
+        channels_[size_t(ch)] = {src.id(), src.priority, src.startedAt};
+        gain(ch, src);
+        Mix_RegisterEffect(ch, applyGain, nullptr, nullptr);
+        pan(ch, src);
+        if (Mix_PlayChannel(ch, chunk, src.loop && !oneShot ? -1 : 0) < 0) {
+            log::debug("audio: cannot play {}: {}", clip, Mix_GetError());
+            channels_[size_t(ch)] = {};
+            return;
+        }
+        if (!oneShot) src.channel = ch;
+    }
+
+    void dropPending(ComponentId id, bool keepOneShots) {
+        std::erase_if(pending_, [&](const Pending& p) {
+            return p.owner == id && !(keepOneShots && p.oneShot);
+        });
+    }
+
+    // The channel's loudness, 0 to 1 before the mix's headroom.
+    void gain(int ch, const AudioSource& s) {
+        float v = s.mute ? 0.0f : s.volume * (s.settingApplied ? 1.0f : volume_);
+        channelGain(ch).store(clampf(v, 0, 1) * MixerAudio::kHeadroom);
     }
 
     // Sounds placed in the world lean to the side of the screen they come from.
@@ -227,6 +322,8 @@ class MixerBackend final : public AudioBackend {
     Uint16 format_;
     int outChannels_;
     std::vector<Channel> channels_;
+    std::vector<Pending> pending_;
+    long long clipped_ = 0;
     std::map<std::string, std::string> files_;
     std::map<std::string, Clip> clips_;
     std::set<std::string> warned_;
@@ -239,7 +336,9 @@ std::unique_ptr<AudioBackend> MixerAudio::open(const std::string& assetDir, std:
         why = std::string("no audio system: ") + SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed in floats; SDL converts to what the device takes.
+    if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 2, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE) != 0) {
         why = std::string("no audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -248,7 +347,12 @@ std::unique_ptr<AudioBackend> MixerAudio::open(const std::string& assetDir, std:
     Uint16 format = 0;
     Mix_QuerySpec(&freq, &format, &channels);
     Mix_AllocateChannels(kChannels);
-    return std::make_unique<MixerBackend>(assetDir, freq, format, channels);
+    deviceFormat = format;
+    auto b = std::make_unique<MixerBackend>(assetDir, freq, format, channels);
+    static Limiter limiter;
+    limiter = Limiter{};
+    Mix_SetPostMix(afterMix, &limiter);
+    return b;
 }
 
 } // namespace sg

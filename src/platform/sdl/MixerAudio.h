@@ -1,8 +1,10 @@
 #pragma once
 // Sound through SDL2_mixer: clips by name from the generated sound index (sounds.json and
-// the WAVs beside it), 32 channels so shots overlap, volume = source volume x master volume,
+// the WAVs beside it), 32 channels so shots overlap, volume = source volume x master volume
+// (the master only for sources whose volume does not carry the player's setting already),
 // pitch by resampling (one converted copy per pitch step), and source priority deciding
-// which sound gives way when every channel is busy.
+// which sound gives way when every channel is busy. Channels are mixed with 12 dB of headroom
+// and brought back up through a limiter, so music, a fight and pickups together never clip.
 #include "platform/Audio.h"
 
 #include <memory>
@@ -28,6 +30,18 @@ class MixerAudio {
     static int chooseChannel(const std::vector<ChannelUse>& channels, int priority);
     // The pitch a clip is converted for: steps of 1/50, within [0.25, 4].
     static int pitchStep(float pitch);
+
+    // Each channel's share of full scale in the mix: four full-scale sounds add up unclipped.
+    static constexpr float kHeadroom = 0.25f;
+    // Holds the mix, brought back up by 1 / kHeadroom, under kCeiling: at once down to what a
+    // frame needs, back up over about 0.15 s.
+    struct Limiter {
+        static constexpr float kCeiling = 0.89f; // -1 dBFS
+        static constexpr float kRelease = 1.0f / (0.15f * 44100.0f);
+        float gain = 1;
+        // One stereo frame; returns the gain used.
+        float process(float left, float right, float& outLeft, float& outRight);
+    };
 };
 
 } // namespace sg

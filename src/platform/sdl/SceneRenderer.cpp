@@ -357,7 +357,8 @@ void drawText(const TextMesh& tm, const Frame2& f, const View& v) {
     if (px < 2) return;
     SDL_Color col = toSdl(mul(tm.color, v.tint));
     if (col.a == 0) return;
-    const TextImage* img = s.text.image(tm.text, tm.font, px, tm.bold, alignOf(tm.alignment));
+    const std::string& glyphs = tm.material == "Default" ? tm.font : tm.material;
+    const TextImage* img = s.text.image(tm.text, glyphs, px, tm.bold, alignOf(tm.alignment));
     if (!img) return;
     float unit = em / float(px); // local units per picture pixel
     float w = float(img->width) * unit, h = float(img->height) * unit;
