@@ -194,7 +194,7 @@ TEST(DesktopWindow, FullScreenKeysAndAPauseWhenTheFocusGoes) {
     nlohmann::json r = nlohmann::json::parse(rin, nullptr, false);
     ASSERT_TRUE(r.is_object()) << output;
     EXPECT_TRUE(r["is_pause"]);
-    EXPECT_EQ(r["panels"], nlohmann::json::parse(R"(["CounterPanel","GameMenu"])"));
+    EXPECT_EQ(r["panels"], nlohmann::json::parse(R"(["CounterPanel","GameMenu","Dim"])"));
     fs::remove_all(dir);
 }
 

@@ -416,13 +416,13 @@ TEST_F(Runner, TheGameMenuOpensTheOptionsAndEscapeOrTheCloseControlShutsThem) {
     };
     const Case cases[] = {
         {"opened", "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n",
-         R"(["CounterPanel","Options"])", true}, // the game menu hidden beneath
+         R"(["CounterPanel","Options","Dim"])", true}, // the game menu hidden beneath
         {"close control",
          "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n"
          "2 press UI/Options/Close\n",
-         R"(["CounterPanel","GameMenu"])", true},
+         R"(["CounterPanel","GameMenu","Dim"])", true},
         {"Escape", "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 key Escape\n",
-         R"(["CounterPanel","GameMenu"])", true},
+         R"(["CounterPanel","GameMenu","Dim"])", true},
         {"Escape twice",
          "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n2 key Escape\n"
          "2.5 key Escape\n",
