@@ -29,13 +29,6 @@
 #include <set>
 #include <sstream>
 
-#ifndef SG_CONTENT_DIR
-#define SG_CONTENT_DIR "content"
-#endif
-#ifndef SG_ASSET_DIR
-#define SG_ASSET_DIR "assets"
-#endif
-
 namespace sg {
 
 namespace {
@@ -275,24 +268,25 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
 }
 
 namespace {
-// Installed, the game's files sit in ../share/stragglers beside the folder of the executable;
-// a build tree has no such folder and uses the paths it was built with.
-std::string installedOr(const char* sub, const char* built) {
+// The game's files are found from the executable, never from a path compiled in: a build tree
+// has content/ and assets/ beside it; installed, they are in ../share/games/stragglers (the
+// executable in /usr/games). With neither, the relative name, so the error names what is missing.
+std::string besideExecutable(const char* sub) {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto dir = exe.parent_path().parent_path() / "share" / "stragglers" / sub;
+    if (ec) return sub;
+    const std::filesystem::path bin = exe.parent_path();
+    for (const auto& dir : {bin / sub, bin.parent_path() / "share" / "games" / "stragglers" / sub})
         if (std::filesystem::is_directory(dir, ec)) return dir.string();
-    }
-    return built;
+    return sub;
 }
 } // namespace
 
 std::string contentDir() {
-    return installedOr("content", SG_CONTENT_DIR);
+    return besideExecutable("content");
 }
 std::string assetDir() {
-    return installedOr("assets", SG_ASSET_DIR);
+    return besideExecutable("assets");
 }
 
 namespace {

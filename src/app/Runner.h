@@ -48,8 +48,8 @@ inline constexpr size_t kMaxInputBytes = size_t(16) << 20;
 std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, std::string& error);
 std::string usage();
 
-// Where the content and the generated art are: installed beside the executable, else in the
-// build tree.
+// Where the content and the generated art are: beside the executable in a build tree, else in
+// the installed layout relative to it (../share/games/stragglers).
 std::string contentDir();
 std::string assetDir();
 
