@@ -201,18 +201,27 @@ void configure(PhysicsWorld& w) {
     }
 }
 
-// Whether any component type listens for trigger stays; without one, none are made.
-bool anyTriggerStayListener() {
-    for (const auto& [name, t] : TypeRegistry::instance().all())
-        if (t->moments & kMomentTriggerStay) return true;
-    return false;
+// Whether a component that hears this collider's notices listens for trigger stays: on its
+// entity, or on its rigid body's when that entity has none (as deliver() picks them).
+bool hearsStays(const Collider2D& c) {
+    auto listens = [](Entity e) {
+        for (const Component* x : e.components())
+            if (x->type().moments & kMomentTriggerStay) return true;
+        return false;
+    };
+    Entity own = c.entity();
+    if (listens(own)) return true;
+    if (own.get<Rigidbody2D>()) return false;
+    const Rigidbody2D* rb = c.attachedRigidbody();
+    return rb && listens(rb->entity());
 }
 
 PhysicsWorld& W() {
     State& s = S();
     if (!s.world) {
         PhysicsSettings settings;
-        settings.triggerStay = anyTriggerStayListener();
+        // Stays only for the colliders whose owners listen (Collider2D::updateStays).
+        settings.triggerStay = false;
         s.world = std::make_unique<PhysicsWorld>(settings);
         configure(*s.world);
         s.dispatcher = std::make_unique<Dispatcher>();
@@ -605,6 +614,7 @@ void Collider2D::attach() {
     s.def.friction = friction;
     s.def.layer = entity().layer();
     s.def.user = pack(id());
+    s.def.stayNotices = hearsStays(*this);
     ColliderId c = W().addCollider(body, s.def);
     collider_ = c.valid() ? packK(c) : 0;
 }
@@ -614,6 +624,20 @@ void Collider2D::detach() {
     if (collider_) S().world->removeCollider(unpackK(collider_));
     collider_ = 0;
     if (ownBody_) S().world->setEnabled(unpackB(ownBody_), false);
+}
+
+void Collider2D::updateStays() {
+    if (collider_ && S().world) S().world->setColliderStays(unpackK(collider_), hearsStays(*this));
+}
+
+void Physics2D::stayListenersChanged(Entity e) {
+    if (!S().world) return;
+    std::vector<Component*> colliders;
+    e.collectInChildren(
+        [](const Component* c) { return dynamic_cast<const Collider2D*>(c) != nullptr; }, true,
+        false, colliders);
+    for (Component* c : colliders)
+        static_cast<Collider2D*>(c)->updateStays();
 }
 
 void Collider2D::onEnabled() {
@@ -747,6 +771,8 @@ Physics2D::Stats Physics2D::stats() {
     s.bodies = ps.bodies;
     s.contacts = ps.touchingContacts;
     s.steps = S().stepsTotal;
+    for (const ContactEvent& e : S().world->events())
+        if (e.kind == ContactKind::TriggerStay) ++s.stays;
     s.stepMicros = ps.lastStepMicros;
     return s;
 }

@@ -87,6 +87,9 @@ class Collider2D : public Component {
     void onDestroyed() override;
     // Rebuilds the shape after a change of size, offset or scale.
     void refresh();
+    // Asks for trigger stays exactly while a component that hears them is on the entity (or
+    // on its rigid body's entity); Physics2D::stayListenersChanged calls it.
+    void updateStays();
 
   protected:
     virtual void fillShape(struct ColliderShape& s, Vec2 scale) const = 0;
@@ -168,8 +171,12 @@ class Physics2D {
     // their last two step poses, then put back exactly as they were.
     static void poseForDrawing(float fraction);
     static void restoreAfterDrawing();
+    // A component that listens for trigger stays came to or left this entity: its colliders
+    // and those below it ask for stays again.
+    static void stayListenersChanged(Entity e);
     struct Stats {
         int bodies = 0, contacts = 0, steps = 0;
+        int stays = 0; // trigger stay notices of the last step
         long long stepMicros = 0;
     };
     static Stats stats();

@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include "platform/Content.h"
+#include "platform/Physics2D.h"
 #include "platform/Scheduler.h"
 #include "platform/SimulationDetail.h"
 #include "platform/Time.h"
@@ -155,6 +156,7 @@ void Scene::freeComponent(Component* c) {
         auto& v = d->comps;
         v.erase(std::remove(v.begin(), v.end(), c), v.end());
         subtreeChanged(d->id);
+        if (c->type().moments & kMomentTriggerStay) Physics2D::stayListenersChanged(c->entity_);
     }
     uint32_t index = c->id().index;
     if (c->orderIndex_ < order_.size() && order_[c->orderIndex_] == c)
@@ -370,6 +372,8 @@ Component* Scene::addComponent(Entity e, const TypeInfo& type, bool runCreatedNo
     }
     // A type with no moments has nothing to start; its started flag gates nothing.
     if (type.moments) startList_.push_back(c->id());
+    // Colliders already in the world start their stays; new ones ask when they attach.
+    if (type.moments & kMomentTriggerStay) Physics2D::stayListenersChanged(e);
     if (onComponentAdded) onComponentAdded(c);
     if (runCreatedNow) runCreated({c});
     return c;

@@ -2,7 +2,10 @@
 
 #include "platform/Physics2D.h"
 
+#include <fmt/format.h>
+
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace sg::test {
@@ -20,12 +23,20 @@ struct Contacts final : public Component {
     void onCollisionEnter(const TriggerInfo&) override { ++hit; }
 };
 
+// A sensor that hears enters only, as most of the game's sensors do.
+struct EntersOnly final : public Component {
+    int enter = 0;
+    void onTriggerEnter(const TriggerInfo&) override { ++enter; }
+};
+
 class PhysicsGlue : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
         if (!TypeRegistry::instance().find("Contacts"))
             TypeRegistry::instance().add<Contacts>("Contacts");
+        if (!TypeRegistry::instance().find("EntersOnly"))
+            TypeRegistry::instance().add<EntersOnly>("EntersOnly");
         write("physics.json", R"({"layers":["Default","Scene","Role","Sensor"],
             "collide":[["Role","Sensor"],["Role","Scene"],["Role","Role"]]})");
     }
@@ -54,6 +65,48 @@ TEST_F(PhysicsGlue, TriggersReachComponentsOnBothSidesAsABodyCrossesThem) {
     EXPECT_GE(zone->stay, 9);
     EXPECT_LE(zone->stay, 14);
     EXPECT_NEAR(mover.position().x, 10, 1e-3); // the body's motion is written back
+}
+
+// A crowd standing in a sensor that hears no stays makes none, whatever listens elsewhere (a
+// door); a stay listener that comes to the sensor later hears its pairs from the next step, with
+// no new enters, and when it goes the stays end.
+TEST_F(PhysicsGlue, StaysAreMadeOnlyForCollidersWhoseOwnersListen) {
+    write("physics.json", R"({"layers":["Default","Scene","Role","Sensor"],
+        "collide":[["Role","Sensor"],["Role","Scene"],["Role","Role"]],"crowd":[["Role","Role"]]})");
+    std::string zombies;
+    for (int i = 0; i < 25; ++i)
+        zombies += fmt::format(
+            R"(,{{"name":"Z{}","layer":"Role","position":[{},{}],"components":[{{"type":"Rigidbody2D"}},{{"type":"CircleCollider2D","radius":0.2}}]}})",
+            i, float(i % 5) - 2, float(i / 5) - 2);
+    write("scenes/S.json", R"({"entities":[
+      {"name":"Zone","layer":"Sensor","components":[{"type":"BoxCollider2D","size":[6,6],"isTrigger":true},{"type":"EntersOnly"}]},
+      {"name":"Door","layer":"Sensor","position":[20,0],"components":[{"type":"BoxCollider2D","size":[2,2],"isTrigger":true},{"type":"Contacts"}]},
+      {"name":"Visitor","layer":"Role","position":[20,0],"components":[{"type":"Rigidbody2D"},{"type":"CircleCollider2D","radius":0.2}]})" +
+                               zombies + "]}");
+    Scene& s = Scene::current();
+    s.loadSceneNow("S");
+    Entity zone = s.find("Zone");
+    auto* door = s.find("Door").get<Contacts>();
+    Engine::frame(0.02f); // the enters
+    ASSERT_EQ(zone.get<EntersOnly>()->enter, 25);
+    for (int i = 0; i < 3; ++i) {
+        Engine::frame(0.02f);
+        EXPECT_EQ(Physics2D::stats().stays, 1) << "the door's pair alone, step " << i;
+    }
+    EXPECT_EQ(door->stay, 3);
+
+    auto* late = zone.add<Contacts>();
+    Engine::frame(0.02f);
+    EXPECT_EQ(Physics2D::stats().stays, 26);
+    EXPECT_EQ(late->stay, 25);
+    EXPECT_EQ(late->enter, 0);
+    EXPECT_EQ(zone.get<EntersOnly>()->enter, 25);
+
+    s.destroy(late); // gone at the end of this frame
+    Engine::frame(0.02f);
+    Engine::frame(0.02f);
+    EXPECT_EQ(Physics2D::stats().stays, 1);
+    EXPECT_EQ(door->stay, 6);
 }
 
 TEST_F(PhysicsGlue, RayCastsSkipMaskedLayersAndMovedEntitiesMoveTheirBodies) {

@@ -453,6 +453,51 @@ TEST(CrowdCollisionStay, ReportedEveryStepWhenAskedFor) {
     EXPECT_EQ(count(world.events(), ContactKind::CollisionExit, 1, 2), 1);
 }
 
+// With the world's stays off, only the pairs of a sensor that asks for them stay, its crowd
+// and solver partners alike; one that asks later gets them from the next step, without new
+// enters, and none once it stops, without exits.
+TEST(TriggerStaysPerCollider, OnlyTheSensorsThatAskReportStays) {
+    PhysicsWorld world({.triggerStay = false});
+    gameLayers(world);
+    ColliderDef asking = trigger(ColliderDef::box({1, 1}));
+    asking.stayNotices = true;
+    addBody(world, BodyType::Static, {0, 0}, asking, 1, kSensor);
+    BodyId quiet =
+        addBody(world, BodyType::Static, {10, 0}, trigger(ColliderDef::box({1, 1})), 2, kSensor);
+    // In each sensor a zombie (crowd) and a survivor (solver).
+    for (auto [x, user] : {std::pair{0.0f, 3}, std::pair{10.0f, 4}}) {
+        BodyId z = world.createBody({.position = {x, 0}, .layer = kZombie, .user = uint64_t(user)});
+        world.addCollider(z, ColliderDef::circle(0.18f));
+        addBody(world, BodyType::Dynamic, {x + 0.5f, 0}, ColliderDef::circle(0.3f),
+                uint64_t(user + 2), kSurvivor);
+    }
+    world.step(kDt);
+    ASSERT_EQ(count(world.events(), ContactKind::TriggerEnter, 2, 4), 1);
+    ASSERT_EQ(count(world.events(), ContactKind::TriggerEnter, 2, 6), 1);
+    const ColliderId quietCollider = world.colliders(quiet).front();
+    struct Phase {
+        const char* what;
+        bool quietAsks;
+        int quietStays;
+    };
+    for (const Phase& p :
+         {Phase{"before", false, 0}, Phase{"asking", true, 1}, Phase{"stopped", false, 0}}) {
+        world.setColliderStays(quietCollider, p.quietAsks);
+        EXPECT_EQ(world.colliderStays(quietCollider), p.quietAsks) << p.what;
+        for (int i = 0; i < 2; ++i) {
+            world.step(kDt);
+            const auto& ev = world.events();
+            EXPECT_EQ(count(ev, ContactKind::TriggerStay, 1, 3), 1) << p.what;
+            EXPECT_EQ(count(ev, ContactKind::TriggerStay, 1, 5), 1) << p.what;
+            for (uint64_t other : {4u, 6u}) {
+                EXPECT_EQ(count(ev, ContactKind::TriggerStay, 2, other), p.quietStays) << p.what;
+                EXPECT_EQ(count(ev, ContactKind::TriggerEnter, 2, other), 0) << p.what;
+                EXPECT_EQ(count(ev, ContactKind::TriggerExit, 2, other), 0) << p.what;
+            }
+        }
+    }
+}
+
 TEST_F(CrowdTest, AnExplosionTouchesTheCrowdUnderItUntilItsColliderGoes) {
     // As a grenade's blast does it: a dynamic trigger circle over a pack, whose collider is
     // removed a few steps later.

@@ -4,7 +4,7 @@ a ring of zombie packs around them.
 
     python3 tools/hordegen/hordegen.py [content-dir]
 
-Output: content/scenes/Bench_Horde_1k.json, _10k.json and _20k.json. Everything
+Output: content/scenes/Bench_Horde_1k.json, _10k.json, _20k.json and _40k.json. Everything
 but the group and the zombies (the town, the run controller, the camera, the interface) is
 copied from content/scenes/Level_0.json; its spawner is kept but switched off, so that its
 distances are still published while no pack or boss is added. Pack positions come from a fixed
@@ -161,7 +161,7 @@ def main():
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
     with open(os.path.join(content, "scenes", "Level_0.json")) as f:
         level = json.load(f)
-    for n, label in ((1000, "1k"), (10000, "10k"), (20000, "20k")):
+    for n, label in ((1000, "1k"), (10000, "10k"), (20000, "20k"), (40000, "40k")):
         path = os.path.join(content, "scenes", f"Bench_Horde_{label}.json")
         with open(path, "w") as f:
             json.dump(scene(level, n), f, indent=1)

@@ -37,10 +37,25 @@ bool ContactNotices::startTouch(uint32_t a, uint32_t b, bool trigger, ContactEve
     const PairKey key = slots_.pairKey(a, b);
     const bool resumed = !recheck_.empty() && recheck_.erase(key) > 0;
     swapped = order(a, b);
-    if (staysWanted(trigger)) touching_[key] = Pair{a, b, trigger, !resumed};
+    if (staysWanted(trigger, a, b)) touching_[key] = Pair{a, b, trigger, !resumed};
     if (resumed) return false;
     e = makeEvent(trigger ? ContactKind::TriggerEnter : ContactKind::CollisionEnter, a, b);
     return true;
+}
+
+void ContactNotices::staysChanged(uint32_t c, const std::vector<uint32_t>& others) {
+    for (uint32_t o : others) {
+        const bool trigger = slots_.colliders[c].trigger || slots_.colliders[o].trigger;
+        const PairKey key = slots_.pairKey(c, o);
+        if (!staysWanted(trigger, c, o)) {
+            touching_.erase(key);
+            continue;
+        }
+        uint32_t a = c, b = o;
+        order(a, b);
+        // Already entered: its next notice is a stay.
+        touching_.try_emplace(key, Pair{a, b, trigger, false});
+    }
 }
 
 void ContactNotices::endTouch(uint32_t a, uint32_t b, bool trigger, bool hold) {

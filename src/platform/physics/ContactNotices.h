@@ -25,9 +25,13 @@ class ContactNotices final : public b2ContactListener, public b2ContactFilter {
         return swap;
     }
     ContactEvent makeEvent(ContactKind kind, uint32_t a, uint32_t b) const;
-    bool staysWanted(bool trigger) const {
-        return trigger ? settings_.triggerStay : settings_.collisionStay;
+    // Whether the touching pair a, b reports a stay each step.
+    bool staysWanted(bool trigger, uint32_t a, uint32_t b) const {
+        if (!trigger) return settings_.collisionStay;
+        return settings_.triggerStay || slots_.colliders[a].stays || slots_.colliders[b].stays;
     }
+    // Collider `c` began or stopped asking for stays; `others` are the colliders touching it.
+    void staysChanged(uint32_t c, const std::vector<uint32_t>& others);
 
     // A pair starts touching. False when it only comes back from a recheck (no enter then);
     // otherwise `e` is its enter, sides in notice order, without point and normal, and

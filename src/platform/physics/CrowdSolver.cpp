@@ -112,6 +112,22 @@ void CrowdSolver::endSolverPairs(uint32_t c, bool hold, ContactNotices& notices)
             endPair(p, crowdBodies[p.body].collider, hold, notices);
 }
 
+void CrowdSolver::partnersOf(uint32_t c, std::vector<uint32_t>& out) const {
+    const uint32_t b = slots_.colliders[c].body;
+    if (slots_.bodies[b].crowd) {
+        if (b >= partnerCount.size()) return;
+        for (uint32_t k = 0; k < partnerCount[b]; ++k) {
+            const Partner& p = partners[partnerStart[b] + k];
+            if (p.generation) out.push_back(p.collider);
+        }
+        return;
+    }
+    if (c >= solverPairs.size() || solverPairs[c] == 0) return;
+    const uint32_t gen = slots_.colliders[c].generation;
+    for (const Partner& p : partners)
+        if (p.generation == gen && p.collider == c) out.push_back(crowdBodies[p.body].collider);
+}
+
 void CrowdSolver::endPair(Partner& p, uint32_t memberCollider, bool hold, ContactNotices& notices) {
     notices.endTouch(p.collider, memberCollider, slots_.colliders[p.collider].trigger, hold);
     p.generation = 0;

@@ -87,6 +87,8 @@ class CrowdSolver {
     // Ends the crowd pairs of a solver collider. Few solver colliders have any (a sensor over
     // the crowd, a bullet in it): only those look through the pairs.
     void endSolverPairs(uint32_t c, bool hold, ContactNotices& notices);
+    // The colliders in crowd pairs with collider `c` as of the last step, added to `out`.
+    void partnersOf(uint32_t c, std::vector<uint32_t>& out) const;
 
     // --- The crowd's step, stage by stage (PhysicsWorld::step calls them in this order)
     // A pending move of a crowd body, as the solver's moves do it; restoreMoves undoes the

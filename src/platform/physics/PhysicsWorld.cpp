@@ -632,6 +632,7 @@ ColliderId PhysicsWorld::addCollider(BodyId id, const ColliderDef& def) {
     c.ownLayer = def.layer < 0 ? -1 : Impl::checkedLayer(def.layer, "collider");
     c.ownUser = def.user;
     c.trigger = def.isTrigger;
+    c.stays = def.stayNotices;
 
     b2FixtureDef fd;
     fd.shape = shape;
@@ -711,6 +712,32 @@ void PhysicsWorld::setColliderLayer(ColliderId id, int layer) {
 int PhysicsWorld::colliderLayer(ColliderId id) const {
     const ColliderSlot* c = impl_->collider(id);
     return c ? impl_->layerOf(*c) : 0;
+}
+
+void PhysicsWorld::setColliderStays(ColliderId id, bool stays) {
+    Impl& w = *impl_;
+    ColliderSlot* c = w.collider(id);
+    if (!c || c->stays == stays) return;
+    c->stays = stays;
+    // The pairs touching now: the solver's touching contacts of this fixture, and the crowd's.
+    std::vector<uint32_t> others;
+    const BodySlot& s = w.bodies[c->body];
+    if (!s.crowd)
+        for (b2ContactEdge* ce = s.body->GetContactList(); ce; ce = ce->next) {
+            b2Contact* k = ce->contact;
+            if (!k->IsTouching()) continue;
+            if (k->GetFixtureA() == c->fixture)
+                others.push_back(Slots::indexOf(k->GetFixtureB()));
+            else if (k->GetFixtureB() == c->fixture)
+                others.push_back(Slots::indexOf(k->GetFixtureA()));
+        }
+    w.crowd.partnersOf(id.index, others);
+    w.notices.staysChanged(id.index, others);
+}
+
+bool PhysicsWorld::colliderStays(ColliderId id) const {
+    const ColliderSlot* c = impl_->collider(id);
+    return c && c->stays;
 }
 
 // --- Stepping

@@ -74,6 +74,9 @@ struct ColliderDef {
     float restitution = 0;
     int layer = -1;               // -1: the body's layer
     std::optional<uint64_t> user; // unset: the body's user
+    // Its trigger pairs get a TriggerStay every step while they overlap, also where the
+    // world's triggerStay is off: for the few colliders whose owners listen for stays.
+    bool stayNotices = false;
 
     static ColliderDef circle(float radius, Vec2 offset = {});
     static ColliderDef box(Vec2 halfSize, Vec2 offset = {}, float angleDegrees = 0);
@@ -140,8 +143,9 @@ struct PhysicsSettings {
     // Solid pairs touching across steps get a CollisionStay every step. Off by default:
     // packed crowds touch by the thousand and nothing in the game listens.
     bool collisionStay = false;
-    // Trigger pairs get a TriggerStay every step while they overlap. A game with no listener
-    // for it turns it off: a sensor over a crowd would otherwise report every member.
+    // Trigger pairs get a TriggerStay every step while they overlap. The game turns it off
+    // and asks for stays per collider (ColliderDef::stayNotices): a sensor over a crowd would
+    // otherwise report every member every step.
     bool triggerStay = true;
 };
 
@@ -218,6 +222,10 @@ class PhysicsWorld {
     bool isTrigger(ColliderId collider) const;
     void setColliderLayer(ColliderId collider, int layer); // -1: follow the body's layer
     int colliderLayer(ColliderId collider) const;
+    // ColliderDef::stayNotices after the fact. Pairs touching now get their stays from the
+    // next step on (or no more of them), without a new enter or an exit.
+    void setColliderStays(ColliderId collider, bool stays);
+    bool colliderStays(ColliderId collider) const;
 
     // --- Motion
     Vec2 position(BodyId body) const;

@@ -90,6 +90,7 @@ struct ColliderSlot {
     int ownLayer = -1;
     std::optional<uint64_t> ownUser;
     bool trigger = false;
+    bool stays = false; // its trigger pairs report stays (ColliderDef::stayNotices)
 };
 
 struct Slots {
