@@ -71,8 +71,8 @@ std::string usage() {
            "  --input FILE           player input on a timeline, one event a line (at most "
            "16 MiB)\n"
            "  --bot                  the bot plays, through the same input a player gives\n"
-           "  --bot-record FILE      write the bot's input as an input script when the run "
-           "ends\n"
+           "  --bot-record FILE      (with --bot) write the bot's input as an input script when "
+           "the run ends\n"
            "  --trace FILE           write the group's positions and counters, one line a "
            "frame\n"
            "  --set PATH:C.F=VALUE   change an authoring value of the first scene before it "
@@ -87,7 +87,7 @@ std::string usage() {
            "  --content DIR          read content from another folder\n"
            "  --help                 show this help\n"
            "\n"
-           "Exit status: 0 the run completed, 1 the report could not be written (or another\n"
+           "Exit status: 0 the run completed, 1 an output could not be written (or another\n"
            "failure), 2 bad arguments, 3 a content error.\n";
 }
 
