@@ -9,11 +9,17 @@
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/storage/Storage.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace sg {
@@ -24,6 +30,29 @@ constexpr double kMaxFrameTime = 1.0 / 3.0;
 using Clock = std::chrono::steady_clock;
 double secondsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// The image library does not notice a write that fails as the file is closed (a full disk):
+// the picture goes to a scratch file first, and its bytes are then copied with every write
+// checked.
+bool saveScreenshot(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path scratch =
+        fs::temp_directory_path(ec) / fmt::format("stragglers-shot-{}.png", ::getpid());
+    bool ok = Display::saveScreenshot(scratch.string(), why);
+    if (ok) {
+        const std::optional<std::string> bytes = storage::readFile(scratch);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (bytes && out) out.write(bytes->data(), std::streamsize(bytes->size()));
+        out.close();
+        if (!bytes || !out) {
+            why = "cannot write the file";
+            ok = false;
+        }
+    }
+    fs::remove(scratch, ec);
+    return ok;
 }
 } // namespace
 
@@ -68,7 +97,7 @@ int runWindowed(const RunOptions& o) {
 
     auto takeScreenshot = [&] {
         std::string why;
-        if (Display::saveScreenshot(o.screenshot, why)) {
+        if (saveScreenshot(o.screenshot, why)) {
             shot = true;
         } else {
             std::cerr << "stragglers: --screenshot " << o.screenshot << ": " << why << "\n";
@@ -103,7 +132,7 @@ int runWindowed(const RunOptions& o) {
         const std::string ext = dot == std::string::npos ? ".png" : name.substr(dot);
         name = fmt::format("{}-{:05d}{}", stem, int(at + 0.5), ext);
         std::string why;
-        if (!Display::saveScreenshot(name, why)) {
+        if (!saveScreenshot(name, why)) {
             std::cerr << "stragglers: --screenshot-every: " << name << ": " << why << "\n";
             status = ExitFailure;
         }
