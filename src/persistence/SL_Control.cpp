@@ -48,7 +48,6 @@ void SL_Control::LoadSurvivor() {
     // Runs while the scene is being created: the copies made here start with the scene, so
     // every value set on them below is in place before their own components start.
     survivorGroupInfo = SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup");
-    keepWithinBounds(survivorGroupInfo);
     survivorGroup = Scene::current().find("SurvivorGroup", true);
     if (survivorGroup && survivorGroup.children().size() > kMaxGroupMembers)
         throw ContentError(fmt::format("content error: scene \"{}\": entity \"SurvivorGroup\": "
@@ -56,6 +55,7 @@ void SL_Control::LoadSurvivor() {
                                        Scene::current().name(), survivorGroup.children().size(),
                                        kMaxGroupMembers));
     if (GameControl::Level == GameControl::Level_initial) return;
+    keepWithinBounds(survivorGroupInfo);
     LevelSaveRoles* roles = LevelSave::Roles;
     if (!survivorGroup || !roles) return;
     const MemberTemplates bodies{Survivor, BigSurvivor, Dog};
