@@ -74,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (o->help) return 0;
+    // The benchmark scenes hold tens of thousands of zombies: seconds a frame here, and no
+    // command-line handling of their own.
+    if (o->scene.rfind("Bench_", 0) == 0) return 0;
     // A few frames at most, and the same ones every time.
     o->frames = std::min<long long>(o->frames.value_or(3), 3);
     o->seconds.reset();
