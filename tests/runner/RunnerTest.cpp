@@ -393,6 +393,13 @@ TEST_F(Runner, AGroupNeverGrowsPastItsMaximum) {
         << r.output;
     EXPECT_NE(r.output.find("member 0: 500 body parts"), std::string::npos) << r.output;
 
+    // Nor can the street's recruits take it past that.
+    Outcome recruits = run("--level 0 --frames 1 --set "
+                           "\"WildSurvivorCreator:WildSurvivorCreator.SurvivorCount_Max=201\"",
+                           false);
+    EXPECT_EQ(recruits.status, 3) << recruits.output;
+    EXPECT_NE(recruits.output.find("from 0 to 200"), std::string::npos) << recruits.output;
+
     // A scene whose group has 201 members, in a content folder that is otherwise the shipped one.
     const fs::path content = dir / "content";
     fs::create_directories(content / "scenes");
