@@ -94,7 +94,10 @@ TEST(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
         {script.string(), 2, "--input"},
     };
     for (const Case& c : cases) {
-        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+        // Its own display numbers, away from those other virtual displays start from.
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
+                          std::to_string(200 + ::getpid() % 700) +
+                          " -s "
                           "\"-screen 0 1280x720x24\" '" +
                           std::string(SG_BINARY_DIR) +
                           "/stragglers' --level 0 --frames 5 --input '" + script.string() +
