@@ -94,20 +94,24 @@ TEST(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
         {script.string(), 2, "--input"},
     };
     for (const Case& c : cases) {
-        // Its own display numbers, away from those other virtual displays start from.
+        // Its own display numbers, away from those other virtual displays start from. The
+        // game's status goes to a file: xvfb-run gives its own when its clean-up trips over a
+        // run that ends at once.
+        const fs::path statusFile = dir / "status";
+        fs::remove(statusFile);
         std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
                           std::to_string(200 + ::getpid() % 700) +
-                          " -s "
-                          "\"-screen 0 1280x720x24\" '" +
-                          std::string(SG_BINARY_DIR) +
+                          " -s \"-screen 0 1280x720x24\" sh -c \"'" + std::string(SG_BINARY_DIR) +
                           "/stragglers' --level 0 --frames 5 --input '" + script.string() +
                           "' --screenshot '" + c.shot + "' --data-dir '" + (dir / "data").string() +
-                          "' >'" + (dir / "out.txt").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
+                          "'; echo \\$? >'" + statusFile.string() + "'\" >'" +
+                          (dir / "out.txt").string() + "' 2>&1";
+        std::system(cmd.c_str());
         std::ifstream outFile(dir / "out.txt");
         std::string output((std::istreambuf_iterator<char>(outFile)), {});
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.shot << "\n"
-                                                                          << output;
+        int status = -1;
+        std::ifstream(statusFile) >> status;
+        EXPECT_EQ(status, c.status) << c.shot << "\n" << output;
         EXPECT_NE(output.find(c.named), std::string::npos) << c.shot << "\n" << output;
     }
     std::ifstream in(script);
