@@ -358,9 +358,10 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 bool inside(const std::filesystem::path& file, const std::filesystem::path& dir) {
-    std::error_code ec;
-    const auto f = std::filesystem::weakly_canonical(file, ec);
-    const auto d = std::filesystem::weakly_canonical(dir, ec);
+    std::error_code ef, ed;
+    const auto f = std::filesystem::weakly_canonical(file, ef);
+    const auto d = std::filesystem::weakly_canonical(dir, ed);
+    if (ef || ed || d.empty()) return false;
     auto fi = f.begin();
     for (auto di = d.begin(); di != d.end(); ++di, ++fi) {
         if (di->empty()) continue; // a trailing separator
