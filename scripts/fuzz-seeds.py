@@ -84,6 +84,15 @@ def save_seeds(out):
                              {"Volume": 0.25, "ResolutionIndex": 2, "IsWindow": True,
                               "_LanguageType": 1}],
     }
+    # Continue reads both files of a level exit: the level record, a line "--", the group.
+    for i, (control, grp) in enumerate([({"Level": 1}, group), ({"Level": 4}, group),
+                                        ({"Level": 2}, dict(group, SurvivorGroup=[])),
+                                        ({"Level": 5}, group), ({"Level": 0}, group)]):
+        c = json.dumps(control, separators=(",", ":"))
+        g = json.dumps(grp, separators=(",", ":"))
+        put(out, "continue", f"record{i}", c + "\n--\n" + g)
+        put(out, "continue", f"file{i}", base64.b64encode(c.encode()) + b"\n--\n" +
+            base64.b64encode(g.encode()))
     for target, recs in records.items():
         for i, r in enumerate(recs):
             text = json.dumps(r, separators=(",", ":"))
@@ -92,12 +101,33 @@ def save_seeds(out):
             put(out, target, f"file{i}", base64.b64encode(text.encode()))
 
 
+def args_seeds(out):
+    # Command lines, one argument a line, as the args target reads them.
+    lines = [
+        ["--level", "0", "--frames", "2", "--report", "r.json"],
+        ["--continue", "--trace", "t.txt", "--report", "r.json"],
+        ["--level", "1", "--bot", "--bot-record", "b.txt", "--seed", "7"],
+        ["--level", "0", "--input", "script", "--report", "script"],
+        ["--level", "0", "--input", "bad"],
+        ["--level", "0", "--set", "SurvivorGroup:SurvivorGroup.Food=10", "--watch",
+         "SurvivorGroup:SurvivorGroup.Food", "--watch", "Nope:SurvivorGroup.Food"],
+        ["--scene", "MainScene", "--frames", "1", "--screenshot", "s.png", "--window", "800x600"],
+        ["--level", "2", "--fps", "30", "--seconds", "1", "--data-dir", "d", "--content", "content"],
+        ["--scene", "Story", "--report", "GameControl.json", "--data-dir", "data"],
+        ["--level", "0", "--bot-record", "b.txt"],
+        ["--help"],
+    ]
+    for i, a in enumerate(lines):
+        put(out, "args", f"line{i}", "\n".join(a))
+
+
 def main():
     content, out = sys.argv[1], sys.argv[2]
     content_seeds(content, out)
     set_seeds(content, out)
     input_seeds(out)
     save_seeds(out)
+    args_seeds(out)
 
 
 if __name__ == "__main__":

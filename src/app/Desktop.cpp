@@ -16,11 +16,15 @@
 #include "platform/storage/Storage.h"
 #include "settings/GameSetting.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 namespace sg {
@@ -53,6 +57,29 @@ void pauseForFocus() {
             g->GamePause();
             return;
         }
+}
+
+// The image library does not notice a write that fails as the file is closed (a full disk):
+// the picture goes to a scratch file first, and its bytes are then copied with every write
+// checked.
+bool saveScreenshot(const std::string& path, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path scratch =
+        fs::temp_directory_path(ec) / fmt::format("stragglers-shot-{}.png", ::getpid());
+    bool ok = Display::saveScreenshot(scratch.string(), why);
+    if (ok) {
+        const std::optional<std::string> bytes = storage::readFile(scratch);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (bytes && out) out.write(bytes->data(), std::streamsize(bytes->size()));
+        out.close();
+        if (!bytes || !out) {
+            why = "cannot write the file";
+            ok = false;
+        }
+    }
+    fs::remove(scratch, ec);
+    return ok;
 }
 } // namespace
 
@@ -108,7 +135,7 @@ int runWindowed(const RunOptions& o) {
 
     auto takeScreenshot = [&] {
         std::string why;
-        if (Display::saveScreenshot(o.screenshot, why)) {
+        if (saveScreenshot(o.screenshot, why)) {
             shot = true;
         } else {
             std::cerr << "stragglers: --screenshot " << o.screenshot << ": " << why << "\n";
@@ -144,7 +171,7 @@ int runWindowed(const RunOptions& o) {
         const std::string ext = dot == std::string::npos ? ".png" : name.substr(dot);
         name = fmt::format("{}-{:05d}{}", stem, int(at + 0.5), ext);
         std::string why;
-        if (!Display::saveScreenshot(name, why)) {
+        if (!saveScreenshot(name, why)) {
             std::cerr << "stragglers: --screenshot-every: " << name << ": " << why << "\n";
             status = ExitFailure;
         }

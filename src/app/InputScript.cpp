@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -33,7 +34,26 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             error = fmt::format("input line {}: {}", n, why);
             return std::nullopt;
         };
+        // Plain decimal only: strtod would also take hexadecimal ("0x10" is 16), "inf"
+        // and "nan".
         auto number = [](const std::string& x, double& out) {
+            size_t i = (!x.empty() && (x[0] == '-' || x[0] == '+')) ? 1 : 0;
+            size_t digits = 0;
+            for (; i < x.size() && std::isdigit(static_cast<unsigned char>(x[i])); ++i)
+                ++digits;
+            if (i < x.size() && x[i] == '.')
+                for (++i; i < x.size() && std::isdigit(static_cast<unsigned char>(x[i])); ++i)
+                    ++digits;
+            if (digits == 0) return false;
+            if (i < x.size() && (x[i] == 'e' || x[i] == 'E')) {
+                ++i;
+                if (i < x.size() && (x[i] == '-' || x[i] == '+')) ++i;
+                const size_t from = i;
+                while (i < x.size() && std::isdigit(static_cast<unsigned char>(x[i])))
+                    ++i;
+                if (i == from) return false;
+            }
+            if (i != x.size()) return false;
             try {
                 size_t used = 0;
                 out = std::stod(x, &used);

@@ -9,6 +9,8 @@
 #include "presentation/DateFromGame.h"
 #include "survivors/SurvivorGroup.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace sg {
@@ -22,19 +24,39 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // A watched authoring value: "ENTITY/PATH:Component.Field", read through its declaration.
-nlohmann::json watch(const std::string& target) {
+struct Watched {
+    Component* component = nullptr;
+    const FieldInfo* field = nullptr;
+    std::string why; // when not found
+};
+Watched findWatched(const std::string& target) {
     size_t colon = target.find(':');
     size_t dot = target.find('.', colon == std::string::npos ? 0 : colon);
-    if (colon == std::string::npos || dot == std::string::npos) return nullptr;
-    Entity e = Scene::current().findPath(target.substr(0, colon));
-    if (!e) return nullptr;
+    if (colon == std::string::npos || dot == std::string::npos)
+        return {nullptr, nullptr, "expected ENTITY/PATH:Component.Field"};
+    const std::string path = target.substr(0, colon);
+    Entity e = Scene::current().findPath(path);
+    if (!e)
+        return {nullptr, nullptr,
+                fmt::format("no entity \"{}\" in scene \"{}\"", path, Scene::current().name())};
     std::string comp = target.substr(colon + 1, dot - colon - 1), field = target.substr(dot + 1);
     for (Component* c : e.components())
-        if (c->type().name == comp)
-            if (const FieldInfo* f = c->type().field(field)) return f->write(c);
-    return nullptr;
+        if (c->type().name == comp) {
+            if (const FieldInfo* f = c->type().field(field)) return {c, f, {}};
+            return {nullptr, nullptr,
+                    fmt::format("component \"{}\" has no field \"{}\"", comp, field)};
+        }
+    return {nullptr, nullptr, fmt::format("entity \"{}\" has no component \"{}\"", path, comp)};
+}
+nlohmann::json watch(const std::string& target) {
+    Watched w = findWatched(target);
+    return w.field ? w.field->write(w.component) : nlohmann::json();
 }
 } // namespace
+
+std::string watchProblem(const std::string& target) {
+    return findWatched(target).why;
+}
 
 nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
                                    const std::vector<std::string>& watches) {

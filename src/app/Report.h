@@ -17,6 +17,10 @@ struct RunTiming {
     double loadMs = 0;
 };
 
+// Why a watched value "ENTITY/PATH:Component.Field" cannot be read in the current scene (no
+// such entity, component or field); empty when it can.
+std::string watchProblem(const std::string& target);
+
 nlohmann::ordered_json buildReport(long long frames, const RunTiming& timing,
                                    const std::vector<std::string>& watches);
 

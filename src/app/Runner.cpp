@@ -64,8 +64,8 @@ std::string usage() {
            "  --input FILE           player input on a timeline, one event a line (at most "
            "16 MiB)\n"
            "  --bot                  the bot plays, through the same input a player gives\n"
-           "  --bot-record FILE      write the bot's input as an input script when the run "
-           "ends\n"
+           "  --bot-record FILE      (with --bot) write the bot's input as an input script when "
+           "the run ends\n"
            "  --trace FILE           write the group's positions and counters, one line a "
            "frame\n"
            "  --set PATH:C.F=VALUE   change an authoring value of the first scene before it "
@@ -80,7 +80,7 @@ std::string usage() {
            "  --content DIR          read content from another folder\n"
            "  --help                 show this help\n"
            "\n"
-           "Exit status: 0 the run completed, 1 the report could not be written (or another\n"
+           "Exit status: 0 the run completed, 1 an output could not be written (or another\n"
            "failure), 2 bad arguments, 3 a content error.\n";
 }
 
@@ -112,6 +112,7 @@ bool parseDouble(const std::string& s, double& out) {
 
 std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, std::string& error) {
     RunOptions o;
+    std::vector<std::string> windowOnly; // the options given that only a window uses
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -199,11 +200,18 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             o.sets.push_back(v);
         } else if (a == "--watch") {
             if (!value(v)) return std::nullopt;
+            const size_t colon = v.find(':');
+            const size_t dot = colon == std::string::npos ? colon : v.find('.', colon);
+            if (colon == 0 || dot == std::string::npos || dot == colon + 1 || dot + 1 == v.size()) {
+                error = fmt::format("--watch \"{}\": expected ENTITY/PATH:Component.Field", v);
+                return std::nullopt;
+            }
             o.watches.push_back(v);
         } else if (a == "--report") {
             if (!path(o.reportFile)) return std::nullopt;
         } else if (a == "--screenshot") {
             if (!path(o.screenshot)) return std::nullopt;
+            windowOnly.push_back(a);
         } else if (a == "--screenshot-every") {
             if (!value(v)) return std::nullopt;
             if (!parseDouble(v, d) || d < 1 || d > kMaxSeconds) {
@@ -212,6 +220,7 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
                 return std::nullopt;
             }
             o.screenshotEvery = d;
+            windowOnly.push_back(a);
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             const size_t x = v.find('x');
@@ -225,12 +234,22 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             o.windowWidth = int(w);
             o.windowHeight = int(h);
             o.windowGiven = true;
+            windowOnly.push_back(a);
         } else if (a == "--content") {
             if (!path(o.contentDir)) return std::nullopt;
         } else {
             error = fmt::format("unknown option \"{}\"", a);
             return std::nullopt;
         }
+    }
+    if (!o.botRecord.empty() && !o.bot) {
+        error = "--bot-record needs --bot: without the bot there is nothing to record";
+        return std::nullopt;
+    }
+    if (o.headless) {
+        for (const std::string& opt : windowOnly)
+            o.warnings.push_back(
+                fmt::format("{} does nothing with --headless: there is no window", opt));
     }
     if (o.screenshotEvery > 0 && o.screenshot.empty()) {
         error = "--screenshot-every needs --screenshot FILE";
@@ -318,6 +337,63 @@ void loadAssetNames(const std::string& dir) {
     }
 }
 
+// Whether two paths name one file: the same file when both exist, else the same path once
+// made absolute. A device (/dev/null) may take any number of outputs.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    const bool ha = fs::exists(a, ea), hb = fs::exists(b, eb);
+    if (ha && hb) {
+        std::error_code ec;
+        if (!fs::equivalent(a, b, ec) || ec) return false;
+        return fs::is_regular_file(a, ec) || fs::is_directory(a, ec);
+    }
+    if (ha != hb) return false;
+    return fs::weakly_canonical(a, ea) == fs::weakly_canonical(b, eb);
+}
+
+bool inside(const std::filesystem::path& file, const std::filesystem::path& dir) {
+    std::error_code ef, ed;
+    const auto f = std::filesystem::weakly_canonical(file, ef);
+    const auto d = std::filesystem::weakly_canonical(dir, ed);
+    if (ef || ed || d.empty()) return false;
+    auto fi = f.begin();
+    for (auto di = d.begin(); di != d.end(); ++di, ++fi) {
+        if (di->empty()) continue; // a trailing separator
+        if (fi == f.end() || *fi != *di) return false;
+    }
+    return true;
+}
+
+// An output of the run may not replace one of its inputs (the input script, a save, the
+// content) nor another output. The message names both.
+std::string outputClash(const RunOptions& o, const std::string& content) {
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!o.reportFile.empty()) outputs.emplace_back("--report", o.reportFile);
+    if (!o.traceFile.empty()) outputs.emplace_back("--trace", o.traceFile);
+    if (!o.botRecord.empty()) outputs.emplace_back("--bot-record", o.botRecord);
+    if (!o.screenshot.empty() && !o.headless) outputs.emplace_back("--screenshot", o.screenshot);
+    std::vector<std::pair<std::string, std::filesystem::path>> inputs;
+    if (!o.inputFile.empty()) inputs.emplace_back("the --input script", o.inputFile);
+    for (const char* id : {"GameControl", "SurvivorGroup", "GameSetting"})
+        inputs.emplace_back(fmt::format("the save \"{}\"", id),
+                            storage::dataDir() / (std::string(id) + ".json"));
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [opt, file] = outputs[i];
+        for (const auto& [what, in] : inputs)
+            if (sameFile(file, in))
+                return fmt::format("{} {}: names {}; an output may not replace an input of "
+                                   "the run",
+                                   opt, file, what);
+        if (inside(file, content))
+            return fmt::format("{} {}: inside the content folder {}", opt, file, content);
+        for (size_t k = 0; k < i; ++k)
+            if (sameFile(file, outputs[k].second))
+                return fmt::format("{} {}: the same file as {}", opt, file, outputs[k].first);
+    }
+    return {};
+}
+
 // What a new run does when it enters a level, without the story page: the menu's level start.
 std::string startLevel(int n) {
     return LevelStart::Prepare(n, true, true);
@@ -331,6 +407,10 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
     AudioClips::loadIndex(assetDir());
     loadAssetNames(assetDir());
     if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);
+    if (std::string clash = outputClash(o, Content::root().string()); !clash.empty()) {
+        std::cerr << "error: " << clash << "\n";
+        return ExitBadArguments;
+    }
     if (o.seed)
         Random::seed(*o.seed);
     else
@@ -364,7 +444,8 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         trace.open(o.traceFile);
         if (!trace) {
             std::cerr << "error: --trace " << o.traceFile << ": cannot write the file\n";
-            return ExitBadArguments;
+            Bot::active = nullptr;
+            return ExitFailure;
         }
     }
     std::vector<FieldOverride> overrides;
@@ -389,7 +470,14 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             first = "Splash"; // as a player starts the game: the splash, then the menu
         }
         scene.loadSceneNow(first);
-        scene.setOverrides({});    // overrides are for the first scene only
+        scene.setOverrides({}); // overrides are for the first scene only
+        // Like --set, a watch names a value of the first scene.
+        for (const std::string& w : o.watches)
+            if (std::string why = watchProblem(w); !why.empty()) {
+                std::cerr << "error: --watch \"" << w << "\": " << why << "\n";
+                Bot::active = nullptr;
+                return ExitBadArguments;
+            }
         Engine::resetStageTimes(); // the frames only, not the loading
         for (;; ++done) {
             auto t0 = std::chrono::steady_clock::now();
@@ -418,13 +506,23 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         Bot::active = nullptr;
         return ExitContentError;
     }
+    // An output that could not be written fails the run, as the report does; the others are
+    // still written.
+    int status = ExitOk;
+    if (trace.is_open()) {
+        trace.close();
+        if (!trace) {
+            std::cerr << "error: --trace " << o.traceFile << ": cannot write the file\n";
+            status = ExitFailure;
+        }
+    }
     if (bot && !o.botRecord.empty()) {
         std::ofstream rec(o.botRecord);
         rec << "# the bot's input\n" << bot->recorded();
+        rec.close();
         if (!rec) {
             std::cerr << "error: --bot-record " << o.botRecord << ": cannot write the file\n";
-            Bot::active = nullptr;
-            return ExitFailure;
+            status = ExitFailure;
         }
     }
     for (int st = 0; st < Engine::kStages; ++st)
@@ -442,15 +540,16 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         out.close();
         if (!out) {
             std::cerr << "error: --report " << o.reportFile << ": cannot write the file\n";
-            Bot::active = nullptr;
-            return ExitFailure;
+            status = ExitFailure;
         }
     }
     Bot::active = nullptr;
-    return ExitOk;
+    return status;
 }
 
 int runHeadless(const RunOptions& o) {
+    for (const std::string& w : o.warnings)
+        std::cerr << "warning: " << w << "\n";
     const float dt = float(1.0 / o.fps.value_or(60.0));
     long long frames = o.frames
                            ? *o.frames

@@ -32,6 +32,8 @@ struct RunOptions {
     int windowWidth = 1280, windowHeight = 720;
     bool windowGiven = false; // --window: that window, not the stored resolution
     bool help = false;
+    // Options given that do nothing in the mode chosen (the window's, headless): one line each.
+    std::vector<std::string> warnings;
 };
 
 // Exit codes of the program. ExitFailure covers a report that cannot be written.

@@ -40,12 +40,13 @@ void Exit::onTriggerEnter(const TriggerInfo& info) {
 void Exit::SaveGame() {
     save_gameControl = Save_GameControl{};
     save_gameControl.Level = GameControl::Level;
-    SaveStore::Save(&save_gameControl, "GameControl");
     survivorGroup = Scene::current().find("SurvivorGroup", true);
     survivorGroupInfor = LevelSave::Roles ? LevelSave::Roles->capture() : Save_SurvivorGroupInfo{};
     if (Entity cam = Scene::current().findWithTag("MainCamera"))
         if (auto* a = cam.get<Animator>()) survivorGroupInfor.DayTime = a->normalizedTime();
-    SaveStore::Save(&survivorGroupInfor, "SurvivorGroup");
+    // One unit: a level without its group would start with the scene's own.
+    SaveStore::SaveTogether({{"SurvivorGroup", SaveStore::Text(&survivorGroupInfor)},
+                             {"GameControl", SaveStore::Text(&save_gameControl)}});
 }
 
 Routine Exit::OpenStoryScene() {

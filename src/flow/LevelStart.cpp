@@ -3,9 +3,12 @@
 #include "flow/CursorMode.h"
 #include "flow/GameControl.h"
 #include "flow/GroupFigures.h"
+#include "persistence/LevelSave.h"
 #include "persistence/SaveStore.h"
 #include "platform/Scene.h"
 #include "presentation/DateFromGame.h"
+
+#include <algorithm>
 
 namespace sg {
 
@@ -40,7 +43,8 @@ std::string LevelStart::PrepareContinue() {
         const auto g = SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup");
         if (!g.SurvivorGroup.empty()) {
             DateFromGame::Day = g.Day;
-            GroupFigures::SurvivorCount = int32_t(g.SurvivorGroup.size());
+            GroupFigures::SurvivorCount =
+                int32_t(std::min(g.SurvivorGroup.size(), kMaxGroupMembers));
             GroupFigures::DeathCount = g.DeathCount;
             GroupFigures::KillZombieCount = g.KillZombieCount;
             GroupFigures::KillBossCount = g.KillBossCount;

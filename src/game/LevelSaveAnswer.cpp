@@ -5,6 +5,7 @@
 #include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/base/Log.h"
 #include "presentation/DateFromGame.h"
 #include "props/GainProp.h"
 #include "survivors/ProfessionAppearance.h"
@@ -125,6 +126,12 @@ class Answer final : public LevelSaveRoles {
                 s.RI_HeadIndex = r->headImgIndex;
                 s.RI_BodyIndex = r->upperBodyImgIndex;
                 s.RI_LegIndex = r->legImgIndex;
+            }
+            if (info.SurvivorGroup.size() == kMaxGroupMembers) {
+                log::warn("level save: the group has more than {} members; the first {} are "
+                          "saved",
+                          kMaxGroupMembers, kMaxGroupMembers);
+                break;
             }
             info.SurvivorGroup.push_back(std::move(s));
         }

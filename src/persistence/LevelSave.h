@@ -4,9 +4,17 @@
 #include "persistence/SaveRecords.h"
 #include "platform/Reflect.h"
 
+#include <cstddef>
 #include <string>
 
 namespace sg {
+
+// The most members a group holds: a scene's own group, the group saved at a level exit and a
+// saved group rebuilt at the next level. Past a few hundred a frame takes longer than the
+// frame it shows; a group in play stays far below this.
+inline constexpr size_t kMaxGroupMembers = 200;
+// The most body parts a saved member names; a body has six.
+inline constexpr size_t kMaxSavedSkins = 32;
 
 // The three bodies a saved member can come back in.
 struct MemberTemplates {

@@ -7,7 +7,30 @@
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
 
+#include <fmt/format.h>
+
 namespace sg {
+
+namespace {
+// A save holding more than a group can have (written by hand or by another build) keeps the
+// first members, and the first body parts of each.
+void keepWithinBounds(Save_SurvivorGroupInfo& info) {
+    auto& members = info.SurvivorGroup;
+    if (members.size() > kMaxGroupMembers) {
+        log::warn("save \"SurvivorGroup\": {} members, more than a group's {}; the first {} "
+                  "are kept",
+                  members.size(), kMaxGroupMembers, kMaxGroupMembers);
+        members.resize(kMaxGroupMembers);
+    }
+    for (size_t i = 0; i < members.size(); ++i)
+        if (members[i].SkinList.size() > kMaxSavedSkins) {
+            log::warn("save \"SurvivorGroup\": member {}: {} body parts, more than {}; the "
+                      "first {} are kept",
+                      i, members[i].SkinList.size(), kMaxSavedSkins, kMaxSavedSkins);
+            members[i].SkinList.resize(kMaxSavedSkins);
+        }
+}
+} // namespace
 
 void SL_Control::describe(TypeBuilder<SL_Control>& t) {
     t.field("Survivor", &SL_Control::Survivor)
@@ -25,8 +48,14 @@ void SL_Control::LoadSurvivor() {
     // Runs while the scene is being created: the copies made here start with the scene, so
     // every value set on them below is in place before their own components start.
     survivorGroupInfo = SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup");
-    if (GameControl::Level == GameControl::Level_initial) return;
     survivorGroup = Scene::current().find("SurvivorGroup", true);
+    if (survivorGroup && survivorGroup.children().size() > kMaxGroupMembers)
+        throw ContentError(fmt::format("content error: scene \"{}\": entity \"SurvivorGroup\": "
+                                       "{} members, more than a group's {}",
+                                       Scene::current().name(), survivorGroup.children().size(),
+                                       kMaxGroupMembers));
+    if (GameControl::Level == GameControl::Level_initial) return;
+    keepWithinBounds(survivorGroupInfo);
     LevelSaveRoles* roles = LevelSave::Roles;
     if (!survivorGroup || !roles) return;
     const MemberTemplates bodies{Survivor, BigSurvivor, Dog};
@@ -60,8 +89,7 @@ void SL_Control::DelayLoad() {
 void SL_Control::onFrame() {
     if (!GameControl::IsGameOver || isOver) return;
     isOver = true;
-    SaveStore::Save(nullptr, "GameControl");
-    SaveStore::Save(nullptr, "SurvivorGroup");
+    SaveStore::SaveTogether({{"SurvivorGroup", {}}, {"GameControl", {}}});
 }
 
 } // namespace sg

@@ -58,13 +58,54 @@ void SaveStore::Initialise() {
 
 void SaveStore::saveText(const std::string& id, const std::string& text) {
     if (!acceptableId(id)) return;
-    if (!storage::writeFileAtomic(fileFor(id), storage::base64Encode(text)))
+    const auto path = fileFor(id);
+    unsaved_.erase(path.string());
+    if (!storage::writeFileAtomic(path, storage::base64Encode(text)))
         log::warn("save store: \"{}\" was not saved; the previous file is kept", id);
 }
 
-SaveStore::Found SaveStore::loadJson(const std::string& id, nlohmann::json& j) {
+bool SaveStore::SaveTogether(const std::vector<std::pair<std::string, std::string>>& idAndText) {
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    std::string ids;
+    for (const auto& [id, text] : idAndText) {
+        if (!acceptableId(id)) return false;
+        files.emplace_back(fileFor(id), storage::base64Encode(text));
+        ids += (ids.empty() ? "\"" : ", \"") + id + "\"";
+    }
+    if (storage::writeFilesTogether(files)) {
+        for (const auto& f : files)
+            unsaved_.erase(f.first.string());
+        return true;
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        unsaved_[files[i].first.string()] = idAndText[i].second;
+    log::warn("save store: {} were not saved together; the files keep the last whole set and "
+              "this run goes on from memory",
+              ids);
+    return false;
+}
+
+SaveStore::Found SaveStore::parseText(const std::string& id, const std::string& text,
+                                      nlohmann::json& j) {
+    if (text.empty()) return Found::Nothing;
+    if (!isUtf8(text)) {
+        log::warn("save store: \"{}\" is not UTF-8 text; using a fresh record", id);
+        return Found::Nothing;
+    }
+    j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        log::warn("save store: \"{}\" does not hold a JSON object; using a fresh record", id);
+        return Found::Nothing;
+    }
+    return Found::Record;
+}
+
+SaveStore::Found SaveStore::loadJson(const std::string& id, nlohmann::json& j, bool fromMemory) {
     if (!acceptableId(id)) return Found::Nothing;
     const auto path = fileFor(id);
+    if (fromMemory)
+        if (auto it = unsaved_.find(path.string()); it != unsaved_.end())
+            return parseText(id, it->second, j);
     std::error_code ec;
     // Only a file that is really absent counts as never saved; an unreadable one is kept.
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
@@ -80,17 +121,7 @@ SaveStore::Found SaveStore::loadJson(const std::string& id, nlohmann::json& j) {
         log::warn("save store: \"{}\" is not Base64; using a fresh record", id);
         return Found::Nothing;
     }
-    if (text->empty()) return Found::Nothing;
-    if (!isUtf8(*text)) {
-        log::warn("save store: \"{}\" is not UTF-8 text; using a fresh record", id);
-        return Found::Nothing;
-    }
-    j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        log::warn("save store: \"{}\" does not hold a JSON object; using a fresh record", id);
-        return Found::Nothing;
-    }
-    return Found::Record;
+    return parseText(id, *text, j);
 }
 
 void SaveStore::rejected(const std::string& id, const std::string& why) {

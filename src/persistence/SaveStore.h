@@ -5,8 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sg {
 
@@ -18,14 +21,23 @@ class SaveStore {
     // Replaces what is stored under id; nothing (nullptr) stores the empty text, which the next
     // Load reads as a fresh record. Write failures are logged and otherwise ignored.
     template <class R> static void Save(const R* recordOrNull, const std::string& id) {
-        if (!recordOrNull) {
-            saveText(id, std::string());
-            return;
-        }
-        saveText(id, recordOrNull->toJson().dump(-1, ' ', false,
-                                                 nlohmann::json::error_handler_t::replace));
+        saveText(id, Text(recordOrNull));
     }
     static void Save(std::nullptr_t, const std::string& id) { saveText(id, std::string()); }
+
+    // What Save stores for a record (or for nothing), for SaveTogether.
+    template <class R> static std::string Text(const R* recordOrNull) {
+        if (!recordOrNull) return {};
+        return recordOrNull->toJson().dump(-1, ' ', false,
+                                           nlohmann::json::error_handler_t::replace);
+    }
+    static std::string Text(std::nullptr_t) { return {}; }
+
+    // Replaces several records as one (the level exit's level and group): a kill or a full
+    // disk leaves either all of them new or all of them as they were. When they could not all
+    // be written the failure is logged and Load in this process reads the new records from
+    // memory, so play goes on with them while the files keep the last whole set.
+    static bool SaveTogether(const std::vector<std::pair<std::string, std::string>>& idAndText);
 
     // The record stored under id. An id never saved gets a fresh record, which is also saved.
     template <class R> static R Load(const std::string& id) {
@@ -63,9 +75,15 @@ class SaveStore {
     enum class Found { Missing, Nothing, Record };
     static void saveText(const std::string& id, const std::string& text);
     // Record: j holds the parsed JSON object. Nothing: empty, unreadable or a refused id.
-    static Found loadJson(const std::string& id, nlohmann::json& j);
+    static Found loadJson(const std::string& id, nlohmann::json& j, bool fromMemory = true);
     static void rejected(const std::string& id, const std::string& why);
-    static Found peekJson(const std::string& id, nlohmann::json& j) { return loadJson(id, j); }
+    // The files only: what a report shows as saved.
+    static Found peekJson(const std::string& id, nlohmann::json& j) {
+        return loadJson(id, j, false);
+    }
+    static Found parseText(const std::string& id, const std::string& text, nlohmann::json& j);
+    // Records a failed SaveTogether meant to write, by file path; a later save of one drops it.
+    static inline std::map<std::string, std::string> unsaved_;
 };
 
 } // namespace sg

@@ -2,6 +2,7 @@
 
 #include "flow/GameControl.h"
 #include "flow/GroupFigures.h"
+#include "persistence/LevelSave.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "presentation/Camera2DFollow.h"
@@ -17,7 +18,9 @@ namespace sg {
 void WildSurvivorCreator::describe(TypeBuilder<WildSurvivorCreator>& t) {
     t.field("Survivor", &WildSurvivorCreator::Survivor)
         .field("BigSurvivor", &WildSurvivorCreator::BigSurvivor)
-        .field("SurvivorCount_Max", &WildSurvivorCreator::SurvivorCount_Max, kMakeCount)
+        // Members and wild survivors together: no more than a group can hold.
+        .field("SurvivorCount_Max", &WildSurvivorCreator::SurvivorCount_Max,
+               between(0, double(kMaxGroupMembers)))
         .field("WildSurvivorCount_Show", &WildSurvivorCreator::WildSurvivorCount_Show)
         .field("_CreatDistance", &WildSurvivorCreator::_CreatDistance, kNonNegative)
         .field("_DestroyDistance", &WildSurvivorCreator::_DestroyDistance, kNonNegative)

@@ -73,6 +73,52 @@ TEST(DesktopWindow, LevelZeroScreenshotShowsAPicture) {
     fs::remove_all(dir);
 }
 
+// A screenshot that cannot be written fails the run as a report does, and one naming the
+// input script is refused before anything is written.
+TEST(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
+    fs::path dir = fs::temp_directory_path() / ("sg_desktop_shot_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << "1 rclick\n";
+    struct Case {
+        std::string shot;
+        int status;
+        std::string named;
+    };
+    const Case cases[] = {
+        {"/dev/full", 1, "--screenshot /dev/full"},
+        {(dir / "no" / "shot.png").string(), 1, "--screenshot"},
+        {script.string(), 2, "--input"},
+    };
+    for (const Case& c : cases) {
+        // Its own display numbers, away from those other virtual displays start from. The
+        // game's status goes to a file: xvfb-run gives its own when its clean-up trips over a
+        // run that ends at once.
+        const fs::path statusFile = dir / "status";
+        fs::remove(statusFile);
+        std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
+                          std::to_string(200 + ::getpid() % 700) +
+                          " -s \"-screen 0 1280x720x24\" sh -c \"'" + std::string(SG_BINARY_DIR) +
+                          "/stragglers' --level 0 --frames 5 --input '" + script.string() +
+                          "' --screenshot '" + c.shot + "' --data-dir '" + (dir / "data").string() +
+                          "'; echo \\$? >'" + statusFile.string() + "'\" >'" +
+                          (dir / "out.txt").string() + "' 2>&1";
+        std::system(cmd.c_str());
+        std::ifstream outFile(dir / "out.txt");
+        std::string output((std::istreambuf_iterator<char>(outFile)), {});
+        int status = -1;
+        std::ifstream(statusFile) >> status;
+        EXPECT_EQ(status, c.status) << c.shot << "\n" << output;
+        EXPECT_NE(output.find(c.named), std::string::npos) << c.shot << "\n" << output;
+    }
+    std::ifstream in(script);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1 rclick\n");
+    fs::remove_all(dir);
+}
+
 // Back to front: layer, then order within it, then depth (farther first), then the order in
 // which the scene lists the renderers. An unknown layer counts as Default.
 TEST(DesktopDrawOrder, LayerThenOrderThenDepthThenListing) {

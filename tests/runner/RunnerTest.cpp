@@ -7,11 +7,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -445,6 +448,169 @@ TEST_F(Runner, TheGameMenuOpensTheOptionsAndEscapeOrTheCloseControlShutsThem) {
     writeFile(dir / "menu.txt", "1 press UI/MenuPanel/Option\n2 key Escape\n");
     Outcome m = run("--scene MainScene --seconds 3 --input '" + (dir / "menu.txt").string() + "'");
     EXPECT_EQ(m.report["panels"], nlohmann::json::parse(R"(["MenuPanel"])"));
+}
+
+// Options that do nothing in the mode given, outputs that cannot be written or would replace
+// an input of the run: each ends with its exit status and a message naming the culprit, and
+// the input is still there afterwards.
+TEST_F(Runner, UselessOptionsAndUnwritableOrClashingOutputsFailByName) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string named;
+    };
+    writeFile(dir / "script.txt", "1 rclick\n");
+    fs::create_hard_link(dir / "script.txt", dir / "link.txt");
+    writeFile(dir / "hex.txt", "0x10 rclick\n");
+    writeFile(dir / "inf.txt", "1 hold inf 2\n");
+    const std::string script = "--input '" + (dir / "script.txt").string() + "' ";
+    const std::string level = "--level 0 --frames 2 ";
+    const Case cases[] = {
+        // Nothing to do in this mode.
+        {level + "--bot-record '" + (dir / "b.txt").string() + "'", 2, "--bot-record needs --bot"},
+        {level + "--watch 'Ghost:SurvivorGroup.Food'", 2, "no entity \"Ghost\""},
+        {level + "--watch 'SurvivorGroup:Health.Value'", 2, "no component \"Health\""},
+        {level + "--watch 'SurvivorGroup:SurvivorGroup.Fodo'", 2, "no field \"Fodo\""},
+        {level + "--watch SurvivorGroup", 2, "--watch \"SurvivorGroup\""},
+        {level + "--screenshot x.png", 0, "warning: --screenshot does nothing with --headless"},
+        {level + "--window 800x600", 0, "warning: --window does nothing with --headless"},
+        // Seconds are plain decimals.
+        {level + "--input '" + (dir / "hex.txt").string() + "'", 2, "line 1"},
+        {level + "--input '" + (dir / "inf.txt").string() + "'", 2, "line 1"},
+        // Outputs that cannot be written fail the run as the report does.
+        {level + "--trace /dev/full", 1, "--trace /dev/full"},
+        {level + "--trace '" + dir.string() + "'", 1, "--trace"},
+        {level + "--bot --bot-record /dev/full", 1, "--bot-record /dev/full"},
+        // An output never replaces an input, whatever name it goes by, nor another output.
+        {level + script + "--report '" + (dir / "script.txt").string() + "'", 2, "--input"},
+        {level + script + "--report '" + (dir / "link.txt").string() + "'", 2, "--input"},
+        {level + script + "--trace '" + (dir / "." / "script.txt").string() + "'", 2, "--input"},
+        {level + script + "--bot --bot-record '" + (dir / "link.txt").string() + "'", 2, "--input"},
+        {level + "--report '" + (dir / "data" / "GameSetting.json").string() + "'", 2,
+         "\"GameSetting\""},
+        {level + "--report '" + (dir / "r.json").string() + "' --trace '" +
+             (dir / "r.json").string() + "'",
+         2, "the same file as --report"},
+        {level + "--report '" + std::string(SG_SOURCE_DIR) + "/content/report.json'", 2,
+         "content folder"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(c.args, false);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.named), std::string::npos) << c.args << "\n" << r.output;
+    }
+    std::ifstream in(dir / "script.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1 rclick\n");
+    EXPECT_FALSE(fs::exists(std::string(SG_SOURCE_DIR) + "/content/report.json"));
+}
+
+// A save holding more members than a group can have: Continue keeps the first ones and says
+// so, and plays at the pace of a group of that size. A scene with too many is a content error.
+TEST_F(Runner, AGroupNeverGrowsPastItsMaximum) {
+    nlohmann::json member = {{"Gender", 1},
+                             {"Profession", 0},
+                             {"Level", 1},
+                             {"Health", 100},
+                             {"HealthValue", 100},
+                             {"AI_RemoteIndex", -1},
+                             {"SkinList", nlohmann::json::array()}};
+    nlohmann::json many = nlohmann::json::array();
+    for (int i = 0; i < 1000; ++i) {
+        member["Exp"] = i; // tells the members apart
+        many.push_back(member);
+    }
+    many[0]["SkinList"] =
+        nlohmann::json(std::vector<nlohmann::json>(500, {{"_Index", 0}, {"_Name", "Head"}}));
+    auto base64 = [](const std::string& s) {
+        static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        for (size_t i = 0; i < s.size(); i += 3) {
+            unsigned v = unsigned(uint8_t(s[i])) << 16;
+            if (i + 1 < s.size()) v |= unsigned(uint8_t(s[i + 1])) << 8;
+            if (i + 2 < s.size()) v |= unsigned(uint8_t(s[i + 2]));
+            out += k[v >> 18 & 63];
+            out += k[v >> 12 & 63];
+            out += i + 1 < s.size() ? k[v >> 6 & 63] : '=';
+            out += i + 2 < s.size() ? k[v & 63] : '=';
+        }
+        return out;
+    };
+    writeFile(dir / "data" / "GameControl.json", base64(R"({"Level":1})"));
+    writeFile(dir / "data" / "SurvivorGroup.json",
+              base64(nlohmann::json{{"Food", 1000}, {"SurvivorGroup", many}}.dump()));
+    Outcome r = run("--continue --seconds 5 --seed 1");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.report["scene"], "Level_1");
+    EXPECT_EQ(r.report["survivors"], 200);
+    EXPECT_NE(r.output.find("1000 members, more than a group's 200; the first 200 are kept"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("member 0: 500 body parts"), std::string::npos) << r.output;
+
+    // Nor can the street's recruits take it past that.
+    Outcome recruits = run("--level 0 --frames 1 --set "
+                           "\"WildSurvivorCreator:WildSurvivorCreator.SurvivorCount_Max=201\"",
+                           false);
+    EXPECT_EQ(recruits.status, 3) << recruits.output;
+    EXPECT_NE(recruits.output.find("from 0 to 200"), std::string::npos) << recruits.output;
+
+    // A scene whose group has 201 members, in a content folder that is otherwise the shipped one.
+    const fs::path content = dir / "content";
+    fs::create_directories(content / "scenes");
+    for (const auto& e : fs::directory_iterator(std::string(SG_SOURCE_DIR) + "/content"))
+        if (e.path().filename() != "scenes")
+            fs::create_directory_symlink(e.path(), content / e.path().filename());
+    std::ifstream in(std::string(SG_SOURCE_DIR) + "/content/scenes/Level_0.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    for (auto& e : scene["entities"])
+        if (e.value("name", "") == "SurvivorGroup") {
+            const nlohmann::json first = e["children"][0];
+            e["children"] = nlohmann::json::array();
+            for (int i = 0; i < 201; ++i) {
+                e["children"].push_back(first);
+                e["children"].back()["name"] = "Survivor_" + std::to_string(i + 1);
+            }
+        }
+    writeFile(content / "scenes" / "Level_0.json", scene.dump());
+    Outcome big = run("--level 0 --frames 2 --content '" + content.string() + "'", false);
+    EXPECT_EQ(big.status, 3) << big.output;
+    EXPECT_NE(big.output.find("201 members, more than a group's 200"), std::string::npos)
+        << big.output;
+}
+
+// A level exit on a disk with no room: the files keep the last whole pair (here none, as a new
+// run cleared them), and the run goes on into the next level with its group all the same.
+TEST_F(Runner, ALevelExitOnAFullDiskKeepsAWholePairAndTheGroup) {
+    const fs::path data = dir / "data";
+    if (::geteuid() != 0 ||
+        std::system(
+            ("mount -t tmpfs -o size=256k tmpfs '" + data.string() + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { std::system(("umount -l '" + at.string() + "'").c_str()); }
+    } unmount{data};
+    {
+        std::ofstream fill(data / "fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
+        }
+    }
+    writeFile(dir / "walk.txt", "1 hold 0 92\n"); // level 0's exit, as above
+    Outcome a = run("--level 0 --seconds 40 --seed 1 --input '" + (dir / "walk.txt").string() +
+                    "' --set \"SurvivorGroup/Survivor_2:ProfessionAppearance._Profession=Police\"");
+    ASSERT_EQ(a.status, 0) << a.output;
+    EXPECT_EQ(a.report["scene"], "Level_1");
+    EXPECT_EQ(a.report["level"], 1);
+    EXPECT_EQ(a.report["survivors"], 3);
+    EXPECT_EQ(a.report["professions"], nlohmann::json::parse(R"(["Normal","Police","Normal"])"));
+    EXPECT_EQ(a.report["saved"],
+              nlohmann::json::parse(R"({"GameControl":null,"SurvivorGroup":null})"));
+    EXPECT_NE(a.output.find("were not saved together"), std::string::npos) << a.output;
+    for (const auto& e : fs::directory_iterator(data)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name[0] != '.') << "left in the save folder: " << name;
+    }
 }
 
 } // namespace

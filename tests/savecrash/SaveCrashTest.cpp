@@ -64,6 +64,17 @@ GameSettingInfo setting(int i) {
     }
 }
 
+// The level exit: the group and the level written as one unit, again and again.
+[[noreturn]] void saveLevelExitsForever(const fs::path& dir) {
+    storage::setDataDir(dir);
+    for (int i = 1;; ++i) {
+        const auto c = control(i);
+        const auto g = group(i);
+        SaveStore::SaveTogether(
+            {{"SurvivorGroup", SaveStore::Text(&g)}, {"GameControl", SaveStore::Text(&c)}});
+    }
+}
+
 // The record in a file exactly as written, or nothing when the file is not a whole record.
 template <class R> std::optional<R> readWhole(const fs::path& file) {
     const auto raw = storage::readFile(file);
@@ -114,6 +125,100 @@ class SaveCrash : public ::testing::Test {
         }
     }
 };
+
+// Kills the writer forty times, at random moments and just as it creates a file, checking
+// the folder after each kill; creations left over from one round do not trigger the next.
+template <class Check>
+void killRepeatedly(const fs::path& dir, void (*writer)(const fs::path&), Check check) {
+    std::mt19937 rng(7);
+    const int inotifyFd = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(inotifyFd, 0);
+    ASSERT_GE(inotify_add_watch(inotifyFd, dir.c_str(), IN_CREATE), 0);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) writer(dir);
+        if (round % 2 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
+        } else {
+            const unsigned skip = rng() % 6;
+            alignas(inotify_event) char buf[4096];
+            for (unsigned seen = 0; seen <= skip;) {
+                pollfd p{inotifyFd, POLLIN, 0};
+                ASSERT_GT(::poll(&p, 1, 10000), 0) << "the writer stopped writing";
+                const ssize_t n = ::read(inotifyFd, buf, sizeof buf);
+                ASSERT_GT(n, 0);
+                for (ssize_t off = 0; off < n;) {
+                    const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
+                    ++seen;
+                    off += ssize_t(sizeof(inotify_event) + ev->len);
+                }
+            }
+        }
+        ::kill(child, SIGKILL);
+        int st = 0;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(st));
+        check(round);
+        while (true) {
+            pollfd p{inotifyFd, POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+            char buf[4096];
+            if (::read(inotifyFd, buf, sizeof buf) <= 0) break;
+        }
+    }
+    ::close(inotifyFd);
+}
+
+// The game started on the folder: its output, and what it left in it.
+std::string startGameOn(const fs::path& dir) {
+    const std::string cmd = std::string(SG_BINARY_DIR) +
+                            "/stragglers --headless --scene MainScene --frames 2 --data-dir '" +
+                            dir.string() + "' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << out;
+    return out;
+}
+
+// A level exit killed at any moment: once the game has started again the two files are of
+// one exit, never the level of one and the group of another.
+TEST_F(SaveCrash, AKilledLevelExitLeavesTheLevelAndTheGroupOfOneExit) {
+    auto pairOfOneExit = [](const fs::path& folder, int round) {
+        SCOPED_TRACE("after kill " + std::to_string(round) + ":" + listing(folder));
+        auto c = readWhole<Save_GameControl>(folder / "GameControl.json");
+        auto g = readWhole<Save_SurvivorGroupInfo>(folder / "SurvivorGroup.json");
+        if (!c || !g) {
+            EXPECT_EQ(bool(c), bool(g)) << "one file of the pair is missing";
+            return;
+        }
+        EXPECT_EQ(*g, group(g->Food)) << "a group record mixes two writes";
+        EXPECT_EQ(*c, control(g->Food)) << "the level is of another exit than the group";
+    };
+    killRepeatedly(dir, saveLevelExitsForever, [&](int round) {
+        // The next start settles what the kill left: on a copy of the folder, so that the
+        // next round goes on from what the kill left.
+        const fs::path copy = dir.string() + "_copy";
+        fs::remove_all(copy);
+        fs::copy(dir, copy);
+        storage::setDataDir(copy);
+        storage::dataDir();
+        storage::resetDataDir();
+        pairOfOneExit(copy, round);
+        fs::remove_all(copy);
+    });
+    startGameOn(dir);
+    pairOfOneExit(dir, -1);
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "GameControl.json" || name == "SurvivorGroup.json" ||
+                    name == "GameSetting.json")
+            << "left in the save folder after the next start: " << name;
+    }
+}
 
 TEST_F(SaveCrash, AKilledWriterLeavesWholeRecordsAndTheNextStartNoTemporaryFiles) {
     std::mt19937 rng(7);

@@ -84,14 +84,86 @@ std::optional<pid_t> leftoverOwner(const std::string& name) {
     return pid_t(pid);
 }
 
+// A pid that writes in this folder and still runs (another copy of the game).
+bool otherWriterRuns(pid_t owner) {
+    return owner != ::getpid() && (::kill(owner, 0) == 0 || errno == EPERM);
+}
+
+// writeFilesTogether's names: ".<target>.next-<pid>" beside each target, and the commit note
+// ".together-<pid>", which lists the targets one a line.
+constexpr std::string_view kNextTag = ".next-";
+constexpr std::string_view kCommitTag = ".together-";
+
+std::optional<pid_t> pidAfter(const std::string& name, size_t at) {
+    if (at >= name.size() || name.size() - at > 10) return std::nullopt;
+    long long pid = 0;
+    for (size_t i = at; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return std::nullopt;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    return pid_t(pid);
+}
+
+std::optional<pid_t> stagedOwner(const std::string& name) {
+    const size_t tag = name.rfind(kNextTag);
+    if (name.size() < 2 || name[0] != '.' || tag == std::string::npos || tag < 2)
+        return std::nullopt;
+    return pidAfter(name, tag + kNextTag.size());
+}
+
+std::optional<pid_t> commitOwner(const std::string& name) {
+    if (name.rfind(kCommitTag, 0) != 0) return std::nullopt;
+    return pidAfter(name, kCommitTag.size());
+}
+
+fs::path stagedFor(const fs::path& target, pid_t pid) {
+    return target.parent_path() / fmt::format(".{}{}{}", target.filename().string(), kNextTag, pid);
+}
+
+// A plain name in the folder, as a commit note may list it.
+bool plainName(const std::string& n) {
+    return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
+           n.find('\0') == std::string::npos;
+}
+
+// Renames the staged files a commit note lists into place; the note goes last.
+void finishCommit(const fs::path& dir, const fs::path& note, pid_t pid) {
+    std::string why;
+    const std::optional<std::string> list = readRegularFile(note, 1 << 16, &why);
+    size_t moved = 0;
+    if (list) {
+        size_t start = 0;
+        while (start < list->size()) {
+            size_t end = list->find('\n', start);
+            if (end == std::string::npos) end = list->size();
+            const std::string name = list->substr(start, end - start);
+            start = end + 1;
+            if (!plainName(name)) continue;
+            const fs::path staged = stagedFor(dir / name, pid);
+            if (::rename(staged.c_str(), (dir / name).c_str()) == 0) ++moved;
+        }
+    }
+    syncFolder(dir);
+    ::unlink(note.c_str());
+    log::info("storage: finished a save of several files that was interrupted ({} moved)", moved);
+}
+
 void removeLeftovers(const fs::path& dir) {
     std::error_code ec;
+    // Commits first: their staged files are to be kept.
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const std::optional<pid_t> owner = leftoverOwner(name);
+        const std::optional<pid_t> owner = commitOwner(name);
+        if (owner && !otherWriterRuns(*owner)) finishCommit(dir, it->path(), *owner);
+    }
+    ec.clear();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::optional<pid_t> owner = leftoverOwner(name);
+        if (!owner) owner = stagedOwner(name);
         if (!owner) continue;
         // Another copy of the game may be writing this one right now.
-        if (*owner != ::getpid() && (::kill(*owner, 0) == 0 || errno == EPERM)) continue;
+        if (otherWriterRuns(*owner)) continue;
         if (!it->is_regular_file(ec)) continue;
         if (fs::remove(it->path(), ec))
             log::info("storage: removed {}, left by an interrupted save", name);
@@ -212,6 +284,52 @@ bool writeFileAtomic(const fs::path& file, std::string_view bytes) {
         log::warn("storage: cannot write {}: {}", file.string(), why);
         return false;
     }
+    syncFolder(dir);
+    return true;
+}
+
+bool writeFilesTogether(const std::vector<std::pair<fs::path, std::string>>& files) {
+    if (files.empty()) return true;
+    const fs::path dir =
+        files[0].first.has_parent_path() ? files[0].first.parent_path() : fs::path(".");
+    const pid_t pid = ::getpid();
+    std::string list;
+    for (const auto& [target, bytes] : files) {
+        const fs::path here = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        if (here != dir || !plainName(target.filename().string())) {
+            log::warn("storage: {} is not a file of {}", target.string(), dir.string());
+            return false;
+        }
+        list += target.filename().string() + "\n";
+    }
+    auto unstage = [&] {
+        for (const auto& f : files)
+            ::unlink(stagedFor(f.first, pid).c_str());
+    };
+    // Each staged file is itself written atomically, so a staged name always holds all of it.
+    for (const auto& [target, bytes] : files)
+        if (!writeFileAtomic(stagedFor(target, pid), bytes)) {
+            unstage();
+            return false;
+        }
+    const fs::path note = dir / fmt::format("{}{}", kCommitTag, pid);
+    if (!writeFileAtomic(note, list)) {
+        unstage();
+        return false;
+    }
+    // Committed: from here on the files are replaced, now or by the next start.
+    bool ok = true;
+    for (const auto& f : files)
+        if (::rename(stagedFor(f.first, pid).c_str(), f.first.c_str()) != 0) {
+            log::warn("storage: cannot move {} into place: {}; the next start finishes it",
+                      f.first.string(), errnoText());
+            ok = false;
+        }
+    // Left for the next start, which moves the rest; until then this process reads what it
+    // meant to write from its own memory.
+    if (!ok) return false;
+    syncFolder(dir);
+    ::unlink(note.c_str());
     syncFolder(dir);
     return true;
 }

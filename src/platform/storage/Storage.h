@@ -6,13 +6,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace sg::storage {
 
 // The data folder, created when missing. Chosen once: an explicit setDataDir() wins, then
 // $STRAGGLERS_DATA_DIR, then $XDG_DATA_HOME/stragglers, then $HOME/.local/share/stragglers.
-// When it is chosen, temporary files that writeFileAtomic left behind (a process killed while
-// it wrote) are removed, unless the process that made them still runs.
+// When it is chosen, what an interrupted write left behind (a process killed while it wrote)
+// is cleaned up, unless the process that made it still runs: temporary files are removed, and
+// a writeFilesTogether cut short is finished when it got as far as its commit, else undone.
 std::filesystem::path dataDir();
 // Overrides the folder (the runner's --data-dir, tests). Relative paths are made absolute now.
 void setDataDir(std::filesystem::path dir);
@@ -31,5 +34,11 @@ inline constexpr size_t kMaxFileBytes = size_t(64) << 20;
 // Writes a temporary file next to the target, syncs it and renames it over the target. On
 // failure returns false, removes the temporary file and leaves the old target untouched.
 bool writeFileAtomic(const std::filesystem::path& file, std::string_view bytes);
+// Replaces several files of one folder as a unit: after a failure, or a kill at any moment
+// (once the folder is next chosen by dataDir()), either all of them hold the new bytes or all
+// the old. Each file is first written whole beside its target; a commit note then lists them
+// and they are renamed into place. False when not all is in place now: nothing was replaced,
+// or (a rename refused after the commit) the next start finishes it.
+bool writeFilesTogether(const std::vector<std::pair<std::filesystem::path, std::string>>& files);
 
 } // namespace sg::storage
