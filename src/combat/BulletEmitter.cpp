@@ -1,5 +1,7 @@
 #include "combat/BulletEmitter.h"
 
+#include "flow/Ranges.h"
+
 #include "combat/ATK.h"
 #include "combat/AutoShot.h"
 #include "combat/RoleAnimController.h"
@@ -32,7 +34,7 @@ void BulletEmitter::describe(TypeBuilder<BulletEmitter>& t) {
         .field("SpurtingRange", &B::SpurtingRange)
         .field("DartleCount", &B::DartleCount, kMakeCount)
         .field("RateOfDartle", &B::RateOfDartle, kNonNegative)
-        .field("ATK", &B::ATK)
+        .field("ATK", &B::ATK, kAttack)
         .field("Piercer", &B::Piercer)
         .field("BulletRange", &B::BulletRange, kNonNegative)
         .field("GunFireList", &B::GunFireList)

@@ -1,5 +1,8 @@
 #include "combat/Health.h"
 
+#include "flow/Ranges.h"
+#include "platform/Content.h"
+
 #include "combat/ATK.h"
 #include "combat/NavAgent.h"
 #include "combat/Range_GetSurvivors.h"
@@ -40,13 +43,16 @@ Vec2 cameraPosition() {
 } // namespace
 
 void Health::describe(TypeBuilder<Health>& t) {
-    t.field("MaxHealth", &Health::MaxHealth, kNonNegative)
-        .field("Value", &Health::Value)
+    t.field("MaxHealth", &Health::MaxHealth, kHitPoints)
+        .field("Value", &Health::Value, kHitPoints)
         .field("Exp", &Health::Exp, kNonNegative)
         .field("EvilDead", &Health::EvilDead)
+        .rule("EvilDead", templateOf(&Health::EvilDead, "ZombieAI"))
         .field("ZombieGroup", &Health::ZombieGroup)
         .field("DropMelee", &Health::DropMelee)
+        .rule("DropMelee", templateOf(&Health::DropMelee, "GainProp"))
         .field("DropRemote", &Health::DropRemote)
+        .rule("DropRemote", templateOf(&Health::DropRemote, "GainProp"))
         .field("CureEffect", &Health::CureEffect)
         .field("BloodEffect", &Health::BloodEffect)
         .field("HitEffect", &Health::HitEffect)

@@ -1,5 +1,7 @@
 #include "persistence/SL_Control.h"
 
+#include "platform/Content.h"
+
 #include "flow/GameControl.h"
 #include "persistence/LevelSave.h"
 #include "persistence/SaveStore.h"
@@ -13,6 +15,10 @@ void SL_Control::describe(TypeBuilder<SL_Control>& t) {
     t.field("Survivor", &SL_Control::Survivor)
         .field("BigSurvivor", &SL_Control::BigSurvivor)
         .field("Dog", &SL_Control::Dog)
+        .rule("Survivor", templateOf(&SL_Control::Survivor, "SurvivorAI|ProfessionAppearance"))
+        .rule("BigSurvivor",
+              templateOf(&SL_Control::BigSurvivor, "SurvivorAI|ProfessionAppearance"))
+        .rule("Dog", templateOf(&SL_Control::Dog, "SurvivorAI|ProfessionAppearance"))
         .op("DelayLoad", &SL_Control::DelayLoad);
 }
 

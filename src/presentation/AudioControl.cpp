@@ -9,7 +9,7 @@
 namespace sg {
 
 void AudioControl::describe(TypeBuilder<AudioControl>& t) {
-    t.field("VolumeRange", &AudioControl::VolumeRange, kNonNegative)
+    t.field("VolumeRange", &AudioControl::VolumeRange, kVolume)
         .field("PitchRange", &AudioControl::PitchRange, kNonNegative)
         .field("RandomTimeToPlay", &AudioControl::RandomTimeToPlay, kNonNegative)
         .field("DestroyByPlayEnd", &AudioControl::DestroyByPlayEnd)

@@ -1,5 +1,7 @@
 #include "survivors/RoleCreator.h"
 
+#include "platform/Content.h"
+
 #include "combat/Health.h"
 #include "flow/EnumNames.h"
 #include "platform/Random.h"
@@ -12,10 +14,15 @@ namespace sg {
 
 void RoleCreator::describe(TypeBuilder<RoleCreator>& t) {
     t.field("ZombieGroupPrefab", &RoleCreator::ZombieGroupPrefab)
+        .rule("ZombieGroupPrefab", templateOf(&RoleCreator::ZombieGroupPrefab, "ZombieGroup"))
         .field("ZombieProbability", &RoleCreator::ZombieProbability, between(-1, 101))
         .field("ZombieCount", &RoleCreator::ZombieCount, kMakeCount)
         .field("SurvivorPrefab", &RoleCreator::SurvivorPrefab)
+        .rule("SurvivorPrefab",
+              templateOf(&RoleCreator::SurvivorPrefab, "SurvivorAI|ProfessionAppearance"))
         .field("BigSurvivorPrefab", &RoleCreator::BigSurvivorPrefab)
+        .rule("BigSurvivorPrefab",
+              templateOf(&RoleCreator::BigSurvivorPrefab, "SurvivorAI|ProfessionAppearance"))
         .field("SurvivorProbability", &RoleCreator::SurvivorProbability, between(-1, 101))
         .field("_Profession", &RoleCreator::_Profession);
 }

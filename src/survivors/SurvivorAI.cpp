@@ -1,5 +1,7 @@
 #include "survivors/SurvivorAI.h"
 
+#include "flow/Ranges.h"
+
 #include "combat/Health.h"
 #include "combat/NavAgent.h"
 #include "combat/Range_GetZombies.h"
@@ -30,10 +32,10 @@ void SurvivorAI::describe(TypeBuilder<SurvivorAI>& t) {
         .field("WildMaterial", &SurvivorAI::WildMaterial)
         .field("IsWild", &SurvivorAI::IsWild)
         .field("IsRemote", &SurvivorAI::IsRemote)
-        .field("ATK", &SurvivorAI::ATK)
+        .field("ATK", &SurvivorAI::ATK, kAttack)
         .field("RemoteWeaponLevel", &SurvivorAI::RemoteWeaponLevel, kNonNegative)
-        .field("MeleeIndex", &SurvivorAI::MeleeIndex)
-        .field("RemoteIndex", &SurvivorAI::RemoteIndex)
+        .field("MeleeIndex", &SurvivorAI::MeleeIndex, kWeaponIndex)
+        .field("RemoteIndex", &SurvivorAI::RemoteIndex, kWeaponIndex)
         .field("AttackRange", &SurvivorAI::AttackRange, kNonNegative)
         .field("A_ShotRange", &SurvivorAI::A_ShotRange, kNonNegative)
         .field("NotRelease", &SurvivorAI::NotRelease)

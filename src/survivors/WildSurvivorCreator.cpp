@@ -1,5 +1,7 @@
 #include "survivors/WildSurvivorCreator.h"
 
+#include "platform/Content.h"
+
 #include "flow/GameControl.h"
 #include "flow/GroupFigures.h"
 #include "platform/Random.h"
@@ -16,9 +18,13 @@ namespace sg {
 
 void WildSurvivorCreator::describe(TypeBuilder<WildSurvivorCreator>& t) {
     t.field("Survivor", &WildSurvivorCreator::Survivor)
+        .rule("Survivor",
+              templateOf(&WildSurvivorCreator::Survivor, "SurvivorAI|ProfessionAppearance"))
         .field("BigSurvivor", &WildSurvivorCreator::BigSurvivor)
+        .rule("BigSurvivor",
+              templateOf(&WildSurvivorCreator::BigSurvivor, "SurvivorAI|ProfessionAppearance"))
         .field("SurvivorCount_Max", &WildSurvivorCreator::SurvivorCount_Max, kMakeCount)
-        .field("WildSurvivorCount_Show", &WildSurvivorCreator::WildSurvivorCount_Show)
+        .field("WildSurvivorCount_Show", &WildSurvivorCreator::WildSurvivorCount_Show, kMakeCount)
         .field("_CreatDistance", &WildSurvivorCreator::_CreatDistance, kNonNegative)
         .field("_DestroyDistance", &WildSurvivorCreator::_DestroyDistance, kNonNegative)
         .field("ResultTime", &WildSurvivorCreator::ResultTime, kNonNegative)

@@ -1,5 +1,7 @@
 #include "world/IndoorCreator.h"
 
+#include "platform/Content.h"
+
 #include "flow/CursorMode.h"
 #include "flow/EnumNames.h"
 #include "flow/GameControl.h"
@@ -23,6 +25,7 @@ void IndoorInfo::describe(StructFields<IndoorInfo>& f) {
 void IndoorCreator::describe(TypeBuilder<IndoorCreator>& t) {
     t.field("IndoorList", &IndoorCreator::IndoorList)
         .field("ZombieGroup_Indoor", &IndoorCreator::ZombieGroup_Indoor)
+        .rule("ZombieGroup_Indoor", templateOf(&IndoorCreator::ZombieGroup_Indoor, "ZombieGroup"))
         .op("MoveOver", &IndoorCreator::MoveOver);
 }
 

@@ -1,5 +1,7 @@
 #include "zombies/BossAbility.h"
 
+#include "platform/Content.h"
+
 #include "platform/Scene.h"
 #include "zombies/ZombieCreator.h"
 #include "zombies/ZombieGroup.h"
@@ -8,6 +10,7 @@ namespace sg {
 
 void BossAbility::describe(TypeBuilder<BossAbility>& t) {
     t.field("ZombieEmitterGroup", &BossAbility::ZombieEmitterGroup)
+        .rule("ZombieEmitterGroup", templateOf(&BossAbility::ZombieEmitterGroup, "ZombieGroup"))
         .field("EmitWhileBelow", &BossAbility::EmitWhileBelow)
         .op("ZombieEmission", &BossAbility::ZombieEmission);
 }

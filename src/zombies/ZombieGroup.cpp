@@ -1,5 +1,7 @@
 #include "zombies/ZombieGroup.h"
 
+#include "platform/Content.h"
+
 #include "combat/Health.h"
 #include "combat/NavAgent.h"
 #include "flow/GameControl.h"
@@ -33,7 +35,9 @@ void ZombieGroup::describe(TypeBuilder<ZombieGroup>& t) {
         .field("CloseToCreat", &ZombieGroup::CloseToCreat)
         .field("CloseCreatRange", &ZombieGroup::CloseCreatRange, kNonNegative)
         .field("ZobieModel_Nomal", &ZombieGroup::ZobieModel_Nomal)
-        .field("ZombieModel_Elite", &ZombieGroup::ZombieModel_Elite);
+        .rule("ZobieModel_Nomal", templateOf(&ZombieGroup::ZobieModel_Nomal, "ZombieAI"))
+        .field("ZombieModel_Elite", &ZombieGroup::ZombieModel_Elite)
+        .rule("ZombieModel_Elite", templatesOf(&ZombieGroup::ZombieModel_Elite, "ZombieAI"));
 }
 
 int32_t ZombieGroup::rollSize(Vec2 maxCount) {
