@@ -33,6 +33,13 @@ struct Nest {
     Nest(const Nest&) = delete;
     Nest& operator=(const Nest&) = delete;
 };
+// A template's root is the entity that includes it, not a level below it.
+struct SameLevel {
+    SameLevel() { --g_depth; }
+    ~SameLevel() { ++g_depth; }
+    SameLevel(const SameLevel&) = delete;
+    SameLevel& operator=(const SameLevel&) = delete;
+};
 struct InChain {
     explicit InChain(const std::string& name) { g_chain.push_back(name); }
     ~InChain() { g_chain.pop_back(); }
@@ -415,6 +422,7 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
             ctx.fail("no template \"" + templateName + "\"");
         }
         refuseCycle(templateName, ctx);
+        const SameLevel same;
         const TemplateData& t = templ(templateName);
         const InChain in(templateName);
         LoadContext tctx;
