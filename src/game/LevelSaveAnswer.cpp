@@ -209,6 +209,15 @@ class Answer final : public LevelSaveRoles {
                                          "is no ranged variant");
         }
         const bool female = s.Gender == Gender::Female;
+        // The looks a risen survivor keeps index the same pictures as its parts: the head by
+        // style (ListCount >= 2), the legs (1) and the upper body (0) by picture.
+        for (RandomImage* ri : skinParts(m)) {
+            const int32_t n = ri->choices(female);
+            auto [look, name] = ri->ListCount >= 2   ? std::pair{&s.RI_HeadIndex, "RI_HeadIndex"}
+                                : ri->ListCount == 1 ? std::pair{&s.RI_LegIndex, "RI_LegIndex"}
+                                                     : std::pair{&s.RI_BodyIndex, "RI_BodyIndex"};
+            if (n > 0 && *look >= n) *look = fresh(i, name, *look, 0, "is beyond its pictures");
+        }
         for (Save_RoleSkin& k : s.SkinList)
             for (RandomImage* ri : skinParts(m))
                 if (k._Name == ri->entity().name()) {

@@ -325,6 +325,8 @@ TEST_F(LevelSaveTest, AValueOutsideItsRangeReadsFreshAndKeepsTheGroup) {
         {R"(,"SkinList":[{"_Index":587,"_Name":"Head"},{"_Index":100000,"_Name":"Leg"}])",
          "_Index"},
         {R"(,"SkinList":[{"_Index":-100000,"_Name":"Head"}])", "_Index"},
+        {R"(,"RI_HeadIndex":100000)", "RI_HeadIndex"},
+        {R"(,"RI_LegIndex":100000)", "RI_LegIndex"},
         {R"(,"Postion":{"x":3e38,"y":0,"z":0})", "Postion"},
     };
     for (const Case& c : cases) {
@@ -357,6 +359,9 @@ TEST_F(LevelSaveTest, AValueOutsideItsRangeReadsFreshAndKeepsTheGroup) {
         EXPECT_LT(ai->RemoteIndex, 4);
         for (const auto& [part, index] : skins(m))
             EXPECT_LT(index, 100) << part;
+        const auto& looks = *ai->_RandomImgAttribute;
+        for (int32_t look : {looks.headImgIndex, looks.upperBodyImgIndex, looks.legImgIndex})
+            EXPECT_LT(look, 100);
         bool named = false;
         for (auto& l : logged)
             named |= l.find(c.member) != std::string::npos && l.find("fresh") != std::string::npos;
