@@ -28,7 +28,7 @@ void ZombieGroup::describe(TypeBuilder<ZombieGroup>& t) {
         .field("ZombieMaxCount", &ZombieGroup::ZombieMaxCount, kMakeCount)
         .field("EliteRatio", &ZombieGroup::EliteRatio, kPercent)
         .field("ChangeRouteTime", &ZombieGroup::ChangeRouteTime, kNonNegative)
-        .field("MovePoint", &ZombieGroup::MovePoint)
+        .field("MovePoint", &ZombieGroup::MovePoint, kWorldBounds)
         .field("ZombieCount", &ZombieGroup::ZombieCount, kMakeCount)
         .field("A_EmitterFlip", &ZombieGroup::A_EmitterFlip)
         .field("A_IsIndoorZombie", &ZombieGroup::A_IsIndoorZombie)

@@ -61,6 +61,9 @@ TEST_F(FieldRange, ValuesOutsideWhatTheFieldMeansAreRefused) {
          "587 head styles for a list of 4"},
         {R"({"type":"RandomImage","A_IsLoad":true,"Index":4,"SpriteList":["a","b","c","d"]})",
          "Index", "picture 4 of 4"},
+        // Places within the world.
+        {R"({"type":"ZombieGroup","MovePoint":[3e38,0]})", "MovePoint", "from -1000000"},
+        {R"({"type":"ClickToMove","Target":[0,-3e38]})", "Target", "from -1000000"},
         // A minimum above its maximum.
         {R"({"type":"ZombieCreator","CreatTime":[50,40]})", "CreatTime", "minimum is above"},
         // Names from a fixed list.
