@@ -423,10 +423,13 @@ TEST_F(CheckedContent, TemplateCyclesAndDeepNestingAreContentErrors) {
 
     // Nesting: children written in one file, or a chain of distinct templates.
     auto nested = [](int levels) {
-        std::string e = R"({"name":"L"})";
+        std::string e = R"({"entities":[)";
         for (int i = 0; i < levels; ++i)
-            e = R"({"name":"L","children":[)" + e + "]}";
-        return R"({"entities":[)" + e + "]}";
+            e += R"({"name":"L","children":[)";
+        e += R"({"name":"L"})";
+        for (int i = 0; i < levels; ++i)
+            e += "]}";
+        return e + "]}";
     };
     write("scenes/Deep.json", nested(Content::kMaxEntityDepth - 1));
     EXPECT_EQ(loadScene("Deep"), "");
