@@ -1,8 +1,7 @@
 #include "combat/ATK.h"
 
-#include "flow/Ranges.h"
-
 #include "combat/Health.h"
+#include "flow/Ranges.h"
 #include "platform/Physics2D.h"
 #include "platform/Scene.h"
 

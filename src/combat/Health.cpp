@@ -1,15 +1,14 @@
 #include "combat/Health.h"
 
-#include "flow/Ranges.h"
-#include "platform/Content.h"
-
 #include "combat/ATK.h"
 #include "combat/NavAgent.h"
 #include "combat/Range_GetSurvivors.h"
 #include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
 #include "flow/GameControl.h"
+#include "flow/Ranges.h"
 #include "flow/Steamworks_Kx.h"
+#include "platform/Content.h"
 #include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"

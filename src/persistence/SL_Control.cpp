@@ -1,11 +1,10 @@
 #include "persistence/SL_Control.h"
 
-#include "platform/Content.h"
-
 #include "flow/GameControl.h"
 #include "persistence/LevelSave.h"
 #include "persistence/SaveStore.h"
 #include "platform/Animator.h"
+#include "platform/Content.h"
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
 

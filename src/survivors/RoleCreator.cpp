@@ -1,9 +1,8 @@
 #include "survivors/RoleCreator.h"
 
-#include "platform/Content.h"
-
 #include "combat/Health.h"
 #include "flow/EnumNames.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "survivors/ProfessionAppearance.h"
@@ -17,6 +16,7 @@ void RoleCreator::describe(TypeBuilder<RoleCreator>& t) {
         .rule("ZombieGroupPrefab", templateOf(&RoleCreator::ZombieGroupPrefab, "ZombieGroup"))
         .field("ZombieProbability", &RoleCreator::ZombieProbability, between(-1, 101))
         .field("ZombieCount", &RoleCreator::ZombieCount, kMakeCount)
+        .rule("ZombieCount", [](const RoleCreator& c) { return minNotAboveMax(c.ZombieCount); })
         .field("SurvivorPrefab", &RoleCreator::SurvivorPrefab)
         .rule("SurvivorPrefab",
               templateOf(&RoleCreator::SurvivorPrefab, "SurvivorAI|ProfessionAppearance"))

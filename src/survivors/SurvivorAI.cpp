@@ -1,11 +1,10 @@
 #include "survivors/SurvivorAI.h"
 
-#include "flow/Ranges.h"
-
 #include "combat/Health.h"
 #include "combat/NavAgent.h"
 #include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
+#include "flow/Ranges.h"
 #include "platform/Input.h"
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"

@@ -1,8 +1,7 @@
 #include "survivors/SurvivorAttributes.h"
 
-#include "flow/Ranges.h"
-
 #include "combat/HealthBar.h"
+#include "flow/Ranges.h"
 #include "platform/Scene.h"
 #include "survivors/SurvivorGroup.h"
 

@@ -1,9 +1,8 @@
 #include "survivors/WildSurvivorCreator.h"
 
-#include "platform/Content.h"
-
 #include "flow/GameControl.h"
 #include "flow/GroupFigures.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "presentation/Camera2DFollow.h"

@@ -1,11 +1,10 @@
 #include "world/IndoorCreator.h"
 
-#include "platform/Content.h"
-
 #include "flow/CursorMode.h"
 #include "flow/EnumNames.h"
 #include "flow/GameControl.h"
 #include "persistence/RoomRecords.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"

@@ -1,7 +1,6 @@
 #include "zombies/BossAbility.h"
 
 #include "platform/Content.h"
-
 #include "platform/Scene.h"
 #include "zombies/ZombieCreator.h"
 #include "zombies/ZombieGroup.h"

@@ -1,13 +1,12 @@
 #include "zombies/ZombieAI.h"
 
-#include "flow/Ranges.h"
-
 #include "combat/BulletEmitter.h"
 #include "combat/Health.h"
 #include "combat/NavAgent.h"
 #include "combat/Range_GetSurvivors.h"
 #include "combat/RoleAnimController.h"
 #include "flow/GameControl.h"
+#include "flow/Ranges.h"
 #include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"

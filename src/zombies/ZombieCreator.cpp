@@ -1,9 +1,8 @@
 #include "zombies/ZombieCreator.h"
 
-#include "platform/Content.h"
-
 #include "flow/GameControl.h"
 #include "platform/Animator.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -27,6 +26,8 @@ void ZombieCreator::describe(TypeBuilder<ZombieCreator>& t) {
         .field("CreatTime", &ZombieCreator::CreatTime, kNonNegative)
         .rule("CreatTime", [](const ZombieCreator& z) { return minNotAboveMax(z.CreatTime); })
         .field("CreatWaitingTime", &ZombieCreator::CreatWaitingTime, kNonNegative)
+        .rule("CreatWaitingTime",
+              [](const ZombieCreator& c) { return minNotAboveMax(c.CreatWaitingTime); })
         .field("A_ActivateCreat", &ZombieCreator::A_ActivateCreat)
         .field("BossList", &ZombieCreator::BossList)
         .rule("BossList", templatesOf(&ZombieCreator::BossList, "ZombieAI"))

@@ -1,10 +1,9 @@
 #include "zombies/ZombieGroup.h"
 
-#include "platform/Content.h"
-
 #include "combat/Health.h"
 #include "combat/NavAgent.h"
 #include "flow/GameControl.h"
+#include "platform/Content.h"
 #include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -26,8 +25,13 @@ void ZombieGroup::describe(TypeBuilder<ZombieGroup>& t) {
         .field("DontPatrol", &ZombieGroup::DontPatrol)
         .field("DontCount", &ZombieGroup::DontCount)
         .field("ZombieMaxCount", &ZombieGroup::ZombieMaxCount, kMakeCount)
+        .rule("ZombieMaxCount",
+              [](const ZombieGroup& c) { return minNotAboveMax(c.ZombieMaxCount); })
         .field("EliteRatio", &ZombieGroup::EliteRatio, kPercent)
+        .rule("EliteRatio", [](const ZombieGroup& c) { return minNotAboveMax(c.EliteRatio); })
         .field("ChangeRouteTime", &ZombieGroup::ChangeRouteTime, kNonNegative)
+        .rule("ChangeRouteTime",
+              [](const ZombieGroup& c) { return minNotAboveMax(c.ChangeRouteTime); })
         .field("MovePoint", &ZombieGroup::MovePoint, kWorldBounds)
         .field("ZombieCount", &ZombieGroup::ZombieCount, kMakeCount)
         .field("A_EmitterFlip", &ZombieGroup::A_EmitterFlip)

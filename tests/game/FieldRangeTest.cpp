@@ -66,6 +66,9 @@ TEST_F(FieldRange, ValuesOutsideWhatTheFieldMeansAreRefused) {
         {R"({"type":"ClickToMove","Target":[0,-3e38]})", "Target", "from -1000000"},
         // A minimum above its maximum.
         {R"({"type":"ZombieCreator","CreatTime":[50,40]})", "CreatTime", "minimum is above"},
+        {R"({"type":"ZombieGroup","ZombieMaxCount":[8,3]})", "ZombieMaxCount", "minimum is above"},
+        {R"({"type":"BulletEmitter","ShotRate":[2,1]})", "ShotRate", "minimum is above"},
+        {R"({"type":"AudioControl","PitchRange":[1.2,0.8]})", "PitchRange", "minimum is above"},
         // Names from a fixed list.
         {R"({"type":"TextMesh","anchor":"Nowhere"})", "anchor", "unknown name \"Nowhere\""},
         {R"({"type":"TextMesh","alignment":"Justified"})", "alignment", "unknown name"},
@@ -103,6 +106,7 @@ TEST_F(FieldRange, ValuesOutsideWhatTheFieldMeansAreRefused) {
         R"({"type":"WildSurvivorCreator","BigSurvivor":"Survivor_Big_Wild"})",
         R"({"type":"TextMesh","anchor":"LowerRight","alignment":"Right"})",
         R"({"type":"AudioSource","volume":1})",
+        R"({"type":"AudioSource"},{"type":"AudioControl","PitchRange":[1.2,0]})", // y 0: unused
         R"({"type":"RandomImage","ListCount":4,"SpriteList":["a","b","c","d"]})",
     };
     for (const char* c : taken) {
