@@ -17,7 +17,7 @@ namespace sg {
 
 void IndoorInfo::describe(StructFields<IndoorInfo>& f) {
     f.field("_BuildTag", &IndoorInfo::_BuildTag)
-        .field("A_LastIndex", &IndoorInfo::A_LastIndex)
+        .field("A_LastIndex", &IndoorInfo::A_LastIndex, kIndexOrNone)
         .field("RoomList", &IndoorInfo::RoomList);
 }
 

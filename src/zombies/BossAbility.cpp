@@ -10,7 +10,7 @@ namespace sg {
 void BossAbility::describe(TypeBuilder<BossAbility>& t) {
     t.field("ZombieEmitterGroup", &BossAbility::ZombieEmitterGroup)
         .rule("ZombieEmitterGroup", templateOf(&BossAbility::ZombieEmitterGroup, "ZombieGroup"))
-        .field("EmitWhileBelow", &BossAbility::EmitWhileBelow)
+        .field("EmitWhileBelow", &BossAbility::EmitWhileBelow, kNonNegative)
         .op("ZombieEmission", &BossAbility::ZombieEmission);
 }
 

@@ -64,6 +64,14 @@ TEST_F(FieldRange, ValuesOutsideWhatTheFieldMeansAreRefused) {
         // Places within the world.
         {R"({"type":"ZombieGroup","MovePoint":[3e38,0]})", "MovePoint", "from -1000000"},
         {R"({"type":"ClickToMove","Target":[0,-3e38]})", "Target", "from -1000000"},
+        // A loot table's rows.
+        {R"({"type":"GainProp","ItemList":["a","b"],"ValueList":[1],"ProbabilityList":[50,50]})",
+         "ValueList", "1 rows for the 2 of ItemList"},
+        {R"({"type":"GainProp","ItemList":["a"],"ValueList":[1],"ProbabilityList":[50,50]})",
+         "ProbabilityList", "2 rows"},
+        {R"({"type":"GainProp","ItemList":["a"],"ValueList":[1],"ProbabilityList":[9],
+             "ResultIndex":1})",
+         "ResultIndex", "variant 1 of 1"},
         // A minimum above its maximum.
         {R"({"type":"ZombieCreator","CreatTime":[50,40]})", "CreatTime", "minimum is above"},
         {R"({"type":"ZombieGroup","ZombieMaxCount":[8,3]})", "ZombieMaxCount", "minimum is above"},
