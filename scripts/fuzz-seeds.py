@@ -30,6 +30,42 @@ def content_seeds(content, out):
                 put(out, "content", rel.replace("/", "__"), rel.encode() + b"\n" + fh.read())
 
 
+def named_templates(value, names, found):
+    # Every string in a file that names a template, in the order met.
+    if isinstance(value, dict):
+        for v in value.values():
+            named_templates(v, names, found)
+    elif isinstance(value, list):
+        for v in value:
+            named_templates(v, names, found)
+    elif isinstance(value, str) and value in names and value not in found:
+        found.append(value)
+
+
+def content_files_seeds(content, out):
+    # A scene placing one template, behind the files of that template and those it names;
+    # and small hand-made sets that include each other.
+    tdir = os.path.join(content, "templates")
+    names = {f[:-5] for f in os.listdir(tdir) if f.endswith(".json")}
+    for name in sorted(names):
+        found = [name]
+        for t in found:
+            if len(found) > 6:
+                break
+            with open(os.path.join(tdir, t + ".json")) as fh:
+                named_templates(json.load(fh), names, found)
+        scene = json.dumps({"entities": [{"template": name, "position": [0, 0]}]})
+        parts = ["=== scenes/Fuzz.json\n" + scene]
+        for t in found[:7]:
+            with open(os.path.join(tdir, t + ".json")) as fh:
+                parts.append(f"=== templates/{t}.json\n" + fh.read().rstrip("\n"))
+        put(out, "content_files", name, "\n".join(parts))
+    pair = ('=== scenes/Fuzz.json\n{"entities":[{"template":"A"}]}\n'
+            '=== templates/A.json\n{"name":"A","children":[{"template":"B"}]}\n'
+            '=== templates/B.json\n{"name":"B","children":[{"name":"C"}]}')
+    put(out, "content_files", "pair", pair)
+
+
 def walk_entities(entities, prefix, found):
     for e in entities:
         if not isinstance(e, dict) or "name" not in e:
@@ -124,6 +160,7 @@ def args_seeds(out):
 def main():
     content, out = sys.argv[1], sys.argv[2]
     content_seeds(content, out)
+    content_files_seeds(content, out)
     set_seeds(content, out)
     input_seeds(out)
     save_seeds(out)

@@ -1,6 +1,7 @@
 #include "combat/ATK.h"
 
 #include "combat/Health.h"
+#include "flow/Ranges.h"
 #include "platform/Physics2D.h"
 #include "platform/Scene.h"
 
@@ -8,7 +9,7 @@ namespace sg {
 
 void ATK::describe(TypeBuilder<ATK>& t) {
     t.field("IsExplode", &ATK::IsExplode)
-        .field("Value", &ATK::Value)
+        .field("Value", &ATK::Value, kAttack)
         .field("IsZombieATK", &ATK::IsZombieATK)
         .field("Piercer", &ATK::Piercer)
         .field("destroyDistance", &ATK::destroyDistance, kNonNegative)

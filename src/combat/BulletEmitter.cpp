@@ -3,6 +3,7 @@
 #include "combat/ATK.h"
 #include "combat/AutoShot.h"
 #include "combat/RoleAnimController.h"
+#include "flow/Ranges.h"
 #include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
@@ -24,17 +25,20 @@ void BulletEmitter::describe(TypeBuilder<BulletEmitter>& t) {
         .field("Bullet", &B::Bullet)
         .field("Bullet2", &B::Bullet2)
         .field("ShotRate", &B::ShotRate, kNonNegative)
+        .rule("ShotRate", [](const B& c) { return minNotAboveMax(c.ShotRate); })
         .field("ShotForce", &B::ShotForce, kNonNegative)
         .field("DistanceVariableSpeed", &B::DistanceVariableSpeed)
         .field("Recoil", &B::Recoil)
         .field("BulletCount", &B::BulletCount, kMakeCount)
         .field("DartleConsume", &B::DartleConsume)
         .field("SpurtingRange", &B::SpurtingRange)
+        .rule("SpurtingRange", [](const B& c) { return minNotAboveMax(c.SpurtingRange); })
         .field("DartleCount", &B::DartleCount, kMakeCount)
         .field("RateOfDartle", &B::RateOfDartle, kNonNegative)
-        .field("ATK", &B::ATK)
+        .field("ATK", &B::ATK, kAttack)
         .field("Piercer", &B::Piercer)
         .field("BulletRange", &B::BulletRange, kNonNegative)
+        .rule("BulletRange", [](const B& c) { return minNotAboveMax(c.BulletRange); })
         .field("GunFireList", &B::GunFireList)
         .op("Shot", &B::Shot)
         .op("CreatBullet", &B::CreatBullet)

@@ -6,7 +6,9 @@
 #include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
 #include "flow/GameControl.h"
+#include "flow/Ranges.h"
 #include "flow/Steamworks_Kx.h"
+#include "platform/Content.h"
 #include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
@@ -40,13 +42,16 @@ Vec2 cameraPosition() {
 } // namespace
 
 void Health::describe(TypeBuilder<Health>& t) {
-    t.field("MaxHealth", &Health::MaxHealth, kNonNegative)
-        .field("Value", &Health::Value)
+    t.field("MaxHealth", &Health::MaxHealth, kHitPoints)
+        .field("Value", &Health::Value, kHitPoints)
         .field("Exp", &Health::Exp, kNonNegative)
         .field("EvilDead", &Health::EvilDead)
+        .rule("EvilDead", templateOf(&Health::EvilDead, "ZombieAI"))
         .field("ZombieGroup", &Health::ZombieGroup)
         .field("DropMelee", &Health::DropMelee)
+        .rule("DropMelee", templateOf(&Health::DropMelee, "GainProp"))
         .field("DropRemote", &Health::DropRemote)
+        .rule("DropRemote", templateOf(&Health::DropRemote, "GainProp"))
         .field("CureEffect", &Health::CureEffect)
         .field("BloodEffect", &Health::BloodEffect)
         .field("HitEffect", &Health::HitEffect)

@@ -1,6 +1,7 @@
 #include "game/LevelSaveAnswer.h"
 
 #include "combat/Health.h"
+#include "flow/Ranges.h"
 #include "persistence/LevelSave.h"
 #include "platform/Content.h"
 #include "platform/Random.h"
@@ -8,6 +9,7 @@
 #include "platform/base/Log.h"
 #include "presentation/DateFromGame.h"
 #include "props/GainProp.h"
+#include "survivors/MeleeImgList.h"
 #include "survivors/ProfessionAppearance.h"
 #include "survivors/RandomImage.h"
 #include "survivors/RandomImgAttribute.h"
@@ -58,23 +60,25 @@ bool finite(float v) {
     return std::isfinite(v);
 }
 
+// Only what no copy of a body can be rebuilt from refuses the group; a value the body cannot
+// take reads fresh when the member is rebuilt.
 std::string refuseMember(const Save_SurvivorAttribute& s, const MemberTemplates& b) {
     const int32_t p = int32_t(s.Profession), g = int32_t(s.Gender);
     if (p < int32_t(Profession::Normal) || p > int32_t(Profession::Dog))
         return fmt::format("profession {} is unknown", p);
     if (g < int32_t(Gender::Unknown) || g > int32_t(Gender::Female))
         return fmt::format("gender {} is unknown", g);
-    if (s.Level < 1 || s.Level > 3) return fmt::format("level {} is not 1 to 3", s.Level);
-    if (s.Health < 1 || s.HealthValue < 0)
-        return fmt::format("hit points {} of {}", s.HealthValue, s.Health);
-    for (float f : {s.Exp, s.UpgradeExp, s.AI_AttackRange, s.AI_ShotRange})
-        if (!finite(f) || f < 0) return "a negative or broken growth or range value";
-    if (s.AI_RemoteIndex < -1 || s.AI_MeleeIndex < -1) return "a weapon variant below -1";
-    const TemplateRef& body = bodyFor(s, b);
-    if (!body) return "no template for its body";
-    if (s.AI_RemoteIndex >= 0 && size_t(s.AI_RemoteIndex) >= rangedVariants(body))
-        return fmt::format("ranged variant {} is not one its body can carry", s.AI_RemoteIndex);
+    if (!bodyFor(s, b)) return "no template for its body";
     return {};
+}
+
+// A saved value its body cannot take: the member keeps the value of its new copy, as a fresh
+// one would, and the log says which.
+template <class V, class F>
+V fresh(size_t member, const char* name, V saved, F own, const char* why) {
+    log::warn("save \"SurvivorGroup\": SurvivorGroup[{}].{}: {} {}; it reads fresh ({})", member,
+              name, saved, why, own);
+    return V(own);
 }
 
 class Answer final : public LevelSaveRoles {
@@ -167,12 +171,13 @@ class Answer final : public LevelSaveRoles {
         SurvivorGroup::MaxLvCount = info.MaxLvCount;
         for (Entity m : g.children())
             m.destroy();
-        for (const Save_SurvivorAttribute& s : info.SurvivorGroup) {
+        for (size_t i = 0; i < info.SurvivorGroup.size(); ++i) {
+            const Save_SurvivorAttribute& s = info.SurvivorGroup[i];
             float dx = Random::range(-1.0f, 1.0f);
             float dy = Random::range(-1.0f, 1.0f);
-            Entity m = Scene::current().instantiate(bodyFor(s, bodies),
-                                                    g.position() + Vec3{dx, dy, 0}, 0, g);
-            rebuild(m, s);
+            const TemplateRef& body = bodyFor(s, bodies);
+            Entity m = Scene::current().instantiate(body, g.position() + Vec3{dx, dy, 0}, 0, g);
+            rebuild(m, checkedAgainst(m, body, s, i));
         }
     }
 
@@ -188,6 +193,48 @@ class Answer final : public LevelSaveRoles {
     // Everything here lands before the copy's components start: its growth before
     // SurvivorAttributes takes its base health, its looks before Health takes them over, and
     // its shot range before a drawn gun sets its own.
+    // The saved member with every value its new copy m cannot take replaced by the copy's own.
+    static Save_SurvivorAttribute checkedAgainst(Entity m, const TemplateRef& body,
+                                                 Save_SurvivorAttribute s, size_t i) {
+        if (const auto* at = m.get<SurvivorAttributes>()) {
+            if (!kSurvivorLevel.contains(s.Level))
+                s.Level = fresh(i, "Level", s.Level, at->Level, "is no level");
+            if (s.Health < 1) s.Health = fresh(i, "Health", s.Health, at->Health, "hit points");
+        }
+        if (s.HealthValue > s.Health)
+            s.HealthValue =
+                fresh(i, "HealthValue", s.HealthValue, s.Health, "is above the maximum");
+        if (const auto* ai = m.get<SurvivorAI>()) {
+            const auto* h = m.get<Health>();
+            const size_t melee = h ? MeleeImgList::handImages(h->DropMelee).size() : 0;
+            if (s.AI_MeleeIndex >= 0 && size_t(s.AI_MeleeIndex) >= melee)
+                s.AI_MeleeIndex = fresh(i, "AI_MeleeIndex", s.AI_MeleeIndex, ai->MeleeIndex,
+                                        "is no melee variant");
+            if (s.AI_RemoteIndex >= 0 && size_t(s.AI_RemoteIndex) >= rangedVariants(body))
+                s.AI_RemoteIndex = fresh(i, "AI_RemoteIndex", s.AI_RemoteIndex, ai->RemoteIndex,
+                                         "is no ranged variant");
+        }
+        const bool female = s.Gender == Gender::Female;
+        // The looks a risen survivor keeps index the same pictures as its parts: the head by
+        // style (ListCount >= 2), the legs (1) and the upper body (0) by picture.
+        for (RandomImage* ri : skinParts(m)) {
+            const int32_t n = ri->choices(female);
+            auto [look, name] = ri->ListCount >= 2   ? std::pair{&s.RI_HeadIndex, "RI_HeadIndex"}
+                                : ri->ListCount == 1 ? std::pair{&s.RI_LegIndex, "RI_LegIndex"}
+                                                     : std::pair{&s.RI_BodyIndex, "RI_BodyIndex"};
+            if (n > 0 && *look >= n) *look = fresh(i, name, *look, 0, "is beyond its pictures");
+        }
+        for (Save_RoleSkin& k : s.SkinList)
+            for (RandomImage* ri : skinParts(m))
+                if (k._Name == ri->entity().name()) {
+                    if (ri->choices(female) > 0 && k._Index >= ri->choices(female))
+                        k._Index = fresh(i, "SkinList._Index", k._Index, ri->Index,
+                                         ("is beyond the pictures of " + k._Name).c_str());
+                    break;
+                }
+        return s;
+    }
+
     static void rebuild(Entity m, const Save_SurvivorAttribute& s) {
         if (auto* pa = m.get<ProfessionAppearance>()) {
             pa->_Gender = s.Gender;

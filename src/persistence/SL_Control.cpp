@@ -4,6 +4,7 @@
 #include "persistence/LevelSave.h"
 #include "persistence/SaveStore.h"
 #include "platform/Animator.h"
+#include "platform/Content.h"
 #include "platform/Scene.h"
 #include "platform/base/Log.h"
 
@@ -36,6 +37,10 @@ void SL_Control::describe(TypeBuilder<SL_Control>& t) {
     t.field("Survivor", &SL_Control::Survivor)
         .field("BigSurvivor", &SL_Control::BigSurvivor)
         .field("Dog", &SL_Control::Dog)
+        .rule("Survivor", templateOf(&SL_Control::Survivor, "SurvivorAI|ProfessionAppearance"))
+        .rule("BigSurvivor",
+              templateOf(&SL_Control::BigSurvivor, "SurvivorAI|ProfessionAppearance"))
+        .rule("Dog", templateOf(&SL_Control::Dog, "SurvivorAI|ProfessionAppearance"))
         .op("DelayLoad", &SL_Control::DelayLoad);
 }
 

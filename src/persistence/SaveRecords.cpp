@@ -63,11 +63,14 @@ template <class T> OJ write(const T& v) {
 }
 
 // Scalars go through the same checks as content values; lists and records are walked here.
-// why names the member path of the first refusal.
+// False when the value as a whole is refused (why says why); a refused member of a record, or
+// element of a list, is noted in refused by its path and the rest is read on: the member keeps
+// its fresh value, the element is left out.
 template <class T>
-bool read(const J& j, T& v, const Range& r, std::string& why, const std::string& at) {
+bool read(const J& j, T& v, const Range& r, std::string& why, std::vector<std::string>& refused,
+          const std::string& at) {
     auto refuse = [&](const std::string& what) {
-        why = at + ": " + what;
+        why = what;
         return false;
     };
     if constexpr (std::is_same_v<T, bool>) {
@@ -99,37 +102,53 @@ bool read(const J& j, T& v, const Range& r, std::string& why, const std::string&
             }
         return refuse("no enumeration value " + std::to_string(i));
     } else if constexpr (IsVector<T>::value) {
-        v.clear();
-        if (j.is_null()) return true; // an absent list
+        if (j.is_null()) { // an absent list
+            v.clear();
+            return true;
+        }
         if (!j.is_array()) return refuse("expected a list");
+        v.clear();
         v.reserve(j.size());
         for (size_t k = 0; k < j.size(); ++k) {
             typename T::value_type item{};
-            if (!read(j[k], item, r, why, at + "[" + std::to_string(k) + "]")) return false;
-            v.push_back(std::move(item));
+            const std::string here = at + "[" + std::to_string(k) + "]";
+            std::string w;
+            if (read(j[k], item, r, w, refused, here))
+                v.push_back(std::move(item));
+            else
+                refused.push_back(here + ": " + w + "; left out");
         }
         return true;
     } else {
         if (!j.is_object()) return refuse("expected an object");
-        bool ok = true;
         MemberList<T>::fields(v, [&](const char* name, auto& m, const Range& mr = {}) {
-            if (!ok) return;
             auto it = j.find(name);
-            if (it != j.end()) ok = read(*it, m, mr, why, at.empty() ? name : at + "." + name);
+            if (it == j.end()) return;
+            const std::string here = at.empty() ? name : at + "." + name;
+            auto value = m;
+            std::string w;
+            // A vector's members take the range given for the whole.
+            if (read(*it, value, mr.any() ? r : mr, w, refused, here))
+                m = std::move(value);
+            else
+                refused.push_back(here + ": " + w + "; it reads fresh");
         });
-        return ok;
+        return true;
     }
 }
 
-// All or nothing: a record that fails half way is left as it was.
-template <class R> bool readRecord(const J& j, R& r, std::string* why) {
-    R tmp = r;
-    std::string w;
-    if (!read(j, tmp, Range{}, w, std::string())) {
-        if (why) *why = w;
+// A record starts fresh and takes every member it can; only a file that is no object at all
+// leaves the record as it was.
+template <class R> bool readRecord(const J& j, R& r, std::vector<std::string>* refused) {
+    R tmp{};
+    std::string why;
+    std::vector<std::string> notes;
+    if (!read(j, tmp, Range{}, why, notes, std::string())) {
+        if (refused) refused->push_back(why);
         return false;
     }
     r = std::move(tmp);
+    if (refused) *refused = std::move(notes);
     return true;
 }
 
@@ -139,8 +158,8 @@ template <class R> bool readRecord(const J& j, R& r, std::string* why) {
     OJ R::toJson() const {                                                                         \
         return write(*this);                                                                       \
     }                                                                                              \
-    bool R::fromJson(const J& j, std::string* why) {                                               \
-        return readRecord(j, *this, why);                                                          \
+    bool R::fromJson(const J& j, std::vector<std::string>* refused) {                              \
+        return readRecord(j, *this, refused);                                                      \
     }
 
 SG_RECORD_JSON(Save_RoleSkin)

@@ -5,8 +5,9 @@
 //
 // Each file record lists its stored members once, in file order, in fields(), with the range
 // a number may take; the JSON writer and reader both walk that list, so the two can never
-// disagree. A value of the wrong type, or outside its type or range, refuses the record.
+// disagree. A member of the wrong type, or outside its type or range, reads fresh.
 #include "flow/Enums.h"
+#include "flow/Ranges.h"
 #include "platform/Checked.h"
 #include "platform/base/Math.h"
 
@@ -24,13 +25,14 @@ struct Save_RoleSkin {
     std::string _Name;
 
     template <class Self, class F> static void fields(Self& s, F&& f) {
-        f("_Index", s._Index);
+        f("_Index", s._Index, kPictureIndex);
         f("_Name", s._Name);
     }
     nlohmann::ordered_json toJson() const;
-    // False when a member is refused (why says which and why); the record is then left as it
-    // was.
-    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    // Reads every member the JSON object holds. A member of the wrong type or outside its
+    // range keeps its fresh value, and a list element that is refused is left out: each is
+    // noted in refused, by its path. False, and the record left as it was, when j is no object.
+    bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);
     bool operator==(const Save_RoleSkin&) const = default;
 };
 
@@ -43,7 +45,7 @@ struct Save_SurvivorAttribute {
     float Exp = 0;
     float UpgradeExp = 0;
     int32_t ExpGrowPre = 0;
-    int32_t Level = 0;
+    int32_t Level = 1; // a fresh survivor's
     int32_t Health = 0;
     int32_t HealthGrowPre = 0;
     int32_t AtkGrowPre = 0;
@@ -63,28 +65,28 @@ struct Save_SurvivorAttribute {
         f("Gender", s.Gender);
         f("Profession", s.Profession);
         f("IsBigSurvivor", s.IsBigSurvivor);
-        f("Postion", s.Postion);
+        f("Postion", s.Postion, kWorldBounds);
         f("Exp", s.Exp, kNonNegative);
         f("UpgradeExp", s.UpgradeExp, kNonNegative);
-        f("ExpGrowPre", s.ExpGrowPre);
-        f("Level", s.Level, kNonNegative);
-        f("Health", s.Health, kNonNegative);
-        f("HealthGrowPre", s.HealthGrowPre);
-        f("AtkGrowPre", s.AtkGrowPre);
-        f("HealthValue", s.HealthValue, kNonNegative);
+        f("ExpGrowPre", s.ExpGrowPre, kGrowth);
+        f("Level", s.Level, kSurvivorLevel);
+        f("Health", s.Health, kHitPoints);
+        f("HealthGrowPre", s.HealthGrowPre, kGrowth);
+        f("AtkGrowPre", s.AtkGrowPre, kGrowth);
+        f("HealthValue", s.HealthValue, kHitPoints);
         f("SkinList", s.SkinList);
-        f("AI_ATK", s.AI_ATK);
+        f("AI_ATK", s.AI_ATK, kAttack);
         f("AI_RemoteWeaponLevel", s.AI_RemoteWeaponLevel, kNonNegative);
-        f("AI_MeleeIndex", s.AI_MeleeIndex);
-        f("AI_RemoteIndex", s.AI_RemoteIndex);
+        f("AI_MeleeIndex", s.AI_MeleeIndex, kWeaponIndex);
+        f("AI_RemoteIndex", s.AI_RemoteIndex, kWeaponIndex);
         f("AI_AttackRange", s.AI_AttackRange, kNonNegative);
         f("AI_ShotRange", s.AI_ShotRange, kNonNegative);
-        f("RI_HeadIndex", s.RI_HeadIndex);
-        f("RI_BodyIndex", s.RI_BodyIndex);
-        f("RI_LegIndex", s.RI_LegIndex);
+        f("RI_HeadIndex", s.RI_HeadIndex, kPictureIndex);
+        f("RI_BodyIndex", s.RI_BodyIndex, kPictureIndex);
+        f("RI_LegIndex", s.RI_LegIndex, kPictureIndex);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);
     bool operator==(const Save_SurvivorAttribute&) const = default;
 };
 
@@ -96,7 +98,7 @@ struct Save_GameControl {
         f("Level", s.Level, kLevels);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);
     bool operator==(const Save_GameControl&) const = default;
 };
 
@@ -126,7 +128,7 @@ struct Save_SurvivorGroupInfo {
         f("MaxLvCount", s.MaxLvCount, kNonNegative);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);
     bool operator==(const Save_SurvivorGroupInfo&) const = default;
 };
 
@@ -144,7 +146,7 @@ struct GameSettingInfo {
         f("_LanguageType", s._LanguageType);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);
     bool operator==(const GameSettingInfo&) const = default;
 };
 

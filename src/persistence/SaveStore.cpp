@@ -1,5 +1,6 @@
 #include "persistence/SaveStore.h"
 
+#include "platform/Checked.h"
 #include "platform/base/Log.h"
 #include "platform/storage/Base64.h"
 #include "platform/storage/Storage.h"
@@ -92,6 +93,10 @@ SaveStore::Found SaveStore::parseText(const std::string& id, const std::string& 
         log::warn("save store: \"{}\" is not UTF-8 text; using a fresh record", id);
         return Found::Nothing;
     }
+    if (std::string deep = checked::nesting(text); !deep.empty()) {
+        log::warn("save store: \"{}\" {}; using a fresh record", id, deep);
+        return Found::Nothing;
+    }
     j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         log::warn("save store: \"{}\" does not hold a JSON object; using a fresh record", id);
@@ -125,7 +130,7 @@ SaveStore::Found SaveStore::loadJson(const std::string& id, nlohmann::json& j, b
 }
 
 void SaveStore::rejected(const std::string& id, const std::string& why) {
-    log::warn("save store: \"{}\": {}; using a fresh record", id, why);
+    log::warn("save store: \"{}\" ({}): {}", id, fileFor(id).string(), why);
 }
 
 } // namespace sg

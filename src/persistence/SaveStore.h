@@ -50,10 +50,11 @@ class SaveStore {
         }
         case Found::Record: {
             R r{};
-            std::string why;
-            if (r.fromJson(j, &why)) return r;
-            rejected(id, why);
-            return R{};
+            std::vector<std::string> refused;
+            const bool read = r.fromJson(j, &refused);
+            for (const std::string& why : refused)
+                rejected(id, why);
+            return read ? r : R{};
         }
         case Found::Nothing:
             break;

@@ -22,6 +22,31 @@ std::map<std::string, std::unique_ptr<TemplateData>> g_templates;
 std::vector<std::string> g_layers;
 bool g_layersLoaded = false;
 
+// The templates being built, outermost first: a template met again inside itself is a cycle.
+std::vector<std::string> g_chain;
+// How deep the entity being built sits, templates included.
+int g_depth = 0;
+
+struct Nest {
+    Nest() { ++g_depth; }
+    ~Nest() { --g_depth; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+};
+// A template's root is the entity that includes it, not a level below it.
+struct SameLevel {
+    SameLevel() { --g_depth; }
+    ~SameLevel() { ++g_depth; }
+    SameLevel(const SameLevel&) = delete;
+    SameLevel& operator=(const SameLevel&) = delete;
+};
+struct InChain {
+    explicit InChain(const std::string& name) { g_chain.push_back(name); }
+    ~InChain() { g_chain.pop_back(); }
+    InChain(const InChain&) = delete;
+    InChain& operator=(const InChain&) = delete;
+};
+
 const char* const kEntityKeys[] = {"name",     "tag",         "layer",      "active",   "position",
                                    "rotation", "scale",       "components", "children", "template",
                                    "set",      "dontDestroy", "comment"};
@@ -69,7 +94,13 @@ void readFloats(float* out, int n, const char* const* keys, const nlohmann::json
             for (int i = 0; i < n; ++i)
                 if (it.key() == keys[i]) k = i;
             if (k < 0) c.fail("unknown member \"" + it.key() + "\"");
-            one(out[k], it.value());
+        }
+        // The members a list would need are needed here too: {} is no vector.
+        for (int i = 0; i < n; ++i) {
+            if (j.contains(keys[i]))
+                one(out[i], j[keys[i]]);
+            else if (i < minCount)
+                c.fail(fmt::format("member \"{}\" is missing", keys[i]));
         }
         return;
     }
@@ -148,6 +179,8 @@ const nlohmann::json& Content::json(const std::string& relative) {
     if (!text)
         throw ContentError(fmt::format("content error: {}: {}", p.string(),
                                        why == "no such file" ? "file not found" : why));
+    if (std::string deep = checked::nesting(*text); !deep.empty())
+        throw ContentError(fmt::format("content error: {}: {}", p.string(), deep));
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(*text);
@@ -183,6 +216,7 @@ const TemplateData& Content::templ(const std::string& name) {
     ctx.file = ref.file;
     std::vector<Component*> made;
     Entity e;
+    const InChain in(name);
     try {
         e = build(ref.root, Entity{}, ctx, made);
         resolveFixes(ctx, e);
@@ -291,6 +325,66 @@ int Content::layerIndex(const std::string& name, const LoadContext& ctx) {
     ctx.fail("unknown layer \"" + name + "\"");
 }
 
+namespace {
+// Fails when including template `name` here would include it inside itself.
+void refuseCycle(const std::string& name, LoadContext& ctx) {
+    if (std::find(g_chain.begin(), g_chain.end(), name) == g_chain.end()) return;
+    std::string chain;
+    for (const std::string& t : g_chain)
+        chain += t + " -> ";
+    ctx.field = "template";
+    ctx.fail(fmt::format("template \"{}\" includes itself: {}{}", name, chain, name));
+}
+
+// An entity key read through the codec of its type, with the key named when it is refused.
+template <class V>
+void readKey(V& v, const nlohmann::json& e, const char* key, LoadContext& ctx,
+             const Range& r = {}) {
+    auto it = e.find(key);
+    if (it == e.end()) return;
+    ctx.field = key;
+    readChecked<V>(v, *it, ctx, r);
+    ctx.field.clear();
+}
+} // namespace
+
+void Content::checkRules(Component* c, LoadContext& ctx) {
+    for (const FieldRule& r : c->type().rules)
+        if (std::string why = r.why(c); !why.empty()) {
+            ctx.field = r.field;
+            ctx.fail(why);
+        }
+}
+
+std::string Content::templateWithout(const TemplateRef& t, const char* component) {
+    if (!t.data) return {};
+    // Any of the types "A|B" names will do.
+    std::vector<std::string> kinds;
+    for (std::string_view rest = component;;) {
+        const size_t bar = rest.find('|');
+        kinds.emplace_back(rest.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+    // The root's own components, then those of the template it copies (checked acyclic).
+    const TemplateData* d = t.data;
+    for (int hops = 0; d && hops <= kMaxEntityDepth; ++hops) {
+        const nlohmann::json& root = d->root;
+        if (auto cs = root.find("components"); cs != root.end() && cs->is_array())
+            for (const auto& c : *cs)
+                if (c.is_object() && c.contains("type") && c["type"].is_string() &&
+                    std::find(kinds.begin(), kinds.end(), c["type"].get<std::string>()) !=
+                        kinds.end())
+                    return {};
+        auto base = root.find("template");
+        d = base != root.end() && base->is_string() && templateExists(base->get<std::string>())
+                ? &templ(base->get<std::string>())
+                : nullptr;
+    }
+    return fmt::format("template \"{}\" is of the wrong kind: its root has no {}", t.name,
+                       component);
+}
+
 Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
                       std::vector<Component*>& made) {
     std::string parentPath = ctx.entityPath;
@@ -300,74 +394,78 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
         ctx.field.clear();
     };
     if (!e.is_object()) ctx.fail("an entity must be an object");
+    const Nest nest;
+    if (g_depth > kMaxEntityDepth)
+        ctx.fail(fmt::format("entities nest deeper than {} levels (templates included)",
+                             kMaxEntityDepth));
     Scene& s = Scene::current();
     Entity ent;
-    const nlohmann::json* body = &e;
+    // Every key the entity gives, read through the codec of its type before anything is made.
+    std::string name = "Entity", tag, layer, templateName;
+    bool active = true, dontDestroy = false;
+    float rotation = 0;
+    readKey(name, e, "name", ctx);
+    readKey(templateName, e, "template", ctx);
+    readKey(tag, e, "tag", ctx);
+    readKey(layer, e, "layer", ctx);
+    readKey(active, e, "active", ctx);
+    readKey(dontDestroy, e, "dontDestroy", ctx);
+    readKey(rotation, e, "rotation", ctx);
+    if (e.contains("comment") && !e["comment"].is_string()) {
+        ctx.field = "comment";
+        ctx.fail("expected a string");
+    }
     if (e.contains("template")) {
         // A copy of a template, with the instance's own name, transform and values.
-        if (!e["template"].is_string()) ctx.fail("\"template\" must be a template name");
-        std::string tn = e["template"].get<std::string>();
-        if (!templateExists(tn)) {
+        if (!templateExists(templateName)) {
             ctx.field = "template";
-            ctx.fail("no template \"" + tn + "\"");
+            ctx.fail("no template \"" + templateName + "\"");
         }
-        const TemplateData& t = templ(tn);
+        refuseCycle(templateName, ctx);
+        const SameLevel same;
+        const TemplateData& t = templ(templateName);
+        const InChain in(templateName);
         LoadContext tctx;
         tctx.file = t.file;
         ent = build(t.root, parent, tctx, made);
         resolveFixes(tctx, ent);
     } else {
-        std::string n = e.value("name", std::string("Entity"));
-        ent = s.createEntity(n, parent);
+        ent = s.createEntity(name, parent);
     }
     EntityData* d = ent.data();
-    if (e.contains("name")) {
-        if (!e["name"].is_string()) ctx.fail("\"name\" must be a string");
-        Scene::current().setEntityName(*d, e["name"].get<std::string>());
-    }
+    if (e.contains("name")) Scene::current().setEntityName(*d, name);
     ctx.entityPath = parentPath.empty() ? d->name : parentPath + "/" + d->name;
-    for (auto it = body->begin(); it != body->end(); ++it)
+    for (auto it = e.begin(); it != e.end(); ++it)
         if (!knownKey(it.key())) {
             ctx.field = it.key();
             ctx.fail("unknown entity key");
         }
-    if (e.contains("tag")) {
-        if (!e["tag"].is_string()) ctx.fail("\"tag\" must be a string");
-        Scene::current().setEntityTag(*d, e["tag"].get<std::string>());
-    }
+    if (e.contains("tag")) Scene::current().setEntityTag(*d, tag);
     if (e.contains("layer")) {
-        if (!e["layer"].is_string()) ctx.fail("\"layer\" must be a layer name");
-        d->layer = layerIndex(e["layer"].get<std::string>(), ctx);
+        ctx.field = "layer";
+        d->layer = layerIndex(layer, ctx);
+        ctx.field.clear();
     }
     if (e.contains("active")) {
-        if (!e["active"].is_boolean()) ctx.fail("\"active\" must be a bool");
-        d->activeSelf = e["active"].get<bool>();
+        d->activeSelf = active;
         s.activityChanged(*d);
         s.subtreeChanged(d->id);
     }
-    if (e.contains("dontDestroy")) d->dontDestroy = e["dontDestroy"].get<bool>();
+    if (e.contains("dontDestroy")) d->dontDestroy = dontDestroy;
     if (e.contains("position") || e.contains("rotation") || e.contains("scale")) s.moved(*d);
-    if (e.contains("position")) {
-        ctx.field = "position";
-        Codec<Vec3>::read(d->lpos, e["position"], ctx);
-        ctx.field.clear();
-    }
-    if (e.contains("rotation")) {
-        ctx.field = "rotation";
-        Codec<float>::read(d->lrot, e["rotation"], ctx);
-        ctx.field.clear();
-    }
+    readKey(d->lpos, e, "position", ctx, kWorldBounds);
+    if (e.contains("rotation")) d->lrot = rotation;
     if (e.contains("scale")) {
-        ctx.field = "scale";
         Vec3 sc{1, 1, 1};
-        Codec<Vec3>::read(sc, e["scale"], ctx);
+        readKey(sc, e, "scale", ctx, kWorldBounds);
         if (e["scale"].is_array() && e["scale"].size() == 2) sc.z = 1;
         d->lscale = sc;
-        ctx.field.clear();
     }
     if (e.contains("components")) {
         const auto& cs = e["components"];
-        if (!cs.is_array()) ctx.fail("\"components\" must be a list");
+        ctx.field = "components";
+        if (!cs.is_array()) ctx.fail("expected a list");
+        ctx.field.clear();
         for (const auto& cj : cs) {
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
                 ctx.fail("a component needs a \"type\"");
@@ -381,27 +479,31 @@ Entity Content::build(const nlohmann::json& e, Entity parent, LoadContext& ctx,
                 if (it.key() == "type" || it.key() == "comment") continue;
                 ctx.field = it.key();
                 if (it.key() == "enabled") {
-                    if (!it.value().is_boolean()) ctx.fail("expected a bool");
-                    c->enabled_ = it.value().get<bool>();
+                    Codec<bool>::read(c->enabled_, it.value(), ctx);
                     continue;
                 }
                 const FieldInfo* f = ti->field(it.key());
                 if (!f) ctx.fail("unknown field");
                 f->read(c, it.value(), ctx);
             }
+            checkRules(c, ctx);
             ctx.component.clear();
             ctx.field.clear();
         }
     }
     if (e.contains("children")) {
-        if (!e["children"].is_array()) ctx.fail("\"children\" must be a list");
+        ctx.field = "children";
+        if (!e["children"].is_array()) ctx.fail("expected a list");
+        ctx.field.clear();
         for (const auto& ch : e["children"])
             build(ch, ent, ctx, made);
         ctx.entityPath = parentPath.empty() ? d->name : parentPath + "/" + d->name;
     }
     if (e.contains("set")) {
         const auto& sets = e["set"];
-        if (!sets.is_object()) ctx.fail("\"set\" must be an object");
+        ctx.field = "set";
+        if (!sets.is_object()) ctx.fail("expected an object");
+        ctx.field.clear();
         for (auto it = sets.begin(); it != sets.end(); ++it) {
             // "child/path:Component.Field" or "Component.Field" for the entity itself.
             std::string key = it.key();
@@ -447,6 +549,7 @@ void Content::applyOverride(Entity root, const std::string& relPath, const std::
     const FieldInfo* f = ti->field(field);
     if (!f) ctx.fail("unknown field");
     f->read(c, value, ctx);
+    checkRules(c, ctx);
     ctx.entityPath = savedPath;
     ctx.component.clear();
     ctx.field.clear();

@@ -24,6 +24,9 @@ struct TemplateData {
 
 class Content {
   public:
+    // How deep entities may nest, counting the levels inside the templates they copy.
+    static constexpr int kMaxEntityDepth = 64;
+
     static void setRoot(const std::filesystem::path& dir);
     static const std::filesystem::path& root();
     // Parsed JSON of a content file relative to the root; ContentError when missing or broken.
@@ -56,9 +59,28 @@ class Content {
     // something to draw; ContentError otherwise. Run on templates when they are checked: a
     // scene's code may still add the parts its animators move, as roles' appearances do.
     static void checkAnimations(Entity root, LoadContext& ctx);
+    // The component's field rules (FieldRule); ContentError naming the field when one breaks.
+    static void checkRules(Component* c, LoadContext& ctx);
+    // Empty when template t (or none) has a component of that type on its root, else why not.
+    static std::string templateWithout(const TemplateRef& t, const char* component);
     static void applyOverride(Entity root, const std::string& relPath, const std::string& comp,
                               const std::string& field, const nlohmann::json& value,
                               LoadContext& ctx);
 };
 
+} // namespace sg
+
+namespace sg {
+// Field rules (TypeBuilder::rule) for template references: each template named has a component
+// of that type on its root, so a prop is never taken for a survivor.
+template <class T> auto templateOf(TemplateRef T::*m, const char* component) {
+    return [m, component](const T& c) { return Content::templateWithout(c.*m, component); };
+}
+template <class T> auto templatesOf(std::vector<TemplateRef> T::*m, const char* component) {
+    return [m, component](const T& c) {
+        for (const TemplateRef& t : c.*m)
+            if (std::string why = Content::templateWithout(t, component); !why.empty()) return why;
+        return std::string();
+    };
+}
 } // namespace sg

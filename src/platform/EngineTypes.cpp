@@ -56,6 +56,17 @@ const std::vector<std::string>& materialNames() {
     return n;
 }
 constexpr Range kSortingOrders = between(-32768, 32767); // 16 bits in the draw key
+// Where a text block sits on its point, and how its lines align: the names the renderer reads.
+const std::vector<std::string>& anchorNames() {
+    static const std::vector<std::string> n{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
+    return n;
+}
+const std::vector<std::string>& alignmentNames() {
+    static const std::vector<std::string> n{"Left", "Center", "Right"};
+    return n;
+}
 } // namespace
 
 void SpriteRenderer::describe(TypeBuilder<SpriteRenderer>& t) {
@@ -81,8 +92,8 @@ void TextMesh::describe(TypeBuilder<TextMesh>& t) {
         .field("fontSize", &TextMesh::fontSize, kNonNegative)
         .field("bold", &TextMesh::bold)
         .field("characterSize", &TextMesh::characterSize, kNonNegative)
-        .field("anchor", &TextMesh::anchor)
-        .field("alignment", &TextMesh::alignment)
+        .field("anchor", &TextMesh::anchor, Names{anchorNames})
+        .field("alignment", &TextMesh::alignment, Names{alignmentNames})
         .field("sortingLayer", &TextMesh::sortingLayer, Names{sortingLayerNames})
         .field("sortingOrder", &TextMesh::sortingOrder, kSortingOrders);
 }
@@ -185,7 +196,7 @@ void AudioBackend::set(std::unique_ptr<AudioBackend> b) {
 
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip, AssetName{"clip"})
-        .field("volume", &AudioSource::volume, kNonNegative)
+        .field("volume", &AudioSource::volume, kVolume)
         .field("pitch", &AudioSource::pitch, kNonNegative)
         .field("spatialBlend", &AudioSource::spatialBlend, kUnit)
         .field("priority", &AudioSource::priority, between(0, 256))

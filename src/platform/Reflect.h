@@ -388,6 +388,18 @@ template <class T> constexpr uint16_t momentsOf() {
     return m;
 }
 
+// A rule that ties a field to the others of its component (a minimum not above its maximum, a
+// count within a list, a template of the right kind): why the component breaks it, or "".
+// Checked once its fields are read from content and again after every override.
+struct FieldRule {
+    std::string field;
+    std::function<std::string(const Component*)> why;
+};
+// For a range held in a vector: x its minimum, y its maximum.
+inline std::string minNotAboveMax(Vec2 v) {
+    return v.x <= v.y ? std::string() : "its minimum is above its maximum";
+}
+
 struct TypeInfo {
     std::string name;
     uint16_t moments = kMomentAll;
@@ -399,6 +411,7 @@ struct TypeInfo {
     mutable int8_t poseKind = -1;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldInfo> fields;
+    std::vector<FieldRule> rules;
     std::map<std::string, std::function<void(Component*)>> ops;
     const FieldInfo* field(const std::string& n) const {
         for (auto& f : fields)
@@ -456,6 +469,12 @@ template <class T> class TypeBuilder {
              },
              [m](const Component* c) { return Codec<V>::write(static_cast<const T*>(c)->*m); },
              {}});
+        return *this;
+    }
+    // A rule on field n (FieldRule): fn(component) gives why it is broken, or "".
+    template <class F> TypeBuilder& rule(const char* n, F fn) {
+        t_.rules.push_back(
+            {n, [fn](const Component* c) { return std::string(fn(*static_cast<const T*>(c))); }});
         return *this;
     }
     template <class C> TypeBuilder& op(const char* n, void (C::*fn)()) {

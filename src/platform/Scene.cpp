@@ -813,6 +813,10 @@ std::optional<FieldOverride> FieldOverride::parse(const std::string& s, std::str
         return std::nullopt;
     }
     std::string v = s.substr(eq + 1);
+    if (std::string deep = checked::nesting(v); !deep.empty()) {
+        error = "the value " + deep;
+        return std::nullopt;
+    }
     o.value = nlohmann::json::parse(v, nullptr, false);
     if (o.value.is_discarded()) o.value = v;
     return o;

@@ -11,8 +11,8 @@
 namespace sg {
 
 void SimulationDetail::describe(TypeBuilder<SimulationDetail>& t) {
-    t.field("FarInterval", &SimulationDetail::FarInterval)
-        .field("Margin", &SimulationDetail::Margin);
+    t.field("FarInterval", &SimulationDetail::FarInterval, between(1, 1000))
+        .field("Margin", &SimulationDetail::Margin, kNonNegative);
 }
 
 void SimulationDetail::onEnabled() {

@@ -9,9 +9,23 @@
 namespace sg {
 
 void AudioControl::describe(TypeBuilder<AudioControl>& t) {
-    t.field("VolumeRange", &AudioControl::VolumeRange, kNonNegative)
+    t.field("VolumeRange", &AudioControl::VolumeRange, kVolume)
+        // y 0: the range is not used.
+        .rule("VolumeRange",
+              [](const AudioControl& c) {
+                  return c.VolumeRange.y == 0 ? std::string() : minNotAboveMax(c.VolumeRange);
+              })
         .field("PitchRange", &AudioControl::PitchRange, kNonNegative)
+        .rule("PitchRange",
+              [](const AudioControl& c) {
+                  return c.PitchRange.y == 0 ? std::string() : minNotAboveMax(c.PitchRange);
+              })
         .field("RandomTimeToPlay", &AudioControl::RandomTimeToPlay, kNonNegative)
+        .rule("RandomTimeToPlay",
+              [](const AudioControl& c) {
+                  return c.RandomTimeToPlay.y == 0 ? std::string()
+                                                   : minNotAboveMax(c.RandomTimeToPlay);
+              })
         .field("DestroyByPlayEnd", &AudioControl::DestroyByPlayEnd)
         .field("VolDownSpeed", &AudioControl::VolDownSpeed, kNonNegative)
         .field("AudioClipList", &AudioControl::AudioClipList)

@@ -8,15 +8,37 @@
 
 namespace sg {
 
+namespace {
+template <class L> std::string sameLength(const L& list, const GainProp& g) {
+    return list.size() == g.ItemList.size()
+               ? std::string()
+               : fmt::format("{} rows for the {} of ItemList", list.size(), g.ItemList.size());
+}
+} // namespace
+
 void GainProp::describe(TypeBuilder<GainProp>& t) {
     t.field("_PropType", &GainProp::_PropType)
-        .field("ResultValue", &GainProp::ResultValue)
-        .field("ResultIndex", &GainProp::ResultIndex)
+        .field("ResultValue", &GainProp::ResultValue, kNonNegative)
+        .field("ResultIndex", &GainProp::ResultIndex, kIndexOrNone)
         .field("ResultPrefab", &GainProp::ResultPrefab)
         .field("ItemList", &GainProp::ItemList)
         .field("ValueList", &GainProp::ValueList, kNonNegative)
         .field("ProbabilityList", &GainProp::ProbabilityList, kPercent)
         .field("PrefabList", &GainProp::PrefabList)
+        // One row per variant: every list of the table as long as ItemList (the weapons may be
+        // left out), and a fixed variant one of them.
+        .rule("ValueList", [](const GainProp& g) { return sameLength(g.ValueList, g); })
+        .rule("ProbabilityList", [](const GainProp& g) { return sameLength(g.ProbabilityList, g); })
+        .rule("PrefabList",
+              [](const GainProp& g) {
+                  return g.PrefabList.empty() ? std::string() : sameLength(g.PrefabList, g);
+              })
+        .rule("ResultIndex",
+              [](const GainProp& g) {
+                  return g.ResultIndex < 0 || size_t(g.ResultIndex) < g.ItemList.size()
+                             ? std::string()
+                             : fmt::format("variant {} of {}", g.ResultIndex, g.ItemList.size());
+              })
         .op("Show", &GainProp::Show);
 }
 

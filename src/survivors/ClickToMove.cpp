@@ -22,7 +22,7 @@ bool transferOver() {
 } // namespace
 
 void ClickToMove::describe(TypeBuilder<ClickToMove>& t) {
-    t.field("Target", &ClickToMove::Target).op("Move", &ClickToMove::Move);
+    t.field("Target", &ClickToMove::Target, kWorldBounds).op("Move", &ClickToMove::Move);
 }
 
 void ClickToMove::onCreated() {

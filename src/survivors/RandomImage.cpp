@@ -1,5 +1,6 @@
 #include "survivors/RandomImage.h"
 
+#include "flow/Ranges.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
 #include "presentation/DateFromGame.h"
@@ -17,13 +18,35 @@ void RandomImage::describe(TypeBuilder<RandomImage>& t) {
         .field("NightChange", &RandomImage::NightChange)
         .field("A_IsLoad", &RandomImage::A_IsLoad)
         .field("ListCount", &RandomImage::ListCount, kMakeCount)
-        .field("Index", &RandomImage::Index)
+        .field("Index", &RandomImage::Index, kPictureIndex)
         .field("SpriteList", &RandomImage::SpriteList)
         .field("FemaleSpriteList", &RandomImage::FemaleSpriteList)
         .field("EvilDeadList", &RandomImage::EvilDeadList)
         .field("EvilDeadList_Female", &RandomImage::EvilDeadList_Female)
+        // Head styles share the list out between them: more styles than pictures picks
+        // pictures past its end.
+        .rule("ListCount",
+              [](const RandomImage& r) {
+                  for (const auto* list : {&r.SpriteList, &r.FemaleSpriteList})
+                      if (!(*list)->empty() && size_t(r.ListCount) > (*list)->size())
+                          return fmt::format("{} head styles for a list of {} pictures",
+                                             r.ListCount, (*list)->size());
+                  return std::string();
+              })
+        .rule("Index",
+              [](const RandomImage& r) {
+                  for (bool female : {false, true})
+                      if (r.A_IsLoad && r.choices(female) > 0 && r.Index >= r.choices(female))
+                          return fmt::format("picture {} of {}", r.Index, r.choices(female));
+                  return std::string();
+              })
         .op("DelayStart", &RandomImage::DelayStart)
         .op("DelayUpdate", &RandomImage::DelayUpdate);
+}
+
+int32_t RandomImage::choices(bool female) const {
+    if (ListCount >= 2) return ListCount;
+    return int32_t((female ? FemaleSpriteList : SpriteList)->size());
 }
 
 Entity RandomImage::owner() const {

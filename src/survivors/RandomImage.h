@@ -29,6 +29,9 @@ class RandomImage final : public Component {
     Shared<std::vector<SpriteName>> EvilDeadList, EvilDeadList_Female;
 
     static void describe(TypeBuilder<RandomImage>& t);
+    // How many values a loaded Index may take on a survivor of that gender: the head styles
+    // when ListCount >= 2, else the pictures of its list.
+    int32_t choices(bool female) const;
     void onStart() override;
     void DelayStart();
     void DelayUpdate();

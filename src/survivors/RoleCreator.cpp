@@ -2,6 +2,7 @@
 
 #include "combat/Health.h"
 #include "flow/EnumNames.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "survivors/ProfessionAppearance.h"
@@ -12,10 +13,16 @@ namespace sg {
 
 void RoleCreator::describe(TypeBuilder<RoleCreator>& t) {
     t.field("ZombieGroupPrefab", &RoleCreator::ZombieGroupPrefab)
+        .rule("ZombieGroupPrefab", templateOf(&RoleCreator::ZombieGroupPrefab, "ZombieGroup"))
         .field("ZombieProbability", &RoleCreator::ZombieProbability, between(-1, 101))
         .field("ZombieCount", &RoleCreator::ZombieCount, kMakeCount)
+        .rule("ZombieCount", [](const RoleCreator& c) { return minNotAboveMax(c.ZombieCount); })
         .field("SurvivorPrefab", &RoleCreator::SurvivorPrefab)
+        .rule("SurvivorPrefab",
+              templateOf(&RoleCreator::SurvivorPrefab, "SurvivorAI|ProfessionAppearance"))
         .field("BigSurvivorPrefab", &RoleCreator::BigSurvivorPrefab)
+        .rule("BigSurvivorPrefab",
+              templateOf(&RoleCreator::BigSurvivorPrefab, "SurvivorAI|ProfessionAppearance"))
         .field("SurvivorProbability", &RoleCreator::SurvivorProbability, between(-1, 101))
         .field("_Profession", &RoleCreator::_Profession);
 }

@@ -4,6 +4,7 @@
 #include "combat/NavAgent.h"
 #include "combat/Range_GetZombies.h"
 #include "combat/RoleAnimController.h"
+#include "flow/Ranges.h"
 #include "platform/Input.h"
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"
@@ -30,10 +31,10 @@ void SurvivorAI::describe(TypeBuilder<SurvivorAI>& t) {
         .field("WildMaterial", &SurvivorAI::WildMaterial)
         .field("IsWild", &SurvivorAI::IsWild)
         .field("IsRemote", &SurvivorAI::IsRemote)
-        .field("ATK", &SurvivorAI::ATK)
+        .field("ATK", &SurvivorAI::ATK, kAttack)
         .field("RemoteWeaponLevel", &SurvivorAI::RemoteWeaponLevel, kNonNegative)
-        .field("MeleeIndex", &SurvivorAI::MeleeIndex)
-        .field("RemoteIndex", &SurvivorAI::RemoteIndex)
+        .field("MeleeIndex", &SurvivorAI::MeleeIndex, kWeaponIndex)
+        .field("RemoteIndex", &SurvivorAI::RemoteIndex, kWeaponIndex)
         .field("AttackRange", &SurvivorAI::AttackRange, kNonNegative)
         .field("A_ShotRange", &SurvivorAI::A_ShotRange, kNonNegative)
         .field("NotRelease", &SurvivorAI::NotRelease)

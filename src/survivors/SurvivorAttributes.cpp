@@ -1,6 +1,7 @@
 #include "survivors/SurvivorAttributes.h"
 
 #include "combat/HealthBar.h"
+#include "flow/Ranges.h"
 #include "platform/Scene.h"
 #include "survivors/SurvivorGroup.h"
 
@@ -11,11 +12,11 @@ namespace sg {
 void SurvivorAttributes::describe(TypeBuilder<SurvivorAttributes>& t) {
     t.field("Exp", &SurvivorAttributes::Exp, kNonNegative)
         .field("UpgradeExp", &SurvivorAttributes::UpgradeExp, kNonNegative)
-        .field("ExpGrowPre", &SurvivorAttributes::ExpGrowPre)
-        .field("Level", &SurvivorAttributes::Level)
-        .field("Health", &SurvivorAttributes::Health, kNonNegative)
-        .field("HealthGrowPre", &SurvivorAttributes::HealthGrowPre)
-        .field("AtkGrowPre", &SurvivorAttributes::AtkGrowPre)
+        .field("ExpGrowPre", &SurvivorAttributes::ExpGrowPre, kGrowth)
+        .field("Level", &SurvivorAttributes::Level, kSurvivorLevel)
+        .field("Health", &SurvivorAttributes::Health, kHitPoints)
+        .field("HealthGrowPre", &SurvivorAttributes::HealthGrowPre, kGrowth)
+        .field("AtkGrowPre", &SurvivorAttributes::AtkGrowPre, kGrowth)
         .field("Effect", &SurvivorAttributes::Effect);
 }
 

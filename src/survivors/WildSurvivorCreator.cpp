@@ -3,6 +3,7 @@
 #include "flow/GameControl.h"
 #include "flow/GroupFigures.h"
 #include "persistence/LevelSave.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "presentation/Camera2DFollow.h"
@@ -17,11 +18,15 @@ namespace sg {
 
 void WildSurvivorCreator::describe(TypeBuilder<WildSurvivorCreator>& t) {
     t.field("Survivor", &WildSurvivorCreator::Survivor)
+        .rule("Survivor",
+              templateOf(&WildSurvivorCreator::Survivor, "SurvivorAI|ProfessionAppearance"))
         .field("BigSurvivor", &WildSurvivorCreator::BigSurvivor)
+        .rule("BigSurvivor",
+              templateOf(&WildSurvivorCreator::BigSurvivor, "SurvivorAI|ProfessionAppearance"))
         // Members and wild survivors together: no more than a group can hold.
         .field("SurvivorCount_Max", &WildSurvivorCreator::SurvivorCount_Max,
                between(0, double(kMaxGroupMembers)))
-        .field("WildSurvivorCount_Show", &WildSurvivorCreator::WildSurvivorCount_Show)
+        .field("WildSurvivorCount_Show", &WildSurvivorCreator::WildSurvivorCount_Show, kMakeCount)
         .field("_CreatDistance", &WildSurvivorCreator::_CreatDistance, kNonNegative)
         .field("_DestroyDistance", &WildSurvivorCreator::_DestroyDistance, kNonNegative)
         .field("ResultTime", &WildSurvivorCreator::ResultTime, kNonNegative)

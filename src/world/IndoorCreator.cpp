@@ -4,6 +4,7 @@
 #include "flow/EnumNames.h"
 #include "flow/GameControl.h"
 #include "persistence/RoomRecords.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
@@ -16,13 +17,14 @@ namespace sg {
 
 void IndoorInfo::describe(StructFields<IndoorInfo>& f) {
     f.field("_BuildTag", &IndoorInfo::_BuildTag)
-        .field("A_LastIndex", &IndoorInfo::A_LastIndex)
+        .field("A_LastIndex", &IndoorInfo::A_LastIndex, kIndexOrNone)
         .field("RoomList", &IndoorInfo::RoomList);
 }
 
 void IndoorCreator::describe(TypeBuilder<IndoorCreator>& t) {
     t.field("IndoorList", &IndoorCreator::IndoorList)
         .field("ZombieGroup_Indoor", &IndoorCreator::ZombieGroup_Indoor)
+        .rule("ZombieGroup_Indoor", templateOf(&IndoorCreator::ZombieGroup_Indoor, "ZombieGroup"))
         .op("MoveOver", &IndoorCreator::MoveOver);
 }
 

@@ -1,5 +1,6 @@
 #include "zombies/BossAbility.h"
 
+#include "platform/Content.h"
 #include "platform/Scene.h"
 #include "zombies/ZombieCreator.h"
 #include "zombies/ZombieGroup.h"
@@ -8,7 +9,8 @@ namespace sg {
 
 void BossAbility::describe(TypeBuilder<BossAbility>& t) {
     t.field("ZombieEmitterGroup", &BossAbility::ZombieEmitterGroup)
-        .field("EmitWhileBelow", &BossAbility::EmitWhileBelow)
+        .rule("ZombieEmitterGroup", templateOf(&BossAbility::ZombieEmitterGroup, "ZombieGroup"))
+        .field("EmitWhileBelow", &BossAbility::EmitWhileBelow, kNonNegative)
         .op("ZombieEmission", &BossAbility::ZombieEmission);
 }
 

@@ -12,8 +12,8 @@ void RandomMove::describe(TypeBuilder<RandomMove>& t) {
     t.field("IsBoss", &RandomMove::IsBoss)
         .field("DontPatrol", &RandomMove::DontPatrol)
         .field("MinDistanceToTarget", &RandomMove::MinDistanceToTarget, kNonNegative)
-        .field("Target", &RandomMove::Target)
-        .field("tempPotin", &RandomMove::tempPotin)
+        .field("Target", &RandomMove::Target, kWorldBounds)
+        .field("tempPotin", &RandomMove::tempPotin, kWorldBounds)
         .op("RecoveryMove", &RandomMove::RecoveryMove);
 }
 

@@ -6,6 +6,7 @@
 #include "combat/Range_GetSurvivors.h"
 #include "combat/RoleAnimController.h"
 #include "flow/GameControl.h"
+#include "flow/Ranges.h"
 #include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -21,7 +22,7 @@ void ZombieAI::describe(TypeBuilder<ZombieAI>& t) {
     t.field("IsSurvivorChange", &ZombieAI::IsSurvivorChange)
         .field("Target", &ZombieAI::Target)
         .field("FlipNum", &ZombieAI::FlipNum)
-        .field("ATK", &ZombieAI::ATK)
+        .field("ATK", &ZombieAI::ATK, kAttack)
         .field("AtkRange", &ZombieAI::AtkRange, kNonNegative)
         .field("AbandonTagetRange", &ZombieAI::AbandonTagetRange, kNonNegative)
         .field("IsRemote", &ZombieAI::IsRemote)
@@ -29,7 +30,7 @@ void ZombieAI::describe(TypeBuilder<ZombieAI>& t) {
         .field("IsBoss", &ZombieAI::IsBoss)
         .field("X_CreatOver", &ZombieAI::X_CreatOver)
         .field("A_IsRoomZombie", &ZombieAI::A_IsRoomZombie)
-        .field("A_EliteIndex", &ZombieAI::A_EliteIndex)
+        .field("A_EliteIndex", &ZombieAI::A_EliteIndex, kIndexOrNone)
         .op("SlowUpdate", &ZombieAI::SlowUpdate)
         .op("Initialize", &ZombieAI::Initialize)
         .op("AttackEvent", &ZombieAI::AttackEvent);

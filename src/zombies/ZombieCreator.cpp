@@ -2,6 +2,7 @@
 
 #include "flow/GameControl.h"
 #include "platform/Animator.h"
+#include "platform/Content.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
@@ -16,16 +17,21 @@ namespace sg {
 
 void ZombieCreator::describe(TypeBuilder<ZombieCreator>& t) {
     t.field("ZombieGroup", &ZombieCreator::ZombieGroup)
-        .field("ZombieCount_Show", &ZombieCreator::ZombieCount_Show)
+        .rule("ZombieGroup", templateOf(&ZombieCreator::ZombieGroup, "ZombieGroup"))
+        .field("ZombieCount_Show", &ZombieCreator::ZombieCount_Show, kMakeCount)
         .field("_CreatDistance", &ZombieCreator::_CreatDistance, kNonNegative)
         .field("_DestroyDistance", &ZombieCreator::_DestroyDistance, kNonNegative)
         .field("_MoveRange", &ZombieCreator::_MoveRange, kNonNegative)
         .field("ResultTime", &ZombieCreator::ResultTime, kNonNegative)
         .field("CreatTime", &ZombieCreator::CreatTime, kNonNegative)
+        .rule("CreatTime", [](const ZombieCreator& z) { return minNotAboveMax(z.CreatTime); })
         .field("CreatWaitingTime", &ZombieCreator::CreatWaitingTime, kNonNegative)
+        .rule("CreatWaitingTime",
+              [](const ZombieCreator& c) { return minNotAboveMax(c.CreatWaitingTime); })
         .field("A_ActivateCreat", &ZombieCreator::A_ActivateCreat)
         .field("BossList", &ZombieCreator::BossList)
-        .field("BossCount_Max", &ZombieCreator::BossCount_Max)
+        .rule("BossList", templatesOf(&ZombieCreator::BossList, "ZombieAI"))
+        .field("BossCount_Max", &ZombieCreator::BossCount_Max, kMakeCount)
         .op("CreatActivate", &ZombieCreator::CreatActivate)
         .op("CreatStop", &ZombieCreator::CreatStop)
         .op("BossConfirm", &ZombieCreator::BossConfirm);

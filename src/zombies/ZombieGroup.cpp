@@ -3,6 +3,7 @@
 #include "combat/Health.h"
 #include "combat/NavAgent.h"
 #include "flow/GameControl.h"
+#include "platform/Content.h"
 #include "platform/Physics2D.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
@@ -24,16 +25,23 @@ void ZombieGroup::describe(TypeBuilder<ZombieGroup>& t) {
         .field("DontPatrol", &ZombieGroup::DontPatrol)
         .field("DontCount", &ZombieGroup::DontCount)
         .field("ZombieMaxCount", &ZombieGroup::ZombieMaxCount, kMakeCount)
+        .rule("ZombieMaxCount",
+              [](const ZombieGroup& c) { return minNotAboveMax(c.ZombieMaxCount); })
         .field("EliteRatio", &ZombieGroup::EliteRatio, kPercent)
+        .rule("EliteRatio", [](const ZombieGroup& c) { return minNotAboveMax(c.EliteRatio); })
         .field("ChangeRouteTime", &ZombieGroup::ChangeRouteTime, kNonNegative)
-        .field("MovePoint", &ZombieGroup::MovePoint)
+        .rule("ChangeRouteTime",
+              [](const ZombieGroup& c) { return minNotAboveMax(c.ChangeRouteTime); })
+        .field("MovePoint", &ZombieGroup::MovePoint, kWorldBounds)
         .field("ZombieCount", &ZombieGroup::ZombieCount, kMakeCount)
         .field("A_EmitterFlip", &ZombieGroup::A_EmitterFlip)
         .field("A_IsIndoorZombie", &ZombieGroup::A_IsIndoorZombie)
         .field("CloseToCreat", &ZombieGroup::CloseToCreat)
         .field("CloseCreatRange", &ZombieGroup::CloseCreatRange, kNonNegative)
         .field("ZobieModel_Nomal", &ZombieGroup::ZobieModel_Nomal)
-        .field("ZombieModel_Elite", &ZombieGroup::ZombieModel_Elite);
+        .rule("ZobieModel_Nomal", templateOf(&ZombieGroup::ZobieModel_Nomal, "ZombieAI"))
+        .field("ZombieModel_Elite", &ZombieGroup::ZombieModel_Elite)
+        .rule("ZombieModel_Elite", templatesOf(&ZombieGroup::ZombieModel_Elite, "ZombieAI"));
 }
 
 int32_t ZombieGroup::rollSize(Vec2 maxCount) {

@@ -315,5 +315,144 @@ TEST_F(CheckedContent, PhysicsLayersFileNamesOnlyKnownKeysAndLayers) {
     EXPECT_NE(said[0].find("no physics layers file"), std::string::npos) << said[0];
 }
 
+// Entity keys go through the same conversion as component fields, at any depth and in
+// templates as in scenes: the error names the file, the entity and the key.
+TEST_F(CheckedContent, EveryEntityKeyIsCheckedWhereverItStands) {
+    struct Case {
+        const char* entity; // placed as the child "Arm" of "Box", in a scene and in a template
+        const char* key;
+        const char* why; // "" when taken
+    };
+    const Case cases[] = {
+        {R"({"name":"Arm","tag":"T","layer":"Default","active":false,"dontDestroy":true,
+             "position":[1,2],"rotation":90,"scale":[2,2],"comment":"a note"})",
+         "", ""},
+        {R"({"name":"Arm","position":{"x":1,"y":2}})", "", ""},
+        {R"({"name":5})", "name", "expected a string"},
+        {R"({"name":["Arm"]})", "name", "expected a string"},
+        {R"({"name":"Arm","dontDestroy":1})", "dontDestroy", "expected a bool"},
+        {R"({"name":"Arm","dontDestroy":"yes"})", "dontDestroy", "expected a bool"},
+        {R"({"name":"Arm","active":null})", "active", "expected a bool"},
+        {R"({"name":"Arm","tag":{}})", "tag", "expected a string"},
+        {R"({"name":"Arm","layer":7})", "layer", "expected a string"},
+        {R"({"name":"Arm","layer":"Nowhere"})", "layer", "unknown layer"},
+        {R"({"name":"Arm","template":3})", "template", "expected a string"},
+        {R"({"name":"Arm","rotation":"left"})", "rotation", "expected a number"},
+        {R"({"name":"Arm","comment":4})", "comment", "expected a string"},
+        {R"({"name":"Arm","children":{}})", "children", "expected a list"},
+        {R"({"name":"Arm","components":{"type":"Gauge"}})", "components", "expected a list"},
+        {R"({"name":"Arm","set":[]})", "set", "expected an object"},
+        // A vector needs its members, whichever way it is written.
+        {R"({"name":"Arm","position":{}})", "position", "member \"x\" is missing"},
+        {R"({"name":"Arm","position":{"x":1}})", "position", "member \"y\" is missing"},
+        {R"({"name":"Arm","scale":[]})", "scale", "2 to 3 numbers"},
+        // Inside the world: far past it a float no longer tells points apart.
+        {R"({"name":"Arm","position":[3e38,0]})", "position", "from -1000000 to 1000000"},
+        {R"({"name":"Arm","scale":[1,-2e7]})", "scale", "from -1000000 to 1000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entity);
+        const std::string box = std::string(R"({"name":"Box","children":[)") + c.entity + "]}";
+        write("templates/Boxed.json", box);
+        for (const auto& [scene, file] :
+             {std::pair{R"({"entities":[)" + box + "]}", std::string("S.json")},
+              std::pair{
+                  std::string(R"({"entities":[{"name":"Top","children":[{"template":"Boxed"}]}]})"),
+                  std::string("Boxed.json")}}) {
+            write("scenes/S.json", scene);
+            const std::string err = loadScene("S");
+            if (!*c.why) {
+                EXPECT_EQ(err, "");
+                continue;
+            }
+            EXPECT_NE(err.find(c.why), std::string::npos) << err;
+            EXPECT_NE(err.find(file), std::string::npos) << err;
+            EXPECT_NE(err.find("\"Box"), std::string::npos) << err;
+            EXPECT_NE(err.find(std::string("field \"") + c.key + "\""), std::string::npos) << err;
+        }
+    }
+}
+
+// Template inclusion keeps its chain: a template met again inside itself is an error that
+// names the chain, and entities nest no deeper than the stated limit however they are made.
+TEST_F(CheckedContent, TemplateCyclesAndDeepNestingAreContentErrors) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> templates;
+        const char* why; // "" when taken
+    };
+    const Case cases[] = {
+        {"a template used twice side by side",
+         {{"A", R"({"name":"A","children":[{"template":"B"},{"template":"B"}]})"},
+          {"B", R"({"name":"B"})"}},
+         ""},
+        {"itself as a child",
+         {{"A", R"({"name":"A","children":[{"name":"Hand","children":[{"template":"A"}]}]})"}},
+         "template \"A\" includes itself: A -> A"},
+        {"itself as its root", {{"A", R"({"template":"A","name":"A2"})"}}, "A -> A"},
+        {"two that include each other",
+         {{"A", R"({"name":"A","children":[{"template":"B"}]})"},
+          {"B", R"({"name":"B","children":[{"template":"A"}]})"}},
+         "A -> B -> A"},
+        {"a longer loop",
+         {{"A", R"({"name":"A","children":[{"template":"B"}]})"},
+          {"B", R"({"template":"C"})"},
+          {"C", R"({"name":"C","children":[{"template":"A"}]})"}},
+         "A -> B -> C -> A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [name, text] : c.templates)
+            write("templates/" + name + ".json", text);
+        write("scenes/S.json", R"({"entities":[{"template":"A"}]})");
+        const std::string err = loadScene("S");
+        if (!*c.why) {
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_NE(err.find("field \"template\""), std::string::npos) << err;
+        // Instancing it from code meets the same check.
+        try {
+            Scene::current().instantiate("A", {0, 0, 0});
+            ADD_FAILURE() << "instantiated";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+    }
+
+    // Nesting: children written in one file, or a chain of distinct templates.
+    auto nested = [](int levels) {
+        std::string e = R"({"entities":[)";
+        for (int i = 0; i < levels; ++i)
+            e += R"({"name":"L","children":[)";
+        e += R"({"name":"L"})";
+        for (int i = 0; i < levels; ++i)
+            e += "]}";
+        return e + "]}";
+    };
+    write("scenes/Deep.json", nested(Content::kMaxEntityDepth - 1));
+    EXPECT_EQ(loadScene("Deep"), "");
+    write("scenes/Deep.json", nested(Content::kMaxEntityDepth));
+    EXPECT_NE(loadScene("Deep").find("deeper than 64 levels"), std::string::npos);
+    write("scenes/Deep.json", nested(100000));
+    EXPECT_NE(loadScene("Deep").find("nests deeper than 200"), std::string::npos);
+    for (int i = 0; i < 80; ++i)
+        write("templates/T" + std::to_string(i) + ".json",
+              R"({"name":"T","children":[{"template":"T)" + std::to_string(i + 1) + R"("}]})");
+    write("templates/T80.json", R"({"name":"T"})");
+    write("scenes/Chain.json", R"({"entities":[{"template":"T0"}]})");
+    EXPECT_NE(loadScene("Chain").find("(templates included)"), std::string::npos);
+    write("scenes/Chain.json", R"({"entities":[{"template":"T30"}]})");
+    EXPECT_EQ(loadScene("Chain"), "");
+
+    // A --set value is held to the same nesting as a file.
+    std::string why;
+    EXPECT_FALSE(FieldOverride::parse(
+        "Dial:Gauge.speeds=" + std::string(10000, '[') + std::string(10000, ']'), why));
+    EXPECT_NE(why.find("nests deeper"), std::string::npos) << why;
+    EXPECT_TRUE(FieldOverride::parse("Dial:Gauge.speeds=[[[1]]]", why)) << why;
+}
+
 } // namespace
 } // namespace sg::test

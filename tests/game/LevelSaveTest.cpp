@@ -6,6 +6,7 @@
 #include "flow/Exit.h"
 #include "flow/GameControl.h"
 #include "flow/LevelStart.h"
+#include "flow/Ranges.h"
 #include "persistence/SL_Control.h"
 #include "persistence/SaveStore.h"
 #include "platform/Animator.h"
@@ -262,13 +263,10 @@ TEST_F(LevelSaveTest, ExitFiresOnceForTheGroupOnly) {
     EXPECT_FALSE(SaveStore::Peek<Save_GameControl>("GameControl"));
 }
 
-// A damaged save never ends the run: the level starts with the group its scene supplies,
-// with that scene's supplies, and the reason goes to the log.
+// A save that holds no group never ends the run: the level starts with the group its scene
+// supplies, with that scene's supplies, and the reason goes to the log.
 TEST_F(LevelSaveTest, DamagedSaveFallsBackToTheScenesOwnGroup) {
     auto file = [](const std::string& json) { return storage::base64Encode(json); };
-    auto member = [](const std::string& extra) {
-        return R"({"SurvivorGroup":[{"Level":1,"Health":100,"HealthValue":50)" + extra + "}]}";
-    };
     struct Case {
         const char* name;
         std::string text;
@@ -276,12 +274,9 @@ TEST_F(LevelSaveTest, DamagedSaveFallsBackToTheScenesOwnGroup) {
         {"not Base64", "@@@"},
         {"empty", ""},
         {"not JSON", file("{\"SurvivorGroup\": [ {")},
-        {"a string for a number", file(R"({"Food":"lots","SurvivorGroup":[{}]})")},
-        {"unknown profession", file(member(R"(,"Profession":99)"))},
-        {"level out of range", file(R"({"SurvivorGroup":[{"Level":7,"Health":100}]})")},
-        {"ranged variant the body lacks", file(member(R"(,"AI_RemoteIndex":40)"))},
-        {"negative food", file(R"({"Food":-5,"SurvivorGroup":[{"Level":1,"Health":100}]})")},
-        {"no hit points", file(member(R"(,"Health":0)"))},
+        {"no list of members", file(R"({"Food":3,"SurvivorGroup":"all"})")},
+        {"no member a record", file(R"({"SurvivorGroup":[1,"two",[3]]})")},
+        {"nested past any record", file(std::string(20000, '[') + std::string(20000, ']'))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +296,76 @@ TEST_F(LevelSaveTest, DamagedSaveFallsBackToTheScenesOwnGroup) {
         for (auto& l : logged)
             refusal |= l.find("scene's own group") != std::string::npos;
         EXPECT_TRUE(refusal);
+    }
+}
+
+// A saved value the member's body cannot take reads fresh, that member alone, and the log
+// names it: the group still comes back, and plays on.
+TEST_F(LevelSaveTest, AValueOutsideItsRangeReadsFreshAndKeepsTheGroup) {
+    auto member = [](const std::string& extra) {
+        return storage::base64Encode(
+            R"({"Ammo":4,"Food":10,"SurvivorGroup":[{"Gender":1,"Level":2,"Health":100,"HealthValue":50)" +
+            extra + "}]}");
+    };
+    struct Case {
+        const char* extra;
+        const char* member; // named in the log
+    } cases[] = {
+        {R"(,"Level":-1)", "Level"},
+        {R"(,"Level":7)", "Level"},
+        {R"(,"Health":0)", "Health"},
+        {R"(,"HealthValue":500)", "HealthValue"},
+        {R"(,"AI_ATK":-5)", "AI_ATK"},
+        {R"(,"AtkGrowPre":-30)", "AtkGrowPre"},
+        {R"(,"Profession":99)", "Profession"},
+        {R"(,"AI_RemoteIndex":40)", "AI_RemoteIndex"},
+        {R"(,"AI_RemoteIndex":100000)", "AI_RemoteIndex"},
+        {R"(,"AI_MeleeIndex":100000)", "AI_MeleeIndex"},
+        {R"(,"AI_MeleeIndex":-100000)", "AI_MeleeIndex"},
+        {R"(,"SkinList":[{"_Index":587,"_Name":"Head"},{"_Index":100000,"_Name":"Leg"}])",
+         "_Index"},
+        {R"(,"SkinList":[{"_Index":-100000,"_Name":"Head"}])", "_Index"},
+        {R"(,"RI_HeadIndex":100000)", "RI_HeadIndex"},
+        {R"(,"RI_LegIndex":100000)", "RI_LegIndex"},
+        {R"(,"Postion":{"x":3e38,"y":0,"z":0})", "Postion"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        std::vector<std::string> logged;
+        log::setSink([&](log::Level, const std::string& m) { logged.push_back(m); });
+        resetRunState();
+        writeRaw("SurvivorGroup", member(c.extra));
+        GameControl::Level = 2;
+        GameControl::Level_initial = 0;
+        load("L2", level(body("Survivor_Normal", "Own", {0, 0})));
+        // Past the moment the body parts take their pictures.
+        until(Time::time() + 0.5f);
+        std::string all;
+        for (auto& l : logged)
+            all += l + "\n";
+        ASSERT_EQ(members().size(), 1u) << all;
+        EXPECT_NE(members()[0].name(), "Own");
+        EXPECT_EQ(SurvivorGroup::AmmoCount, 4);
+        const Entity m = members()[0];
+        const auto* at = m.get<SurvivorAttributes>();
+        const auto* ai = m.get<SurvivorAI>();
+        const auto* h = m.get<Health>();
+        ASSERT_TRUE(at && ai && h);
+        EXPECT_TRUE(kSurvivorLevel.contains(at->Level)) << at->Level;
+        EXPECT_GE(at->Health, 1);
+        EXPECT_LE(h->Value, at->Health);
+        EXPECT_GE(ai->ATK, 0);
+        EXPECT_GE(ai->MeleeIndex, -1);
+        EXPECT_LT(ai->RemoteIndex, 4);
+        for (const auto& [part, index] : skins(m))
+            EXPECT_LT(index, 100) << part;
+        const auto& looks = *ai->_RandomImgAttribute;
+        for (int32_t look : {looks.headImgIndex, looks.upperBodyImgIndex, looks.legImgIndex})
+            EXPECT_LT(look, 100);
+        bool named = false;
+        for (auto& l : logged)
+            named |= l.find(c.member) != std::string::npos && l.find("fresh") != std::string::npos;
+        EXPECT_TRUE(named) << all;
     }
 }
 

@@ -32,7 +32,7 @@ Save_SurvivorAttribute survivor(Profession p, float seed) {
     s.Exp = seed * 3.5f;
     s.UpgradeExp = 120.75f;
     s.ExpGrowPre = 11;
-    s.Level = 4;
+    s.Level = 2;
     s.Health = 150;
     s.HealthGrowPre = 12;
     s.AtkGrowPre = 13;
@@ -337,35 +337,51 @@ TEST_F(SaveStoreTest, WholeNumbersWrittenAsFloatsAreAccepted) {
               (GameSettingInfo{1.0f, -2, false, LanguageType::Null}));
 }
 
-TEST_F(SaveStoreTest, AnyWrongTypeMakesTheWholeRecordFresh) {
-    const char* groups[] = {
-        R"({"Ammo":5,"Food":"7"})",
-        R"({"Ammo":5,"Day":2.5})",
-        R"({"Ammo":5,"Day":4294967296})",
-        R"({"Ammo":5,"Day":-2147483649})",
-        R"({"Ammo":5,"IsNight":1})",
-        R"({"Ammo":5,"IsNight":"true"})",
-        R"({"Ammo":5,"DayTime":"noon"})",
-        R"({"Ammo":5,"DayTime":1e300})",
-        R"({"Ammo":5,"DeathCount":null})",
-        R"({"Ammo":5,"SurvivorGroup":{}})",
-        R"({"Ammo":5,"SurvivorGroup":[1]})",
-        R"({"Ammo":5,"SurvivorGroup":[{"Profession":"Dog"}]})",
-        R"({"Ammo":5,"SurvivorGroup":[{"Postion":[1,2,3]}]})",
-        R"({"Ammo":5,"SurvivorGroup":[{"Postion":{"x":"1"}}]})",
-        R"({"Ammo":5,"SurvivorGroup":[{"SkinList":[{"_Name":5}]}]})",
-        R"({"Ammo":5,"SurvivorGroup":[{"SkinList":{"_Index":1}}]})",
+// A member of the wrong type reads fresh and the rest of the record is kept; a list element
+// that is refused is left out. The log names the file and the member.
+TEST_F(SaveStoreTest, AnyWrongTypeMakesThatMemberFresh) {
+    struct Case {
+        const char* text;
+        const char* member;
+        size_t members;   // survivors left in the group
+        size_t skins = 0; // body parts the first one keeps
     };
-    for (const char* text : groups) {
-        SCOPED_TRACE(text);
+    const Case cases[] = {
+        {R"({"Ammo":5,"Food":"7"})", "Food", 0},
+        {R"({"Ammo":5,"Day":2.5})", "Day", 0},
+        {R"({"Ammo":5,"Day":4294967296})", "Day", 0},
+        {R"({"Ammo":5,"Day":-2147483649})", "Day", 0},
+        {R"({"Ammo":5,"IsNight":1})", "IsNight", 0},
+        {R"({"Ammo":5,"IsNight":"true"})", "IsNight", 0},
+        {R"({"Ammo":5,"DayTime":"noon"})", "DayTime", 0},
+        {R"({"Ammo":5,"DayTime":1e300})", "DayTime", 0},
+        {R"({"Ammo":5,"DeathCount":null})", "DeathCount", 0},
+        {R"({"Ammo":5,"SurvivorGroup":{}})", "SurvivorGroup", 0},
+        {R"({"Ammo":5,"SurvivorGroup":[1,{}]})", "SurvivorGroup[0]", 1},
+        {R"({"Ammo":5,"SurvivorGroup":[{"Profession":"Dog"}]})", "SurvivorGroup[0].Profession", 1},
+        {R"({"Ammo":5,"SurvivorGroup":[{"Postion":[1,2,3]}]})", "SurvivorGroup[0].Postion", 1},
+        {R"({"Ammo":5,"SurvivorGroup":[{"Postion":{"x":"1"}}]})", "Postion.x", 1},
+        {R"({"Ammo":5,"SurvivorGroup":[{"SkinList":[{"_Name":5}]}]})", "SkinList[0]._Name", 1, 1},
+        {R"({"Ammo":5,"SurvivorGroup":[{"SkinList":{"_Index":1}}]})", "SkinList", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         warnings.clear();
-        writeRaw("SurvivorGroup", storage::base64Encode(text));
-        EXPECT_EQ(SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup"),
-                  Save_SurvivorGroupInfo{});
-        EXPECT_EQ(warnings.size(), 1u);
+        writeRaw("SurvivorGroup", storage::base64Encode(c.text));
+        const auto g = SaveStore::Load<Save_SurvivorGroupInfo>("SurvivorGroup");
+        EXPECT_EQ(g.Ammo, 5);
+        Save_SurvivorGroupInfo want;
+        want.Ammo = 5;
+        want.SurvivorGroup.resize(c.members);
+        if (c.skins) want.SurvivorGroup[0].SkinList.resize(c.skins);
+        EXPECT_EQ(g, want);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(c.member), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("SurvivorGroup.json"), std::string::npos) << warnings[0];
     }
     writeRaw("GameSetting", storage::base64Encode(R"({"Volume":0.5,"_LanguageType":true})"));
-    EXPECT_EQ(SaveStore::Load<GameSettingInfo>("GameSetting"), GameSettingInfo{});
+    EXPECT_EQ(SaveStore::Load<GameSettingInfo>("GameSetting"),
+              (GameSettingInfo{0.5f, -1, false, LanguageType::Null}));
 }
 
 TEST_F(SaveStoreTest, IdsThatCouldLeaveTheDataFolderAreRefused) {
@@ -424,9 +440,9 @@ TEST_F(SaveStoreTest, PipeInPlaceOfASaveReadsFreshWithoutWaiting) {
     EXPECT_NE(warnings[0].find("not a regular file"), std::string::npos) << warnings[0];
 }
 
-// Values of the right type that no build of the game writes: each record reads fresh, and
-// the log names the member.
-TEST_F(SaveStoreTest, ValuesOutsideWhatTheyMeanMakeTheRecordFresh) {
+// Values of the right type that no build of the game writes: each such member reads fresh,
+// the others are kept, and the log names the member.
+TEST_F(SaveStoreTest, ValuesOutsideWhatTheyMeanMakeTheMemberFresh) {
     struct Case {
         const char* id;
         const char* text;
@@ -442,6 +458,20 @@ TEST_F(SaveStoreTest, ValuesOutsideWhatTheyMeanMakeTheRecordFresh) {
          "SurvivorGroup[1].Profession"},
         {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"Gender":3}]})", "Gender"},
         {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"AI_ShotRange":-1}]})", "AI_ShotRange"},
+        // The ranges the game's own fields declare hold for what a save carries of them.
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"Level":-1}]})", "[0].Level"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"Level":4}]})", "[0].Level"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"AI_ATK":-7}]})", "AI_ATK"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"AtkGrowPre":-20}]})", "AtkGrowPre"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"HealthGrowPre":-1}]})", "HealthGrowPre"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"AI_MeleeIndex":-100000}]})",
+         "AI_MeleeIndex"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"RI_HeadIndex":-100000}]})",
+         "RI_HeadIndex"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"SkinList":[{"_Index":-2}]}]})",
+         "SkinList[0]._Index"},
+        {"SurvivorGroup", R"({"Ammo":5,"SurvivorGroup":[{"Postion":{"x":3e38,"y":0}}]})",
+         "Postion.x"},
         {"GameSetting", R"({"IsWindow":true,"Volume":2})", "Volume"},
         {"GameSetting", R"({"IsWindow":true,"_LanguageType":7})", "_LanguageType"},
     };
@@ -450,12 +480,21 @@ TEST_F(SaveStoreTest, ValuesOutsideWhatTheyMeanMakeTheRecordFresh) {
         warnings.clear();
         writeRaw(c.id, storage::base64Encode(c.text));
         const std::string id = c.id;
-        if (id == "GameControl")
+        if (id == "GameControl") {
             EXPECT_EQ(SaveStore::Load<Save_GameControl>(id), Save_GameControl{});
-        else if (id == "SurvivorGroup")
-            EXPECT_EQ(SaveStore::Load<Save_SurvivorGroupInfo>(id), Save_SurvivorGroupInfo{});
-        else
-            EXPECT_EQ(SaveStore::Load<GameSettingInfo>(id), GameSettingInfo{});
+        } else if (id == "SurvivorGroup") {
+            const auto g = SaveStore::Load<Save_SurvivorGroupInfo>(id);
+            EXPECT_EQ(g.Ammo, 5);
+            for (auto m : g.SurvivorGroup) {
+                for (const auto& k : m.SkinList)
+                    EXPECT_EQ(k, Save_RoleSkin{});
+                m.SkinList.clear();
+                EXPECT_EQ(m, Save_SurvivorAttribute{});
+            }
+        } else {
+            EXPECT_EQ(SaveStore::Load<GameSettingInfo>(id),
+                      (GameSettingInfo{1.0f, -1, true, LanguageType::Null}));
+        }
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(c.member), std::string::npos) << warnings[0];
         EXPECT_NE(warnings[0].find("fresh"), std::string::npos) << warnings[0];
@@ -479,11 +518,16 @@ TEST_F(SaveStoreTest, RecordJsonRoundTripsWithoutTheStore) {
     ASSERT_TRUE(back.fromJson(json::parse(g.toJson().dump())));
     EXPECT_EQ(back, g);
 
-    // A failed parse leaves the record as it was.
+    // Only what is no record at all leaves the record as it was; a refused member reads fresh
+    // and is named.
     Save_GameControl c{5};
-    EXPECT_FALSE(c.fromJson(json::parse(R"({"Level":"x"})")));
-    EXPECT_FALSE(c.fromJson(json::parse("[]")));
+    std::vector<std::string> refused;
+    EXPECT_FALSE(c.fromJson(json::parse("[]"), &refused));
     EXPECT_EQ(c.Level, 5);
+    EXPECT_TRUE(c.fromJson(json::parse(R"({"Level":"x"})"), &refused));
+    EXPECT_EQ(c.Level, 0);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("Level:", 0), 0u) << refused[0];
 }
 
 } // namespace

@@ -121,8 +121,9 @@ TEST_F(LootTable, TablesOutOfStepAreContentErrors) {
         "ValueList":[1],"ProbabilityList":[50,49]}]})");
     EXPECT_THROW(load(R"({"entities":[{"template":"Short"}]})"), ContentError);
     addTemplate("Item", item("Food", "[33,33,33]"));
-    load(R"({"entities":[{"template":"Item","set":{"GainProp.ResultIndex":3}}]})");
-    EXPECT_THROW(until(0.3f), ContentError);
+    // A fixed variant beyond the table is refused as it is read, not when it is shown.
+    EXPECT_THROW(load(R"({"entities":[{"template":"Item","set":{"GainProp.ResultIndex":3}}]})"),
+                 ContentError);
 }
 
 TEST(LootMarkerWalk, PositionsCountOnlyTheAllowedKindsInTheirFixedOrder) {

@@ -39,7 +39,7 @@ Save_SurvivorGroupInfo group(int i) {
     r.Day = i % 7;
     for (int k = 0; k < 40 + i % 9; ++k) {
         Save_SurvivorAttribute s;
-        s.Level = i;
+        s.Level = 1 + i % 3;
         s.Postion = {float(k), float(i), 0};
         s.SkinList.assign(6, Save_RoleSkin{k, "Skin_" + std::to_string(i)});
         r.SurvivorGroup.push_back(s);
