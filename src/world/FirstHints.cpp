@@ -30,16 +30,21 @@ nlohmann::ordered_json Save_Hints::toJson() const {
     return j;
 }
 
-bool Save_Hints::fromJson(const nlohmann::json& j, std::string* why) {
+bool Save_Hints::fromJson(const nlohmann::json& j, std::vector<std::string>* refused) {
     Done.clear();
-    if (!j.is_object()) {
-        if (why) *why = "not an object";
-        return false;
-    }
-    // A missing list is nothing done yet; anything that is not a name is skipped.
-    if (auto it = j.find("Done"); it != j.end() && it->is_array())
+    if (!j.is_object()) return false;
+    // A missing list is nothing done yet; anything that is not a name is left out.
+    if (auto it = j.find("Done"); it != j.end()) {
+        if (!it->is_array()) {
+            if (refused) refused->push_back("Done: not a list");
+            return true;
+        }
         for (const auto& n : *it)
-            if (n.is_string()) Done.push_back(n.get<std::string>());
+            if (n.is_string())
+                Done.push_back(n.get<std::string>());
+            else if (refused)
+                refused->push_back("Done[]: not a name");
+    }
     return true;
 }
 

@@ -23,7 +23,7 @@ class IndoorPortal;
 struct Save_Hints {
     std::vector<std::string> Done;
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);
 };
 
 class FirstHints final : public Component {
