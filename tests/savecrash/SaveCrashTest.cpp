@@ -139,8 +139,10 @@ void killRepeatedly(const fs::path& dir, void (*writer)(const fs::path&), Check 
         ASSERT_GE(child, 0);
         if (child == 0) writer(dir);
         if (round % 2 == 0) {
+            // At a random moment.
             std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
         } else {
+            // The moment the writer creates its next file, mid-save.
             const unsigned skip = rng() % 6;
             alignas(inotify_event) char buf[4096];
             for (unsigned seen = 0; seen <= skip;) {
@@ -184,6 +186,16 @@ std::string startGameOn(const fs::path& dir) {
     return out;
 }
 
+// Nothing but the three records is left in the folder.
+void expectOnlyRecordsIn(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "GameControl.json" || name == "SurvivorGroup.json" ||
+                    name == "GameSetting.json")
+            << "left in the save folder after the next start: " << name;
+    }
+}
+
 // A level exit killed at any moment: once the game has started again the two files are of
 // one exit, never the level of one and the group of another.
 TEST_F(SaveCrash, AKilledLevelExitLeavesTheLevelAndTheGroupOfOneExit) {
@@ -212,75 +224,16 @@ TEST_F(SaveCrash, AKilledLevelExitLeavesTheLevelAndTheGroupOfOneExit) {
     });
     startGameOn(dir);
     pairOfOneExit(dir, -1);
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name == "GameControl.json" || name == "SurvivorGroup.json" ||
-                    name == "GameSetting.json")
-            << "left in the save folder after the next start: " << name;
-    }
+    expectOnlyRecordsIn(dir);
 }
 
 TEST_F(SaveCrash, AKilledWriterLeavesWholeRecordsAndTheNextStartNoTemporaryFiles) {
-    std::mt19937 rng(7);
-    const int inotifyFd = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(inotifyFd, 0);
-    ASSERT_GE(inotify_add_watch(inotifyFd, dir.c_str(), IN_CREATE), 0);
-    for (int round = 0; round < 40; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) saveForever(dir);
-        if (round % 2 == 0) {
-            // At a random moment.
-            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
-        } else {
-            // The moment the writer creates its next file, mid-save.
-            const unsigned skip = rng() % 6;
-            alignas(inotify_event) char buf[4096];
-            for (unsigned seen = 0; seen <= skip;) {
-                pollfd p{inotifyFd, POLLIN, 0};
-                ASSERT_GT(::poll(&p, 1, 10000), 0) << "the writer stopped writing";
-                const ssize_t n = ::read(inotifyFd, buf, sizeof buf);
-                ASSERT_GT(n, 0);
-                for (ssize_t off = 0; off < n;) {
-                    const auto* ev = reinterpret_cast<const inotify_event*>(buf + off);
-                    ++seen;
-                    off += ssize_t(sizeof(inotify_event) + ev->len);
-                }
-            }
-        }
-        ::kill(child, SIGKILL);
-        int st = 0;
-        ASSERT_EQ(::waitpid(child, &st, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(st));
-        expectWholeRecords(round);
-        // Creations left over from this round must not trigger the next one.
-        while (true) {
-            pollfd p{inotifyFd, POLLIN, 0};
-            if (::poll(&p, 1, 0) <= 0) break;
-            char buf[4096];
-            if (::read(inotifyFd, buf, sizeof buf) <= 0) break;
-        }
-    }
-    ::close(inotifyFd);
-
+    killRepeatedly(dir, saveForever, [&](int round) { expectWholeRecords(round); });
     // The game starts on that folder (the menu reads the level record), and then only the
     // records are left.
-    const std::string cmd = std::string(SG_BINARY_DIR) +
-                            "/stragglers --headless --scene MainScene --frames 2 --data-dir '" +
-                            dir.string() + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    ASSERT_EQ(::pclose(p), 0) << out;
+    startGameOn(dir);
     expectWholeRecords(-1);
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        EXPECT_TRUE(name == "GameControl.json" || name == "SurvivorGroup.json" ||
-                    name == "GameSetting.json")
-            << "left in the save folder after the next start: " << name;
-    }
+    expectOnlyRecordsIn(dir);
 }
 
 } // namespace
