@@ -5,6 +5,7 @@
 #include "flow/Exit.h"
 #include "flow/GameControl.h"
 #include "flow/GameOverUI.h"
+#include "flow/HordeStart.h"
 #include "flow/Statistics.h"
 #include "flow/Steamworks_Kx.h"
 #include "flow/Story.h"
@@ -26,6 +27,7 @@ void registerFlowTypes() {
     r.add<Button>("Button");
     r.add<UI_Book>("UI_Book");
     r.add<GameOverUI>("GameOverUI");
+    r.add<HordeStart>("HordeStart");
     r.add<Statistics>("Statistics");
     r.add<Pointer>("Pointer");
     r.add<Story>("Story");

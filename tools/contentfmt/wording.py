@@ -12,6 +12,8 @@ CN = {
     "Nobody is left": "无人幸存", "Try again": "重新开始",
     "The road is behind you": "旅途已到终点", "Days": "天数", "Survivors": "幸存者",
     "Deaths": "死亡", "Zombies killed": "击杀僵尸", "Bosses killed": "击杀首领",
+    "Horde": "尸潮模式", "The horde won": "尸潮吞没了你们", "Days survived": "坚持天数",
+    "Best days": "最长天数", "Best kills": "最多击杀", "New best!": "新纪录！",
 }
 
 
