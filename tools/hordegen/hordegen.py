@@ -170,8 +170,24 @@ VIEW = (9.5, 5.0)  # half the view's width and height at the start, less a margi
 VIEW_CLEAR = 2.5   # the group's own ground in the middle stays free
 
 
+def bench_zombie():
+    """An ordinary zombie that the group's guns cannot kill: the drawing's benchmark keeps its
+    2,000 in view for the whole run."""
+    return {"template": "Zombie_Normal", "name": "Zombie_Bench",
+            "set": {"Health.MaxHealth": 100000000}}
+
+
+def bench_pack():
+    return {"name": "ZombieGroup_Bench", "tag": "ZombieGroup",
+            "comment": "Packs of unkillable zombies for Bench_Horde_2k. Written by "
+                       "tools/hordegen/hordegen.py.",
+            "components": [{"type": "ZombieGroup", "ZobieModel_Nomal": "Zombie_Bench",
+                            "ZombieModel_Elite": ["Zombie_Bench"], "ZombieMaxCount": [10, 10],
+                            "EliteRatio": [0, 0], "ChangeRouteTime": [4, 8]}]}
+
+
 def view_scene(level, zombies):
-    """Like scene(), its packs inside the first view instead of on the ring."""
+    """Like scene(), its packs inside the first view instead of on the ring, and unkillable."""
     rng = random.Random(SEED + zombies)
     sc = scene(level, 0)
     ents = sc["entities"]
@@ -182,10 +198,10 @@ def view_scene(level, zombies):
         if math.hypot(x - CENTRE[0], y - CENTRE[1]) >= VIEW_CLEAR:
             spots.append((round(x, 2), round(y, 2)))
     for i, (x, y) in enumerate(spots):
-        ents.append({"template": "ZombieGroup_Outdoor", "name": f"Pack_{i}", "position": [x, y],
+        ents.append({"template": "ZombieGroup_Bench", "name": f"Pack_{i}", "position": [x, y],
                      "set": {"ZombieGroup.ZombieMaxCount": [PACK, PACK],
                              "ZombieGroup.DontDestroy": True}})
-    sc["comment"] = (f"Benchmark: {zombies} zombies in packs of {PACK} inside the first view "
+    sc["comment"] = (f"Benchmark: {zombies} unkillable zombies in packs of {PACK} inside the first view "
                      f"around {SURVIVORS} ranged survivors. Written by tools/hordegen/hordegen.py.")
     return sc
 
@@ -286,6 +302,8 @@ def main():
         town = json.load(f)
     for name, obj in (("templates/Town_Horde", horde_town(town)),
                       ("templates/ZombieGroup_Horde", horde_pack()),
+                      ("templates/Zombie_Bench", bench_zombie()),
+                      ("templates/ZombieGroup_Bench", bench_pack()),
                       ("scenes/Horde", horde_scene(level))):
         with open(os.path.join(content, name + ".json"), "w") as f:
             json.dump(obj, f, indent=1)
