@@ -263,6 +263,21 @@ SpriteShape shapeOf(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     k.r = k.l + k.sw;
     k.b = -py * k.sh;
     k.t = k.b + k.sh;
+    // A picture drawn whole is cut to the part of it that can show: the rasteriser pays for
+    // every pixel a quad covers, transparent or not. Tiles repeat edge to edge and stay whole.
+    if (k.tex && !k.reg->tiled && k.reg->vw > 0) {
+        const SpriteRegion* reg = k.reg;
+        const float fw = float(reg->w), fh = float(reg->h);
+        const float l = k.l, t = k.t;
+        k.l = l + k.sw * float(reg->vx) / fw;
+        k.r = l + k.sw * float(reg->vx + reg->vw) / fw;
+        k.t = t - k.sh * float(reg->vy) / fh;
+        k.b = t - k.sh * float(reg->vy + reg->vh) / fh;
+        k.u0 = float(reg->x + reg->vx) / pg->texW;
+        k.u1 = float(reg->x + reg->vx + reg->vw) / pg->texW;
+        k.v0 = float(reg->y + reg->vy + pg->offsetY) / pg->texH;
+        k.v1 = float(reg->y + reg->vy + reg->vh + pg->offsetY) / pg->texH;
+    }
     k.mx = sr.flipX ? -1.0f : 1.0f;
     k.whole[0] = v.toScreen(f.apply(k.mx * k.l, k.t));
     k.whole[1] = v.toScreen(f.apply(k.mx * k.r, k.t));
@@ -557,6 +572,13 @@ void loadPages(SDL_Renderer* r, const std::string& dir) {
         const SDL_Surface* p = surfs[size_t(reg.page)];
         return p && solidRegion(static_cast<const uint8_t*>(p->pixels), p->pitch, p->w, p->h, reg.x,
                                 reg.y, reg.w, reg.h);
+    });
+    s.atlas.markVisible([&](const SpriteRegion& reg) {
+        const SDL_Surface* p = surfs[size_t(reg.page)];
+        if (!p || reg.x < 0 || reg.y < 0 || reg.x + reg.w > p->w || reg.y + reg.h > p->h)
+            return PixelBox{};
+        return visibleBox(static_cast<const uint8_t*>(p->pixels), p->pitch, reg.x, reg.y, reg.w,
+                          reg.h);
     });
     for (SDL_Surface* x : surfs)
         if (x) SDL_FreeSurface(x);
