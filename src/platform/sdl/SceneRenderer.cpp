@@ -441,6 +441,16 @@ void drawMesh(const MeshDraw& md, const View& v) {
     ++s.stats.meshes;
 }
 
+// A sprite the walk need not list (see surelyOutside). Tiled sprites are left to the draw.
+bool spriteOutside(const SpriteRenderer& sr, const Frame2& f, const WorldRect& v) {
+    const SpriteRegion* reg = regionOf(sr.sprite);
+    if (!reg || reg->tiled) return false;
+    const float ppu = st().atlas.pixelsPerUnit();
+    const float w = sr.size.x > 0 ? sr.size.x : float(reg->w) / ppu;
+    const float h = sr.size.y > 0 ? sr.size.y : float(reg->h) / ppu;
+    return surelyOutside(f.o, f.ax, f.ay, w, h, reg->pivotX, reg->pivotY, v);
+}
+
 View viewOf(const Camera* cam, int w, int h, bool world) {
     View v;
     v.w = float(w);
@@ -641,6 +651,15 @@ void SceneRenderer::draw() {
     s.ui.clear();
     s.meshes.clear();
     Scene& scene = Scene::current();
+    Camera* mainCam = Camera::main();
+    if (mainCam && !mainCam->isActiveAndEnabled()) mainCam = nullptr;
+    // What the main camera shows, with a pixel to spare for rounding.
+    WorldRect shown{-1e30f, -1e30f, 1e30f, 1e30f};
+    if (mainCam) {
+        const View v = viewOf(mainCam, w, h, true);
+        const float hw = (v.w * 0.5f + 1) / v.ppu, hh = (v.h * 0.5f + 1) / v.ppu;
+        shown = {v.centre.x - hw, v.centre.y - hh, v.centre.x + hw, v.centre.y + hh};
+    }
     unsigned seq = 0;
     // Walk the entity tree (authoring order), skipping inactive subtrees: entity component
     // lists only ever hold live components.
@@ -696,8 +715,15 @@ void SceneRenderer::draw() {
                 continue;
             }
             if (!c->alive() || !c->enabled()) continue;
+            const bool ui = SortingLayers::isInterface(*layer);
+            if (!ui && kind == Kind::Sprite &&
+                spriteOutside(*static_cast<SpriteRenderer*>(c), frame, shown)) {
+                ++s.stats.culled;
+                ++seq;
+                continue;
+            }
             Item it{{SortingLayers::order(*layer), order, z, ++seq}, kind, c, 0, frame};
-            (SortingLayers::isInterface(*layer) ? s.ui : s.world).push_back(it);
+            (ui ? s.ui : s.world).push_back(it);
         }
         for (auto k = d->children.rbegin(); k != d->children.rend(); ++k)
             stack.push_back({*k, z, frame});
@@ -718,11 +744,9 @@ void SceneRenderer::draw() {
     std::sort(s.world.begin(), s.world.end(), byKey);
     std::sort(s.ui.begin(), s.ui.end(), byKey);
 
-    Camera* mainCam = Camera::main();
     Camera* uiCam = nullptr;
     if (Entity e = scene.find("UICamera")) uiCam = e.get<Camera>();
     if (uiCam && !uiCam->isActiveAndEnabled()) uiCam = nullptr;
-    if (mainCam && !mainCam->isActiveAndEnabled()) mainCam = nullptr;
 
     s.batch.begin(r, &s.stats.batches);
     if (mainCam) {
