@@ -213,10 +213,14 @@ HORDE_DROPPED = {"ZombiePacks"}  # only the spawner's packs: every zombie alive 
 def horde_town(town):
     t = json.loads(json.dumps(town))
     t["name"] = "Town_Horde"
-    t["comment"] = ("Level 0's town without its exit and its level save, for the horde. Written "
+    t["comment"] = ("Level 0's town without its exit (and its map marker) and its level save, for "
+                    "the horde. Written "
                     "by tools/hordegen/hordegen.py from Town_Level0; edit the scripts, not this "
                     "file.")
     t["children"] = [c for c in t["children"] if c.get("name") not in HORDE_TOWN_DROPPED]
+    for c in t["children"]:
+        if c.get("name") == "Minimap":  # nor the exit's marker on the map
+            c["children"] = [m for m in c.get("children", []) if m.get("name") != "Exit"]
     return t
 
 
