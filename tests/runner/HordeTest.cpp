@@ -77,6 +77,18 @@ TEST_F(Horde, TheMenuButtonStartsAFreshHordeAndLeavesTheRoadsSaveAlone) {
     EXPECT_TRUE(fell.report["is_game_over"]);
     EXPECT_EQ(fell.report["saved"]["GameControl"]["Level"], 3);
     EXPECT_EQ(fell.report["panels"], nlohmann::json::parse(R"(["CounterPanel","HordeOver"])"));
+
+    // The panel's "Try again" starts another horde, fresh, with the first one scored.
+    writeFile(dir / "again.txt", "3 press UI/HordeOver/Again\n");
+    Outcome again = run("--scene Horde --seed 1 --seconds 6 --set "
+                        "\"SurvivorGroup:SurvivorGroup.Food=0\" --input '" +
+                        (dir / "again.txt").string() + "'");
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.report["scenes"], nlohmann::json::parse(R"(["Horde","Horde"])"));
+    EXPECT_FALSE(again.report["horde"]["over"]);
+    EXPECT_FALSE(again.report["is_game_over"]);
+    EXPECT_EQ(again.report["horde"]["runs"], 2);
+    EXPECT_EQ(again.output.find("[error]"), std::string::npos) << again.output;
 }
 
 // A group that neither starves nor falls: the horde's growth is seen over days.

@@ -268,6 +268,12 @@ def horde_scene(level):
                 "CreatWaitingTime": [10, 20], "A_ActivateCreat": False,
                 "BossList": ["Boss_Butcher", "Boss_Abomination"], "BossCount_Max": 3}]
         ents.append(e)
+    # An empty pack that stays: fallen survivors rise into the scene's first pack, and before
+    # the spawner's first one there would be none to patrol with.
+    ents.append({"template": "ZombieGroup_Horde", "name": "Risen",
+                 "position": [CENTRE[0], CENTRE[1]],
+                 "set": {"ZombieGroup.ZombieMaxCount": [0, 0], "ZombieGroup.DontDestroy": True,
+                         "ZombieGroup.DontCount": True}})
     over = "UI/HordeOver/"
     ents.append({"name": "Horde", "comment": "The waves: 12 zombies on the first day, 1.34 times "
                  "more each day (10,000 on day 24, in the fourth week), and six caches of any "
