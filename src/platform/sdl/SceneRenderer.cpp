@@ -328,7 +328,13 @@ void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     };
     bool tile = reg && reg->tiled && (sw > tw * 1.001f || sh > th * 1.001f);
     if (!tile) {
-        quad(l, b, r, t, u0, v0, u1, v1);
+        // One quad: its corners are the shape's, already placed and found in view.
+        const int base = s.batch.base();
+        s.batch.vertex(k.whole[0], col, u0, v0);
+        s.batch.vertex(k.whole[1], col, u1, v0);
+        s.batch.vertex(k.whole[2], col, u1, v1);
+        s.batch.vertex(k.whole[3], col, u0, v1);
+        s.batch.quad(base);
         ++s.stats.sprites;
         return;
     }
