@@ -59,6 +59,7 @@ void HordeMode::onCreated() {
     }
     // A horde always starts fresh, from the menu or straight from the command line.
     DateFromGame::Day = 1;
+    DateFromGame::Week = 1; // the spawner's first boss waits for week 2, whatever ran before
     DateFromGame::IsNight = false;
     SaveStore::Initialise();
     best = SaveStore::Load<Save_HordeBest>(kRecord);
