@@ -15,21 +15,19 @@ void HordeStart::describe(TypeBuilder<HordeStart>& t) {
 }
 
 void HordeStart::onCreated() {
+    auto fail = [this](const std::string& what) {
+        LoadContext c;
+        c.file = "scenes/" + Scene::current().name() + ".json";
+        const nlohmann::json path = Codec<Entity>::write(entity());
+        c.entityPath = path.is_string() ? path.get<std::string>() : entity().name();
+        c.component = "HordeStart";
+        c.field = "HordeScene";
+        c.fail(what);
+    };
     const Button* b = get<Button>();
-    if (!b || b->_btnType != ButtonType::Other) {
-        LoadContext c;
-        c.entityPath = entity().name();
-        c.component = "HordeStart";
-        c.field = "HordeScene";
-        c.fail("needs a Button of type Other on its entity, whose click it answers");
-    }
-    if (HordeScene.empty()) {
-        LoadContext c;
-        c.entityPath = entity().name();
-        c.component = "HordeStart";
-        c.field = "HordeScene";
-        c.fail("no scene named");
-    }
+    if (!b || b->_btnType != ButtonType::Other)
+        fail("needs a Button of type Other on its entity, whose click it answers");
+    if (HordeScene.empty()) fail("no scene named");
 }
 
 void HordeStart::onStart() {

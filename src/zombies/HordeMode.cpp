@@ -52,6 +52,7 @@ int32_t HordeMode::capOf(int32_t day) const {
 void HordeMode::onCreated() {
     if (!Spawner) {
         LoadContext c;
+        c.file = "scenes/" + Scene::current().name() + ".json";
         c.entityPath = entity().name();
         c.component = "HordeMode";
         c.field = "Spawner";
