@@ -3,6 +3,7 @@
 #include "combat/NavObstacle.h"
 #include "platform/Physics2D.h"
 #include "platform/Scene.h"
+#include "zombies/HordeMode.h"
 #include "zombies/ZombieAI.h"
 #include "zombies/ZombieCreator.h"
 
@@ -32,6 +33,23 @@ void addZombieReport(nlohmann::ordered_json& r) {
     r["bosses_spawned"] = ZombieAI::BossSpawnedCount;
     r["bosses_alive"] = bosses;
     r["zombies_inside_buildings"] = inside;
+    // The horde's wave and scores, in its own scene only.
+    if (auto modes = Scene::current().findComponents<HordeMode>(true); !modes.empty()) {
+        const HordeMode& h = *modes.front();
+        nlohmann::ordered_json j;
+        j["wave"] = h.Wave;
+        j["cap"] = h.Cap;
+        j["alive"] = alive;
+        j["move_range"] = ZombieCreator::MoveRange;
+        j["over"] = h.isOver;
+        j["days"] = h.Days;
+        j["kills"] = h.Kills;
+        j["new_best"] = h.newBest;
+        j["best_days"] = h.best.BestDays;
+        j["best_kills"] = h.best.BestKills;
+        j["runs"] = h.best.Runs;
+        r["horde"] = j;
+    }
 }
 
 } // namespace sg

@@ -6,6 +6,7 @@
 #include "flow/ExitArrow.h"
 #include "flow/GameControl.h"
 #include "flow/GameOverUI.h"
+#include "flow/HordeStart.h"
 #include "flow/Logo.h"
 #include "flow/PanelDim.h"
 #include "flow/Statistics.h"
@@ -29,6 +30,7 @@ void registerFlowTypes() {
     r.add<Button>("Button");
     r.add<UI_Book>("UI_Book");
     r.add<GameOverUI>("GameOverUI");
+    r.add<HordeStart>("HordeStart");
     r.add<Statistics>("Statistics");
     r.add<Pointer>("Pointer");
     r.add<ExitArrow>("ExitArrow");

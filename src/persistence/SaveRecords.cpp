@@ -167,6 +167,7 @@ SG_RECORD_JSON(Save_SurvivorAttribute)
 SG_RECORD_JSON(Save_GameControl)
 SG_RECORD_JSON(Save_SurvivorGroupInfo)
 SG_RECORD_JSON(GameSettingInfo)
+SG_RECORD_JSON(Save_HordeBest)
 
 #undef SG_RECORD_JSON
 

@@ -150,6 +150,23 @@ struct GameSettingInfo {
     bool operator==(const GameSettingInfo&) const = default;
 };
 
+// Identifier "HordeBest": the horde's local best scores, each kept on its own (the longest
+// stand and the most kills need not be the same run).
+struct Save_HordeBest {
+    int32_t BestDays = 0;
+    int32_t BestKills = 0;
+    int32_t Runs = 0; // horde runs that ended
+
+    template <class Self, class F> static void fields(Self& s, F&& f) {
+        f("BestDays", s.BestDays, kNonNegative);
+        f("BestKills", s.BestKills, kNonNegative);
+        f("Runs", s.Runs, kNonNegative);
+    }
+    nlohmann::ordered_json toJson() const;
+    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    bool operator==(const Save_HordeBest&) const = default;
+};
+
 // ---- Room records: kept in memory while a level runs, never written to a file. ----
 // Each member is read with X() and replaced with X(value).
 

@@ -2,6 +2,7 @@
 
 #include "platform/Reflect.h"
 #include "zombies/BossAbility.h"
+#include "zombies/HordeMode.h"
 #include "zombies/RandomMove.h"
 #include "zombies/Z_ProfessionAppearance.h"
 #include "zombies/ZombieAI.h"
@@ -21,6 +22,7 @@ void registerZombieTypes() {
     r.add<BossAbility>("BossAbility");
     r.add<Z_ProfessionAppearance>("Z_ProfessionAppearance");
     r.add<Zombie_Corpse>("Zombie_Corpse");
+    r.add<HordeMode>("HordeMode");
 }
 
 void resetZombieRunState() {

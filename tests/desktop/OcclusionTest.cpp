@@ -80,4 +80,35 @@ TEST(WindowOcclusion, ASolidRegionIsOpaqueWithTheTexelsAroundIt) {
     }
 }
 
+// A picture 1 x 2 about its bottom-centre pivot, against the view 0..10 x 0..10: listed unless
+// it surely lies wholly outside, whatever its placement.
+TEST(WindowOcclusion, OnlyPicturesWhollyOutsideTheViewAreLeftOut) {
+    const sg::WorldRect view{0, 0, 10, 10};
+    const sg::Vec2 x{1, 0}, y{0, 1};
+    const float c = 0.70710678f; // a quarter turn's half
+    struct Case {
+        const char* what;
+        sg::Vec2 o, ax, ay;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"in the middle", {5, 5}, x, y, false},
+        {"its right half over the left edge", {-0.45f, 5}, x, y, false},
+        {"just past the left edge", {-0.55f, 5}, x, y, true},
+        {"its top over the bottom edge", {5, -1.9f}, x, y, false},
+        {"below the bottom edge", {5, -2.1f}, x, y, true},
+        // The bound takes the farther side of the pivot both ways: the picture could reach
+        // two units down were it upside down.
+        {"hanging above the top edge", {5, 11.9f}, x, y, false},
+        {"above the top edge", {5, 12.1f}, x, y, true},
+        {"mirrored, its half over the right edge", {10.45f, 5}, {-1, 0}, y, false},
+        {"turned on its side, its length over the left edge", {-1.9f, 5}, y, {-1, 0}, false},
+        {"turned by 45 degrees near the corner", {-1.0f, -1.0f}, {c, c}, {-c, c}, false},
+        {"stretched three times along x", {-1.4f, 5}, {3, 0}, y, false},
+        {"far away", {100, 100}, x, y, true},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(sg::surelyOutside(k.o, k.ax, k.ay, 1, 2, 0.5f, 0, view), k.outside) << k.what;
+}
+
 } // namespace

@@ -31,6 +31,8 @@ CN = {
     "You": "你的队伍", "Zombie": "僵尸", "Boss": "首领",
     "Click or press Esc to go on": "点击或按 Esc 继续",
     "The road goes on in a moment": "稍后继续上路",
+    "Horde": "尸潮模式", "The horde won": "尸潮吞没了你们", "Days survived": "坚持天数",
+    "Best days": "最长天数", "Best kills": "最多击杀", "New best!": "新纪录！",
 }
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the menu scenes: the splash ("Splash") and the main menu ("MainScene").
+"""Writes the menu scenes: the splash ("Splash") and the main menu ("MainScene"), and the horde's
+panels (templates "UI_HordeOver" and "UI_HordeCount", placed by tools/hordegen).
 
     python3 tools/menugen/menugen.py [content-dir]
 
@@ -148,11 +149,12 @@ def scene():
             {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
              "sortingOrder": 4}]},
         adapt(panel("MenuPanel", [-3.5, -0.9], [4.2, 4.2], [
-            button("Start", "Start", "Start", [0, 1.45]),
-            button("Continue", "Continue", "Continue", [0, 0.75]),
-            button("Option", "Option", "Options", [0, 0.05], CorrelationObject="UI/Options"),
-            button("Help", "Help", "Help", [0, -0.65], CorrelationObject="UI/UI_Book"),
-            button("Exit", "Exit", "Exit", [0, -1.35]),
+            button("Start", "Start", "Start", [0, 1.55]),
+            button("Continue", "Continue", "Continue", [0, 0.93]),
+            horde_button("Horde", "Horde", [0, 0.31]),
+            button("Option", "Option", "Options", [0, -0.31], CorrelationObject="UI/Options"),
+            button("Help", "Help", "Help", [0, -0.93], CorrelationObject="UI/UI_Book"),
+            button("Exit", "Exit", "Exit", [0, -1.55]),
         ]), 0.85),
         {"template": "UI_Options", "name": "Options", "position": [2.9, -0.9],
          "components": [{"type": "SelfAdaption"}]},
@@ -209,6 +211,47 @@ def scene():
             mouse, ui]}
 
 
+def horde_button(name, words, at, width=3.2):
+    """An Other button whose click starts a fresh horde."""
+    b = button(name, "Other", words, at, width)
+    b["components"].append({"type": "HordeStart"})
+    return b
+
+
+def horde_over():
+    """The horde's game-over panel: the run's days and kills beside the local best scores. The
+    horde (HordeMode) writes the figures and shows "New best!" when the run beat one."""
+    ink = [0.95, 0.35, 0.3, 1]
+    children = [text("Title", "The horde won", [0, 1.35], 36, ink, sortingOrder=22)]
+    rows = [("Days survived", "Days"), ("Zombies killed", "Kills"), ("Best days", "BestDays"),
+            ("Best kills", "BestKills")]
+    for i, (label, field) in enumerate(rows):
+        y = 0.7 - 0.45 * i
+        children.append(text(field + "Label", label, [-0.9, y], 26, sortingOrder=22))
+        children.append(text(field, "0", [1.5, y], 26, sortingOrder=22))
+    children.append(dict(text("NewBest", "New best!", [0, -1.1], 26, [1, 0.85, 0.3, 1],
+                              sortingOrder=22), active=False))
+    again = horde_button("Again", "Try again", [0, -1.6])
+    menu = button("Menu", "ExitToMenu", "Main menu", [1.7, -1.6], width=1.8)
+    again["position"] = [-1.2, -1.6]
+    again["components"][1]["size"] = [1.8, 0.62]
+    for b in (again, menu):
+        b["components"][0]["fontSize"] = 30
+        b["components"][0]["sortingOrder"] = 22
+    children += [again, menu]
+    p = panel("HordeOver", [0, 0], [5.6, 4.2], children, active=False, order=20)
+    return p
+
+
+def horde_count():
+    """The live count of the horde on the game screen, under the counters; HordeMode writes
+    it in the interface's language."""
+    return {"name": "HordeCount", "position": [-5.6, 2.55], "components": [
+        {"type": "SelfAdaption"},
+        {"type": "TextMesh", "text": "", "fontSize": 28, "anchor": "MiddleLeft",
+         "alignment": "Left", "color": [0.95, 0.45, 0.4, 1]}]}
+
+
 def splash():
     return {
         "comment": "The splash: the logo for three seconds, then the main menu. Written by "
@@ -263,6 +306,10 @@ def main():
         with open(os.path.join(root, "scenes", name + ".json"), "w") as f:
             f.write("{\n" + '  "comment": ' + json.dumps(sc["comment"]) + ',\n  "entities": [\n' +
                     ",\n".join(dump(e, 2) for e in sc["entities"]) + "\n  ]\n}\n")
+    for name, t in (("UI_HordeOver", horde_over()), ("UI_HordeCount", horde_count())):
+        t["comment"] = "Written by tools/menugen/menugen.py; edit the script, not this file."
+        with open(os.path.join(root, "templates", name + ".json"), "w") as f:
+            f.write(dump(localise(t), 0) + "\n")
 
 
 if __name__ == "__main__":

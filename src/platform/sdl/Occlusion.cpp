@@ -1,6 +1,7 @@
 #include "platform/sdl/Occlusion.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sg {
 
@@ -37,6 +38,16 @@ bool solidRegion(const uint8_t* rgba, int pitch, int width, int height, int x, i
             if (row[size_t(i) * 4 + 3] != 255) return false;
     }
     return true;
+}
+
+bool surelyOutside(Vec2 o, Vec2 ax, Vec2 ay, float w, float h, float pivotX, float pivotY,
+                   const WorldRect& v) {
+    // The farthest corner from the pivot along each local axis, then its reach along x and y.
+    const float ex = std::fabs(w) * std::max(pivotX, 1 - pivotX);
+    const float ey = std::fabs(h) * std::max(pivotY, 1 - pivotY);
+    const float rx = std::fabs(ax.x) * ex + std::fabs(ay.x) * ey;
+    const float ry = std::fabs(ax.y) * ex + std::fabs(ay.y) * ey;
+    return o.x + rx < v.x0 || o.x - rx > v.x1 || o.y + ry < v.y0 || o.y - ry > v.y1;
 }
 
 } // namespace sg

@@ -8,6 +8,8 @@
 // ring of texels around it are fully opaque, drawn at full alpha with the usual blending, so
 // every pixel it covers is its own whatever lay beneath. Its box is shrunk by a pixel on each
 // side, so rounding at its edges never uncovers what was skipped.
+#include "platform/base/Math.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -53,5 +55,17 @@ class Occluders {
 // around it are fully opaque: linear filtering reads up to half a texel past the region's
 // edge. A region on the picture's border is never solid.
 bool solidRegion(const uint8_t* rgba, int pitch, int width, int height, int x, int y, int w, int h);
+
+// The world rectangle a view shows.
+struct WorldRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// Whether a picture w x h (local units) about its pivot (normalised, from the bottom-left),
+// placed with origin o and axes ax, ay, surely lies wholly outside the rectangle: a horde
+// mostly out of view is then never listed, sorted or shaped. The bound holds whatever the
+// placement's turn, mirror or stretch; a picture that only might lie outside is kept.
+bool surelyOutside(Vec2 o, Vec2 ax, Vec2 ay, float w, float h, float pivotX, float pivotY,
+                   const WorldRect& view);
 
 } // namespace sg

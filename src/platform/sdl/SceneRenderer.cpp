@@ -263,6 +263,21 @@ SpriteShape shapeOf(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     k.r = k.l + k.sw;
     k.b = -py * k.sh;
     k.t = k.b + k.sh;
+    // A picture drawn whole is cut to the part of it that can show: the rasteriser pays for
+    // every pixel a quad covers, transparent or not. Tiles repeat edge to edge and stay whole.
+    if (k.tex && !k.reg->tiled && k.reg->vw > 0) {
+        const SpriteRegion* reg = k.reg;
+        const float fw = float(reg->w), fh = float(reg->h);
+        const float l = k.l, t = k.t;
+        k.l = l + k.sw * float(reg->vx) / fw;
+        k.r = l + k.sw * float(reg->vx + reg->vw) / fw;
+        k.t = t - k.sh * float(reg->vy) / fh;
+        k.b = t - k.sh * float(reg->vy + reg->vh) / fh;
+        k.u0 = float(reg->x + reg->vx) / pg->texW;
+        k.u1 = float(reg->x + reg->vx + reg->vw) / pg->texW;
+        k.v0 = float(reg->y + reg->vy + pg->offsetY) / pg->texH;
+        k.v1 = float(reg->y + reg->vy + reg->vh + pg->offsetY) / pg->texH;
+    }
     k.mx = sr.flipX ? -1.0f : 1.0f;
     k.whole[0] = v.toScreen(f.apply(k.mx * k.l, k.t));
     k.whole[1] = v.toScreen(f.apply(k.mx * k.r, k.t));
@@ -313,7 +328,13 @@ void drawSprite(const SpriteRenderer& sr, const Frame2& f, const View& v) {
     };
     bool tile = reg && reg->tiled && (sw > tw * 1.001f || sh > th * 1.001f);
     if (!tile) {
-        quad(l, b, r, t, u0, v0, u1, v1);
+        // One quad: its corners are the shape's, already placed and found in view.
+        const int base = s.batch.base();
+        s.batch.vertex(k.whole[0], col, u0, v0);
+        s.batch.vertex(k.whole[1], col, u1, v0);
+        s.batch.vertex(k.whole[2], col, u1, v1);
+        s.batch.vertex(k.whole[3], col, u0, v1);
+        s.batch.quad(base);
         ++s.stats.sprites;
         return;
     }
@@ -425,6 +446,16 @@ void drawMesh(const MeshDraw& md, const View& v) {
     for (int i : m.indices)
         s.batch.index(base + i);
     ++s.stats.meshes;
+}
+
+// A sprite the walk need not list (see surelyOutside). Tiled sprites are left to the draw.
+bool spriteOutside(const SpriteRenderer& sr, const Frame2& f, const WorldRect& v) {
+    const SpriteRegion* reg = regionOf(sr.sprite);
+    if (!reg || reg->tiled) return false;
+    const float ppu = st().atlas.pixelsPerUnit();
+    const float w = sr.size.x > 0 ? sr.size.x : float(reg->w) / ppu;
+    const float h = sr.size.y > 0 ? sr.size.y : float(reg->h) / ppu;
+    return surelyOutside(f.o, f.ax, f.ay, w, h, reg->pivotX, reg->pivotY, v);
 }
 
 View viewOf(const Camera* cam, int w, int h, bool world) {
@@ -559,6 +590,13 @@ void loadPages(SDL_Renderer* r, const std::string& dir) {
         return p && solidRegion(static_cast<const uint8_t*>(p->pixels), p->pitch, p->w, p->h, reg.x,
                                 reg.y, reg.w, reg.h);
     });
+    s.atlas.markVisible([&](const SpriteRegion& reg) {
+        const SDL_Surface* p = surfs[size_t(reg.page)];
+        if (!p || reg.x < 0 || reg.y < 0 || reg.x + reg.w > p->w || reg.y + reg.h > p->h)
+            return PixelBox{};
+        return visibleBox(static_cast<const uint8_t*>(p->pixels), p->pitch, reg.x, reg.y, reg.w,
+                          reg.h);
+    });
     for (SDL_Surface* x : surfs)
         if (x) SDL_FreeSurface(x);
 }
@@ -620,6 +658,15 @@ void SceneRenderer::draw() {
     s.ui.clear();
     s.meshes.clear();
     Scene& scene = Scene::current();
+    Camera* mainCam = Camera::main();
+    if (mainCam && !mainCam->isActiveAndEnabled()) mainCam = nullptr;
+    // What the main camera shows, with a pixel to spare for rounding.
+    WorldRect shown{-1e30f, -1e30f, 1e30f, 1e30f};
+    if (mainCam) {
+        const View v = viewOf(mainCam, w, h, true);
+        const float hw = (v.w * 0.5f + 1) / v.ppu, hh = (v.h * 0.5f + 1) / v.ppu;
+        shown = {v.centre.x - hw, v.centre.y - hh, v.centre.x + hw, v.centre.y + hh};
+    }
     unsigned seq = 0;
     // Walk the entity tree (authoring order), skipping inactive subtrees: entity component
     // lists only ever hold live components.
@@ -675,8 +722,15 @@ void SceneRenderer::draw() {
                 continue;
             }
             if (!c->alive() || !c->enabled()) continue;
+            const bool ui = SortingLayers::isInterface(*layer);
+            if (!ui && kind == Kind::Sprite &&
+                spriteOutside(*static_cast<SpriteRenderer*>(c), frame, shown)) {
+                ++s.stats.culled;
+                ++seq;
+                continue;
+            }
             Item it{{SortingLayers::order(*layer), order, z, ++seq}, kind, c, 0, frame};
-            (SortingLayers::isInterface(*layer) ? s.ui : s.world).push_back(it);
+            (ui ? s.ui : s.world).push_back(it);
         }
         for (auto k = d->children.rbegin(); k != d->children.rend(); ++k)
             stack.push_back({*k, z, frame});
@@ -697,11 +751,9 @@ void SceneRenderer::draw() {
     std::sort(s.world.begin(), s.world.end(), byKey);
     std::sort(s.ui.begin(), s.ui.end(), byKey);
 
-    Camera* mainCam = Camera::main();
     Camera* uiCam = nullptr;
     if (Entity e = scene.find("UICamera")) uiCam = e.get<Camera>();
     if (uiCam && !uiCam->isActiveAndEnabled()) uiCam = nullptr;
-    if (mainCam && !mainCam->isActiveAndEnabled()) mainCam = nullptr;
 
     s.batch.begin(r, &s.stats.batches);
     if (mainCam) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,27 @@ bool SpriteAtlas::uvRect(const std::string& name, Vec2& uv0, Vec2& uv1) const {
     uv0 = {float(r->x) / W, 1.0f - float(r->y + r->h) / H};
     uv1 = {float(r->x + r->w) / W, 1.0f - float(r->y) / H};
     return true;
+}
+
+PixelBox visibleBox(const uint8_t* rgba, int pitch, int x, int y, int w, int h) {
+    if (!rgba || w <= 0 || h <= 0) return {};
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int j = 0; j < h; ++j) {
+        const uint8_t* row = rgba + size_t(y + j) * size_t(pitch) + size_t(x) * 4;
+        for (int i = 0; i < w; ++i)
+            if (row[size_t(i) * 4 + 3] != 0) {
+                x0 = std::min(x0, i);
+                x1 = std::max(x1, i);
+                y0 = std::min(y0, j);
+                y1 = std::max(y1, j);
+            }
+    }
+    if (x1 < 0) return {};
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(w - 1, x1 + 1);
+    y1 = std::min(h - 1, y1 + 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 } // namespace sg

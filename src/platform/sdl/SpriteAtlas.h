@@ -3,6 +3,7 @@
 // its rectangle in page pixels (y down) and its pivot (normalised, from the bottom-left).
 #include "platform/base/Math.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +16,20 @@ struct SpriteRegion {
     float pivotX = 0.5f, pivotY = 0.5f;
     bool tiled = false; // repeats edge to edge (ground, floors, wall runs)
     bool solid = false; // it and the texels around it fully opaque (set from the page pixels)
+    // The part worth drawing, in region pixels from its top-left (set from the page pixels;
+    // vw == 0: all of it). See visibleBox.
+    int vx = 0, vy = 0, vw = 0, vh = 0;
 };
+
+// The part of a region of an RGBA picture (4 bytes a pixel, alpha last) that can show: the box
+// of its texels with any alpha, grown by one texel within the region, since linear filtering
+// reads up to a texel past a visible one. Every pixel a quad of the region fills outside that
+// box is fully transparent, so a quad cut to it looks the same and fills fewer pixels.
+// Coordinates are relative to the region; all zero when nothing of it shows.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+PixelBox visibleBox(const uint8_t* rgba, int pitch, int x, int y, int w, int h);
 
 struct AtlasPage {
     std::string file; // relative to the asset folder
@@ -39,6 +53,16 @@ class SpriteAtlas {
     template <class F> void markSolid(F solid) {
         for (auto& [name, r] : sprites_)
             r.solid = solid(r);
+    }
+    // Sets every region's visible box to visible(region), a PixelBox.
+    template <class F> void markVisible(F visible) {
+        for (auto& [name, r] : sprites_) {
+            const PixelBox b = visible(r);
+            r.vx = b.x;
+            r.vy = b.y;
+            r.vw = b.w;
+            r.vh = b.h;
+        }
     }
 
   private:
