@@ -163,7 +163,7 @@ struct Save_HordeBest {
         f("Runs", s.Runs, kNonNegative);
     }
     nlohmann::ordered_json toJson() const;
-    bool fromJson(const nlohmann::json& j, std::string* why = nullptr);
+    bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);
     bool operator==(const Save_HordeBest&) const = default;
 };
 
