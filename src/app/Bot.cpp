@@ -42,6 +42,14 @@ bool isFood(PropType k) {
 }
 } // namespace
 
+std::optional<Bot::Style> Bot::styleNamed(const std::string& name) {
+    if (name == "play") return Style::Play;
+    if (name == "outdoors") return Style::Outdoors;
+    if (name == "beeline") return Style::Beeline;
+    if (name == "rush") return Style::Rush;
+    return std::nullopt;
+}
+
 const char* Bot::goalName(Goal g) {
     switch (g) {
     case Goal::Wait:
@@ -158,7 +166,10 @@ void Bot::step(double t, std::vector<InputEvent>& out) {
     nextThink_ = t + kThink;
     const BotView v = BotView::look();
     if (v.scene != scene_) sceneChanged(v);
-    if (v.level) levelTime_[scene_] += dt;
+    if (v.level) {
+        levelTime_[scene_] += dt;
+        lastSeen_ = {scene_, levelTime_[scene_], v.food, v.ammo, v.survivors, v.day};
+    }
 
     if (v.scene == "Splash") {
         setGoal(Goal::Wait, 0);
@@ -189,6 +200,7 @@ void Bot::sceneChanged(const BotView& v) {
     if (fromLevel && v.scene == "Story") {
         done(Goal::Exit);
         ++levelsLeft_;
+        exits_.push_back(lastSeen_);
     } else if (scene_ == "MainScene" || scene_ == "Story") {
         done(scene_ == "MainScene" ? Goal::Menu : Goal::Story);
     }
@@ -339,6 +351,10 @@ void Bot::play(const BotView& v) {
         return;
     }
     learnMap(v);
+    if (style_ == Style::Beeline || style_ == Style::Rush) {
+        rush(v);
+        return;
+    }
     if (v.indoor != wasIndoor_) {
         if (v.indoor) {
             done(Goal::Enter);
@@ -418,6 +434,29 @@ void Bot::play(const BotView& v) {
     if (chooseTarget(v)) followTarget(v);
 }
 
+// Runs for the exit and does nothing else: the button stays down all the way.
+void Bot::rush(const BotView& v) {
+    if (!exitKnown_) return;
+    setGoal(Goal::Exit, now_ + 1e9);
+    if (style_ == Style::Beeline) {
+        hold(exitAt_);
+        return;
+    }
+    // The pointer on the edge of the view, on the line from the middle of the screen towards
+    // the exit marker; on the exit itself once it is in view.
+    if (v.exitOnScreen) {
+        hold(exitAt_);
+        return;
+    }
+    const Vec2 d = exitAt_ - v.viewCentre;
+    const float margin = 0.3f;
+    const float hx = std::max(0.1f, v.viewHalf.x - margin),
+                hy = std::max(0.1f, v.viewHalf.y - margin);
+    const float s = std::min(std::abs(d.x) > 1e-4f ? hx / std::abs(d.x) : 1e9f,
+                             std::abs(d.y) > 1e-4f ? hy / std::abs(d.y) : 1e9f);
+    hold(v.viewCentre + d * std::min(s, 1.0f));
+}
+
 // Picks what to walk to next; false when there is nothing to do (the group stands).
 bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
@@ -465,7 +504,8 @@ bool Bot::chooseTarget(const BotView& v) {
     }
     // A building's door: its room holds items and perhaps stranded survivors. A hungry group
     // prefers the kitchens and shops.
-    if (roomsThisLevel_ < kRoomsPerLevel && !ready(v) && now_ - sceneStart_ > 2.0) {
+    if (style_ == Style::Play && roomsThisLevel_ < kRoomsPerLevel && !ready(v) &&
+        now_ - sceneStart_ > 2.0) {
         const BotView::Door* best = nullptr;
         for (const auto& d : v.doors) {
             if (d.roomDoor || doorsTried_.count(d.name) || distance(d.at, v.centre) > 7.0f)
@@ -597,7 +637,18 @@ nlohmann::ordered_json Bot::report() const {
     nlohmann::ordered_json r;
     r["goal"] = goalName(goal_);
     r["ended"] = ended_;
+    const char* styles[] = {"play", "outdoors", "beeline", "rush"};
+    r["style"] = styles[int(style_)];
     r["levels_left"] = levelsLeft_;
+    nlohmann::ordered_json ex = nlohmann::ordered_json::array();
+    for (const Counters& c : exits_)
+        ex.push_back({{"level", c.level},
+                      {"time", std::round(c.time * 10.0) / 10.0},
+                      {"food", c.food},
+                      {"ammo", c.ammo},
+                      {"survivors", c.survivors},
+                      {"day", c.day}});
+    r["exits"] = ex;
     nlohmann::ordered_json c = nlohmann::ordered_json::object();
     for (const auto& [k, n] : completed_)
         c[k] = n;
