@@ -160,14 +160,14 @@ void Bot::step(double t, std::vector<InputEvent>& out) {
     const double dt = std::max(0.0, t - lastT_);
     lastT_ = t;
     if (finished_ || t + 1e-9 < nextThink_) {
-        if (goal_ != Goal::Wait && scene_.rfind("Level_", 0) == 0) levelTime_[scene_] += dt;
+        if (scene_.rfind("Level_", 0) == 0) levelTime_[scene_] += dt;
         return;
     }
     nextThink_ = t + kThink;
     const BotView v = BotView::look();
     if (v.scene != scene_) sceneChanged(v);
+    if (scene_.rfind("Level_", 0) == 0) levelTime_[scene_] += dt;
     if (v.level) {
-        levelTime_[scene_] += dt;
         lastSeen_ = {scene_, levelTime_[scene_], v.food, v.ammo, v.survivors, v.day};
     }
 
@@ -215,6 +215,7 @@ void Bot::sceneChanged(const BotView& v) {
     skipped_.clear();
     exitKnown_ = false;
     wasIndoor_ = false;
+    roomDoorSeen_ = false;
     roomsThisLevel_ = 0;
     fightSince_ = -1;
     overSince_ = -1;
@@ -356,6 +357,7 @@ void Bot::play(const BotView& v) {
         return;
     }
     if (v.indoor != wasIndoor_) {
+        roomDoorSeen_ = false;
         if (v.indoor) {
             done(Goal::Enter);
             roomStart_ = now_;
@@ -368,6 +370,12 @@ void Bot::play(const BotView& v) {
         goal_ = Goal::Wait;
         target_ = {};
     }
+    if (v.indoor)
+        for (const auto& d : v.doors)
+            if (d.roomDoor) {
+                roomDoorSeen_ = true;
+                roomDoorAt_ = d.at;
+            }
     if (v.members.empty()) return; // between doors: the camera is on its way
     weapons(v);
 
@@ -402,6 +410,8 @@ void Bot::play(const BotView& v) {
         hold(clampToView(v, aim));
         return;
     }
+    // With the guns out the group stands to shoot on its own; letting go there costs more
+    // than it gains (measured with scripts/balance).
     if (near > 0 && !v.ranged && !breakingOut && goal_ != Goal::Leave) {
         if (goal_ != Goal::Fight) fightSince_ = now_;
         setGoal(Goal::Fight, now_ + 0.5);
@@ -461,10 +471,10 @@ void Bot::rush(const BotView& v) {
 bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
     targetNode_ = -1;
-    // Everyone dies the moment the food runs out: keep four meals in hand, and take in a
-    // recruit only with food for one more.
-    const bool hungry = v.food < v.survivors * 4 + 4;
-    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 5;
+    // Everyone dies the moment the food runs out: keep six meals in hand (under two minutes),
+    // and take in a recruit only with food for ten meals of the bigger group.
+    const bool hungry = v.food < v.survivors * 6 + 4;
+    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 10;
     auto pickItem = [&](bool foodOnly) -> const BotView::Item* {
         const BotView::Item* best = nullptr;
         for (const auto& it : v.items) {
@@ -483,8 +493,39 @@ bool Bot::chooseTarget(const BotView& v) {
         targetAt_ = at;
         return true;
     };
+    // A building's door: its room holds items and perhaps stranded survivors. A hungry group
+    // looks into more buildings than it would otherwise, even on its way out, kitchens and
+    // shops first; houses, schools and hospitals keep food too.
+    auto enterDoor = [&]() {
+        if (v.indoor || style_ != Style::Play || now_ - sceneStart_ <= 2.0) return false;
+        if (roomsThisLevel_ >= (hungry ? 2 * kRoomsPerLevel : kRoomsPerLevel)) return false;
+        if (!hungry && ready(v)) return false;
+        auto kitchen = [](const BotView::Door& d) {
+            return d.kind == BuildTag::Restaurant || d.kind == BuildTag::Shop;
+        };
+        auto cost = [&](const BotView::Door& d) {
+            return distance(d.at, v.centre) * (hungry && kitchen(d) ? 0.5f : 1.0f);
+        };
+        const BotView::Door* best = nullptr;
+        for (const auto& d : v.doors) {
+            if (d.roomDoor || doorsTried_.count(d.name) || distance(d.at, v.centre) > 7.0f)
+                continue;
+            const bool someFood = kitchen(d) || d.kind == BuildTag::Houses ||
+                                  d.kind == BuildTag::School || d.kind == BuildTag::Hospital;
+            if (hungry && !someFood) continue;
+            if (!best || cost(d) < cost(*best)) best = &d;
+        }
+        if (!best) return false;
+        doorsTried_.insert(best->name);
+        setGoal(Goal::Enter, now_ + 3.0 + distance(best->at, v.centre) / 2.0);
+        targetName_ = best->name;
+        targetAt_ = best->at;
+        press(best->name);
+        return true;
+    };
     const BotView::Item* food = pickItem(true);
     if (hungry && food) return take(Goal::Loot, food->entity, food->at, 8.0);
+    if (hungry && enterDoor()) return false;
     if (v.survivors < kMaxGroup && canFeedOneMore)
         for (size_t i = 0; i < v.wild.size(); ++i)
             if (!skipped_.count(v.wild[i].id().bits()))
@@ -492,37 +533,10 @@ bool Bot::chooseTarget(const BotView& v) {
     if (const BotView::Item* it = pickItem(false)) return take(Goal::Loot, it->entity, it->at, 8.0);
 
     if (v.indoor) {
-        for (const auto& d : v.doors)
-            if (d.roomDoor) {
-                setGoal(Goal::Leave, now_ + 15.0);
-                targetName_ = d.name;
-                targetAt_ = d.at;
-                press(d.name);
-                return false;
-            }
+        leaveRoom(v);
         return false;
     }
-    // A building's door: its room holds items and perhaps stranded survivors. A hungry group
-    // prefers the kitchens and shops.
-    if (style_ == Style::Play && roomsThisLevel_ < kRoomsPerLevel && !ready(v) &&
-        now_ - sceneStart_ > 2.0) {
-        const BotView::Door* best = nullptr;
-        for (const auto& d : v.doors) {
-            if (d.roomDoor || doorsTried_.count(d.name) || distance(d.at, v.centre) > 7.0f)
-                continue;
-            const bool foodRoom = d.kind == BuildTag::Restaurant || d.kind == BuildTag::Shop;
-            if (hungry && !foodRoom) continue;
-            if (!best || distance(d.at, v.centre) < distance(best->at, v.centre)) best = &d;
-        }
-        if (best) {
-            doorsTried_.insert(best->name);
-            setGoal(Goal::Enter, now_ + 3.0 + distance(best->at, v.centre) / 2.0);
-            targetName_ = best->name;
-            targetAt_ = best->at;
-            press(best->name);
-            return false;
-        }
-    }
+    if (enterDoor()) return false;
     if (ready(v) && exitKnown_) {
         setGoal(Goal::Exit, now_ + 1e9);
         targetAt_ = exitAt_;
@@ -552,19 +566,29 @@ bool Bot::chooseTarget(const BotView& v) {
     return false;
 }
 
+// Clicks the room's door, or walks back towards where it was seen when the room is larger
+// than the view; false when the way out is not known.
+bool Bot::leaveRoom(const BotView& v) {
+    for (const auto& d : v.doors)
+        if (d.roomDoor) {
+            setGoal(Goal::Leave, now_ + 15.0);
+            targetName_ = d.name;
+            targetAt_ = d.at;
+            press(d.name);
+            return true;
+        }
+    if (!roomDoorSeen_) return false;
+    hold(clampToView(v, roomDoorAt_));
+    return true;
+}
+
 // Walks on towards the current target; false once it is reached, lost or overdue.
 bool Bot::followTarget(const BotView& v) {
     // Crossings passed on the way count as seen.
     for (size_t i = 0; i < nodes_.size(); ++i)
         if (distance(nodes_[i].at, v.centre) < kArrived) visited_.insert(int(i));
-    if (v.indoor && now_ - roomStart_ > kRoomTime && goal_ != Goal::Leave) {
-        for (const auto& d : v.doors)
-            if (d.roomDoor) {
-                setGoal(Goal::Leave, now_ + 15.0);
-                press(d.name);
-                return true;
-            }
-    }
+    if (v.indoor && now_ - roomStart_ > kRoomTime && goal_ != Goal::Leave && leaveRoom(v))
+        return true;
     const bool overdue = now_ > goalUntil_;
     switch (goal_) {
     case Goal::Loot:

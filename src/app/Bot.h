@@ -87,6 +87,8 @@ class Bot {
     Vec2 exitAt_{};
     double roomStart_ = 0;
     bool wasIndoor_ = false;
+    bool roomDoorSeen_ = false; // the way out of the room the group is in
+    Vec2 roomDoorAt_{};
     int roomsThisLevel_ = 0;
 
     // The counters as last seen in a level, and as they stood when each level was left.
@@ -115,6 +117,7 @@ class Bot {
     void weapons(const BotView& v);
     bool chooseTarget(const BotView& v);
     bool followTarget(const BotView& v);
+    bool leaveRoom(const BotView& v);
     void learnMap(const BotView& v);
     bool ready(const BotView& v) const;
     // A point on screen on the way from `from` to `goal` along the minimap's streets.

@@ -23,8 +23,8 @@ SIZES = {"_2x3": (2.0, 3.0), "_4x6": (4.0, 6.0)}
 SIZE_TAG = {"_2x3": "2x3", "_4x6": "4x6"}
 
 # The town: 5 x 5 blocks of 18 units between streets 5 units wide, 120 x 120 units in all. The
-# group starts at (0, 0) on the second street from the south; the exit lies on the northern edge
-# street straight ahead, beyond the plaza, which is the middle block of the fourth row.
+# group starts at (0, 0) on the second street from the south; the exit lies at the north-east
+# corner, so that the way there is longer than the starting food lasts a group that never loots.
 STREET = 5.0
 BLOCK = 18.0
 PAVEMENT = 0.6  # between a block's edge and its plots
@@ -52,10 +52,11 @@ VARIANTS = {("Houses", "_2x3"): 4, ("Houses", "_4x6"): 3}
 DOOR_ANCHOR = 0.04  # the door's threshold above the front edge of the footprint
 
 # What lies in front of each kind of building: the kinds its loot markers may drop. A house
-# drops anything but guns; shops and restaurants feed the group, the hospital heals it, the
-# police and gun shops arm it. A large plot has a marker on each side of its door.
+# drops medicine, ammunition and clubs, but its food is indoors; shops and restaurants feed the
+# group, the hospital heals it, the police and gun shops arm it. A large plot has a marker on
+# each side of its door. So a group that only walks the streets finds little to eat.
 LOOT = {
-    "Houses": ["Food", "Medicine", "Ammo", "Weapon_Melee"],
+    "Houses": ["Medicine", "Ammo", "Weapon_Melee"],
     "Restaurant": ["Food"],
     "Shop": ["Food", "Medicine"],
     "Hospital": ["Medicine"],
@@ -156,7 +157,7 @@ LEVEL0 = Plan("Town_Level0", 5, [
     ["large", "mixed", "houses", "mixed", "houses"],
     ["mixed", "houses", None, "large", "corner"],  # None: the plaza
     ["corner", "large", "mixed", "houses", "mixed"],
-], (2, 3), "middle", {
+], (2, 3), "east", {
     "HospitalCount": 3,
     "PoliceCount": 3,
     "GunShopCount": 4,
@@ -387,8 +388,41 @@ DIFFICULTY = {
     3: (20, 6, [4, 7.99], [15, 45], 8),
     4: (22, 6, [4, 8.99], [20, 50], 9),
 }
+# The food a run starts with: five meals for three, well short of the walk to level 0's exit.
+START_FOOD = 15
 PROFESSIONS = ["Cook", "Nurse", "Doctor", "Soldier", "Express", "Police", "Homeboy", "Strong",
                "Knight", "OldHunter", "CKS", "StrongBlack", "HammerMan", "MachineGunner"]
+
+
+# The packs that stand guard at the exit, by level: one on the exit's crossing and one on each of
+# the two streets that lead into it, EXIT_BACK units back. They stand until the group comes near
+# (DontPatrol), so a group that runs for the exit meets them with the button held and does not
+# strike; a group that lets go and fights clears them.
+EXIT_BACK = 9.0
+EXIT_GUARDS = {
+    # level: (pack on the exit, packs on the way in, elite percent)
+    0: ([5, 7.99], [3, 5.99], [0, 20]),
+    1: ([6, 8.99], [4, 6.99], [10, 30]),
+    2: ([7, 9.99], [4, 7.99], [15, 35]),
+    3: ([8, 10.99], [5, 8.99], [20, 40]),
+    4: ([9, 12.99], [5, 9.99], [25, 45]),
+}
+
+
+def exit_guards(p, level):
+    exit_pack, way_pack, elite = EXIT_GUARDS[level]
+    ex, ey = p.exit
+    inward = 1.0 if ex < 0 else -1.0  # from the corner towards the middle of the town
+    spots = [("Guard_Exit", (ex, ey), exit_pack), ("Guard_Along", (ex + inward * EXIT_BACK, ey), way_pack),
+             ("Guard_Below", (ex, ey - EXIT_BACK), way_pack)]
+    if ex == 0.0:  # an exit in the middle of the edge: both sides of the edge street
+        spots[2] = ("Guard_Other", (ex - EXIT_BACK, ey), way_pack)
+    return [{"template": "ZombieGroup_Outdoor", "name": name, "position": [r(x), r(y)],
+             "set": {"ZombieGroup.CloseToCreat": True, "ZombieGroup.CloseCreatRange": 14,
+                     "ZombieGroup.DontDestroy": True, "ZombieGroup.DontCount": True,
+                     "ZombieGroup.DontPatrol": True, "ZombieGroup.ZombieMaxCount": size,
+                     "ZombieGroup.EliteRatio": elite}}
+            for name, (x, y), size in spots]
 
 
 def pack_template(level):
@@ -417,8 +451,9 @@ def level_scene(p, level):
                        "ZombieGroup.ZombieMaxCount": [size[0] + 1, size[1] + 1],
                        "ZombieGroup.EliteRatio": elite}}
               for k, c in enumerate(crossings[step // 2::step][:packs])]
+    street += exit_guards(p, level)
     group = {"name": "SurvivorGroup", "components": [{"type": "SurvivorGroup", "Ammo": 30,
-                                                       "Food": 30}],
+                                                       "Food": START_FOOD}],
              "comment": "The group of a run begun at this level; a continued run brings its own.",
              "children": [
                  {"template": "Survivor_Normal", "name": "Survivor_1", "position": [0, 0.6],
@@ -558,4 +593,9 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:] == ["--level0-guards"]:
+        # Level 0's scene is written by hand: its guards, to paste into its ZombiePacks.
+        for g in exit_guards(LEVEL0, 0):
+            print(json.dumps(g) + ",")
+    else:
+        main()
