@@ -472,9 +472,9 @@ bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
     targetNode_ = -1;
     // Everyone dies the moment the food runs out: keep six meals in hand (under two minutes),
-    // and take in a recruit only with food for ten meals of the bigger group.
+    // and take in a recruit only with food for eight meals of the bigger group.
     const bool hungry = v.food < v.survivors * 6 + 4;
-    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 10;
+    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 8;
     auto pickItem = [&](bool foodOnly) -> const BotView::Item* {
         const BotView::Item* best = nullptr;
         for (const auto& it : v.items) {
@@ -610,6 +610,22 @@ bool Bot::followTarget(const BotView& v) {
             skipped_.insert(target_.id().bits());
             goal_ = Goal::Wait;
             return false;
+        }
+        // A member stands on it and it stays: a weapon no better than the one in hand, which
+        // the group leaves lying.
+        float nearest = std::numeric_limits<float>::max();
+        for (Vec2 m : v.members)
+            nearest = std::min(nearest, distance(m, at));
+        if (nearest < 0.6f) {
+            if (onTargetSince_ < 0) onTargetSince_ = now_;
+            if (now_ - onTargetSince_ > 1.0) {
+                skipped_.insert(target_.id().bits());
+                goal_ = Goal::Wait;
+                onTargetSince_ = -1;
+                return false;
+            }
+        } else {
+            onTargetSince_ = -1;
         }
         hold(at);
         return true;

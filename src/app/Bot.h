@@ -73,6 +73,7 @@ class Bot {
     bool holding_ = false;
     Vec2 holdAt_{};
     double lastToggle_ = -10, lastEscape_ = -10, lastPress_ = -10;
+    double onTargetSince_ = -1; // a member has stood on the item it walks to since then
     double fightSince_ = -1, breakOutUntil_ = -1, overSince_ = -1;
     bool finished_ = false;
     std::string ended_ = "running";

@@ -37,7 +37,11 @@ class Plan:
     def __init__(self, name, n, layouts, plaza, exit_corner, counts):
         self.name, self.n, self.layouts, self.plaza, self.counts = name, n, layouts, plaza, counts
         self.span = n * BLOCK + (n + 1) * STREET
-        self.west = -self.span / 2
+        # The start lies half way across, or, with the exit at a corner of a larger town, on
+        # the second street in from the other side, so that the way is the town's diagonal.
+        near_side = STREET + BLOCK + STREET / 2
+        self.west = {"middle": -self.span / 2, "west": near_side - self.span,
+                     "east": -near_side}[exit_corner] if n > 5 else -self.span / 2
         self.south = -(STREET + BLOCK + STREET / 2)
         top = self.south + self.span - STREET / 2
         # The exit lies on the northern edge street: straight ahead in the middle, or at a far
@@ -394,14 +398,13 @@ PROFESSIONS = ["Cook", "Nurse", "Doctor", "Soldier", "Express", "Police", "Homeb
                "Knight", "OldHunter", "CKS", "StrongBlack", "HammerMan", "MachineGunner"]
 
 
-# The packs that stand guard at the exit, by level: one on the exit's crossing and one on each of
+# The packs that stand guard at the exit from level 1 on: one on the exit's crossing and one on each of
 # the two streets that lead into it, EXIT_BACK units back. They stand until the group comes near
 # (DontPatrol), so a group that runs for the exit meets them with the button held and does not
 # strike; a group that lets go and fights clears them.
 EXIT_BACK = 9.0
 EXIT_GUARDS = {
     # level: (pack on the exit, packs on the way in, elite percent)
-    0: ([5, 7.99], [3, 5.99], [0, 20]),
     1: ([6, 8.99], [4, 6.99], [10, 30]),
     2: ([7, 9.99], [4, 7.99], [15, 35]),
     3: ([8, 10.99], [5, 8.99], [20, 40]),
@@ -593,9 +596,4 @@ def main():
 
 
 if __name__ == "__main__":
-    if sys.argv[1:] == ["--level0-guards"]:
-        # Level 0's scene is written by hand: its guards, to paste into its ZombiePacks.
-        for g in exit_guards(LEVEL0, 0):
-            print(json.dumps(g) + ",")
-    else:
-        main()
+    main()
