@@ -55,18 +55,19 @@ KINDS_ANY_SIZE = ["Hospital", "Police", "School"]
 VARIANTS = {("Houses", "_2x3"): 4, ("Houses", "_4x6"): 3}
 DOOR_ANCHOR = 0.04  # the door's threshold above the front edge of the footprint
 
-# What lies in front of each kind of building: the kinds its loot markers may drop. A house
-# drops medicine, ammunition and clubs, but its food is indoors; shops and restaurants feed the
-# group, the hospital heals it, the police and gun shops arm it. A large plot has a marker on
-# each side of its door. So a group that only walks the streets finds little to eat.
+# What lies in front of each kind of building: the kinds its loot markers may drop. Only a
+# restaurant leaves food out; the town's food is indoors (tools/roomgen, LOOT), so a group that
+# only walks the streets finds little to eat. Houses drop medicine, ammunition and clubs, the
+# shop and the hospital medicine, the police and gun shops arm the group. A large plot has a
+# marker on each side of its door.
 LOOT = {
     "Houses": ["Medicine", "Ammo", "Weapon_Melee"],
     "Restaurant": ["Food"],
-    "Shop": ["Food", "Medicine"],
+    "Shop": ["Medicine"],
     "Hospital": ["Medicine"],
     "Police": ["Ammo", "Weapon_Remote"],
     "GunShop": ["Ammo", "Weapon_Remote"],
-    "School": ["Food", "Weapon_Melee"],
+    "School": ["Weapon_Melee"],
 }
 LOOT_OUT = 0.35  # the marker's distance in front of the footprint, on the pavement
 
@@ -316,12 +317,12 @@ def town(p, libraries):
     px0, py0, px1, py1 = block_rect(p, *p.plaza)
     plaza = rect_sprite("Plaza", "ground/plaza_1", px0, py0, px1, py1, "Ground", 0)
     # Supplies left on the plaza, on a ring around its middle: the one open place of the town
-    # worth a detour, on the way to the exit.
+    # worth a detour, for medicine and ammunition.
     pcx, pcy = (px0 + px1) / 2, (py0 + py1) / 2
     plaza_loot = {"name": "PlazaLoot", "children": [
         {"name": "Loot_{}".format(i),
          "position": [r(pcx + 5.0 * math.cos(i * math.pi / 3)), r(pcy + 5.0 * math.sin(i * math.pi / 3))],
-         "components": [{"type": "Props", "Food": True, "Medicine": True, "Ammo": True,
+         "components": [{"type": "Props", "Medicine": True, "Ammo": True,
                          **({"Weapon_Remote": True} if i % 3 == 0 else {})}]}
         for i in range(6)]}
     library = {"name": "BuildLibrary",
@@ -392,8 +393,8 @@ DIFFICULTY = {
     3: (20, 6, [4, 7.99], [15, 45], 8),
     4: (22, 6, [4, 8.99], [20, 50], 9),
 }
-# The food a run starts with: five meals for three, well short of the walk to level 0's exit.
-START_FOOD = 15
+# The food a run starts with: four meals for three, well short of the walk to level 0's exit.
+START_FOOD = 12
 PROFESSIONS = ["Cook", "Nurse", "Doctor", "Soldier", "Express", "Police", "Homeboy", "Strong",
                "Knight", "OldHunter", "CKS", "StrongBlack", "HammerMan", "MachineGunner"]
 
