@@ -472,9 +472,10 @@ bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
     targetNode_ = -1;
     // Everyone dies the moment the food runs out: keep six meals in hand (under two minutes),
-    // and take in a recruit only with food for eight meals of the bigger group.
+    // and take in a recruit only with food for four meals of the bigger group: a small group
+    // is worse off for a fighter short than for a meal.
     const bool hungry = v.food < v.survivors * 6 + 4;
-    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 8;
+    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 4;
     auto pickItem = [&](bool foodOnly) -> const BotView::Item* {
         const BotView::Item* best = nullptr;
         for (const auto& it : v.items) {
