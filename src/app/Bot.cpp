@@ -22,7 +22,7 @@ constexpr float kArrived = 2.5f;     // a crossing this close counts as visited
 constexpr double kFightBreak = 10.0; // fighting this long without pause, the group walks on
 constexpr double kRoomTime = 40.0;   // at most this long in one room
 constexpr int kRoomsPerLevel = 8;
-constexpr int kMaxGroup = 12;
+constexpr int kMaxGroup = 10;
 constexpr int kRangedAmmo = 12; // guns out only with this much ammunition
 constexpr int kPackSize = 6;    // zombies on screen that make a pack worth the guns
 
@@ -323,7 +323,7 @@ void Bot::weapons(const BotView& v) {
     // A melee fight that drags on is being lost: the guns too.
     const bool longFight = goal_ == Goal::Fight && now_ - fightSince_ > 5.0;
     const bool wantRanged = v.ammo >= kRangedAmmo &&
-                            (boss || n >= kPackSize || (n >= 3 && (v.ammo >= 60 || longFight)));
+                            (boss || n >= kPackSize || (n >= 3 && (v.ammo >= 30 || longFight)));
     const bool wantMelee = v.ammo < 4 || (!boss && n <= 2);
     if ((!v.ranged && wantRanged) || (v.ranged && wantMelee)) {
         InputEvent e{};

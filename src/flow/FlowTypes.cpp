@@ -5,6 +5,7 @@
 #include "flow/Exit.h"
 #include "flow/GameControl.h"
 #include "flow/GameOverUI.h"
+#include "flow/LevelWords.h"
 #include "flow/Statistics.h"
 #include "flow/Steamworks_Kx.h"
 #include "flow/Story.h"
@@ -30,6 +31,7 @@ void registerFlowTypes() {
     r.add<Pointer>("Pointer");
     r.add<Story>("Story");
     r.add<LevelChangeImg>("LevelChangeImg");
+    r.add<LevelWords>("LevelWords");
 }
 
 void resetFlowRunState() {

@@ -36,6 +36,7 @@ class Plan:
 
     def __init__(self, name, n, layouts, plaza, exit_corner, counts):
         self.name, self.n, self.layouts, self.plaza, self.counts = name, n, layouts, plaza, counts
+        self.level = int(name[-1])
         self.span = n * BLOCK + (n + 1) * STREET
         # The start lies half way across, or, with the exit at a corner of a larger town, on
         # the second street in from the other side, so that the way is the town's diagonal.
@@ -266,31 +267,51 @@ def library_templates():
     return out, files
 
 
-def rect_sprite(name, sprite, x0, y0, x1, y1, layer, order=0):
-    return {"name": name, "position": [r((x0 + x1) / 2), r((y0 + y1) / 2)],
-            "components": [{"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer,
-                            "sortingOrder": order, "size": [r(x1 - x0), r(y1 - y0)]}]}
+def rect_sprite(name, sprite, x0, y0, x1, y1, layer, order=0, color=None):
+    sr = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer,
+          "sortingOrder": order, "size": [r(x1 - x0), r(y1 - y0)]}
+    if color:
+        sr["color"] = color
+    return {"name": name, "position": [r((x0 + x1) / 2), r((y0 + y1) / 2)], "components": [sr]}
+
+
+# Each level its own ground: (sprite, tint) of the grass, the asphalt, the pavement and the
+# plaza. Level 0 in early summer; the suburbs of level 1 in late summer, the shopping streets of
+# level 2 in autumn, the old town of level 3 on bare mud, the city of level 4 under frost.
+LOOK = {
+    0: (("grass_0", None), ("asphalt_0", None), ("pavement_0", None), ("plaza_1", None)),
+    1: (("grass_1", [0.95, 1.0, 0.78, 1]), ("asphalt_1", None), ("pavement_1", None),
+        ("plaza_0", None)),
+    2: (("grass_2", [1.0, 0.74, 0.45, 1]), ("asphalt_0", [0.95, 0.92, 0.88, 1]),
+        ("pavement_0", [1.0, 0.9, 0.78, 1]), ("plaza_2", [1.0, 0.9, 0.8, 1])),
+    3: (("dirt", [0.82, 0.76, 0.66, 1]), ("asphalt_1", [0.8, 0.8, 0.86, 1]),
+        ("pavement_1", [0.86, 0.84, 0.9, 1]), ("plaza_0", [0.85, 0.8, 0.75, 1])),
+    4: (("grass_3", [0.72, 0.84, 1.0, 1]), ("asphalt_0", [0.74, 0.8, 0.95, 1]),
+        ("pavement_0", [0.86, 0.92, 1.0, 1]), ("plaza_1", [0.8, 0.88, 1.0, 1])),
+}
 
 
 def town(p, libraries):
     x0, y0, x1, y1 = p.west, p.south, p.west + p.span, p.south + p.span
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
 
+    (grass, grass_c), (asphalt, asphalt_c), (pavement, pavement_c), (plaza_s, plaza_c) = \
+        LOOK[p.level]
     # Grass reaches past the town's edge so that the view never ends at the last street.
-    ground = [rect_sprite("Grass", "ground/grass_0", x0 - 20, y0 - 20, x1 + 20, y1 + 20,
-                          "Background")]
+    ground = [rect_sprite("Grass", "ground/" + grass, x0 - 20, y0 - 20, x1 + 20, y1 + 20,
+                          "Background", color=grass_c)]
     # Plain asphalt with one dashed centre line per street; east-west streets lie over the
     # north-south ones at the crossings.
     mid = (STREET - 1.0) / 2
     for i in range(p.n + 1):
         sx = x0 + i * (BLOCK + STREET)
-        ground.append(rect_sprite("Street_NS_{}".format(i), "ground/asphalt_0", sx, y0, sx + STREET,
-                                  y1, "Ground", 1))
+        ground.append(rect_sprite("Street_NS_{}".format(i), "ground/" + asphalt, sx, y0,
+                                  sx + STREET, y1, "Ground", 1, asphalt_c))
         ground.append(rect_sprite("Line_NS_{}".format(i), "ground/street_v", sx + mid, y0,
                                   sx + mid + 1.0, y1, "Ground", 2))
         sy = y0 + i * (BLOCK + STREET)
-        ground.append(rect_sprite("Street_EW_{}".format(i), "ground/asphalt_0", x0, sy, x1,
-                                  sy + STREET, "Ground", 3))
+        ground.append(rect_sprite("Street_EW_{}".format(i), "ground/" + asphalt, x0, sy, x1,
+                                  sy + STREET, "Ground", 3, asphalt_c))
         ground.append(rect_sprite("Line_EW_{}".format(i), "ground/street_h", x0, sy + mid, x1,
                                   sy + mid + 1.0, "Ground", 4))
 
@@ -300,8 +321,8 @@ def town(p, libraries):
             bx0, by0, bx1, by1 = block_rect(p, col, row)
             if kind is None:
                 continue
-            ground.append(rect_sprite("Pavement_{}{}".format(row, col), "ground/pavement_0", bx0,
-                                      by0, bx1, by1, "Ground", 0))
+            ground.append(rect_sprite("Pavement_{}{}".format(row, col), "ground/" + pavement,
+                                      bx0, by0, bx1, by1, "Ground", 0, pavement_c))
             make, functional, houses = LAYOUTS[kind]
             children = []
             for i, (size, px, py, not_enter) in enumerate(make()):
@@ -315,7 +336,7 @@ def town(p, libraries):
             })
 
     px0, py0, px1, py1 = block_rect(p, *p.plaza)
-    plaza = rect_sprite("Plaza", "ground/plaza_1", px0, py0, px1, py1, "Ground", 0)
+    plaza = rect_sprite("Plaza", "ground/" + plaza_s, px0, py0, px1, py1, "Ground", 0, plaza_c)
     # Supplies left on the plaza, on a ring around its middle: the one open place of the town
     # worth a detour, for medicine and ammunition.
     pcx, pcy = (px0 + px1) / 2, (py0 + py1) / 2
@@ -457,7 +478,7 @@ def level_scene(p, level):
               for k, c in enumerate(crossings[step // 2::step][:packs])]
     street += exit_guards(p, level)
     group = {"name": "SurvivorGroup", "components": [{"type": "SurvivorGroup", "Ammo": 30,
-                                                       "Food": START_FOOD}],
+                                                       "Food": START_FOOD, "FoodWarnMeals": 3}],
              "comment": "The group of a run begun at this level; a continued run brings its own.",
              "children": [
                  {"template": "Survivor_Normal", "name": "Survivor_1", "position": [0, 0.6],
