@@ -277,7 +277,8 @@ def rect_sprite(name, sprite, x0, y0, x1, y1, layer, order=0, color=None):
 
 # Each level its own ground: (sprite, tint) of the grass, the asphalt, the pavement and the
 # plaza. Level 0 in early summer; the suburbs of level 1 in late summer, the shopping streets of
-# level 2 in autumn, the old town of level 3 on bare mud, the city of level 4 under frost.
+# level 2 in autumn, the old town of level 3 on bare mud, the city of level 4 in grey concrete
+# under a cold blue light.
 LOOK = {
     0: (("grass_0", None), ("asphalt_0", None), ("pavement_0", None), ("plaza_1", None)),
     1: (("grass_1", [0.95, 1.0, 0.78, 1]), ("asphalt_1", None), ("pavement_1", None),
@@ -286,7 +287,7 @@ LOOK = {
         ("pavement_0", [1.0, 0.9, 0.78, 1]), ("plaza_2", [1.0, 0.9, 0.8, 1])),
     3: (("dirt", [0.82, 0.76, 0.66, 1]), ("asphalt_1", [0.8, 0.8, 0.86, 1]),
         ("pavement_1", [0.86, 0.84, 0.9, 1]), ("plaza_0", [0.85, 0.8, 0.75, 1])),
-    4: (("grass_3", [0.72, 0.84, 1.0, 1]), ("asphalt_0", [0.74, 0.8, 0.95, 1]),
+    4: (("pavement_1", [0.93, 0.97, 1.0, 1]), ("asphalt_0", [0.74, 0.8, 0.95, 1]),
         ("pavement_0", [0.86, 0.92, 1.0, 1]), ("plaza_1", [0.8, 0.88, 1.0, 1])),
 }
 
