@@ -57,13 +57,13 @@ VARIANTS = {("Houses", "_2x3"): 4, ("Houses", "_4x6"): 3}
 DOOR_ANCHOR = 0.04  # the door's threshold above the front edge of the footprint
 
 # What lies in front of each kind of building: the kinds its loot markers may drop. Only a
-# restaurant leaves food out; the town's food is indoors (tools/roomgen, LOOT), so a group that
+# restaurant leaves food out, half of the time; the town's food is indoors (tools/roomgen, LOOT), so a group that
 # only walks the streets finds little to eat. Houses drop medicine, ammunition and clubs, the
 # shop and the hospital medicine, the police and gun shops arm the group. A large plot has a
 # marker on each side of its door.
 LOOT = {
     "Houses": ["Medicine", "Ammo", "Weapon_Melee"],
-    "Restaurant": ["Food"],
+    "Restaurant": ["Food", "Medicine"],
     "Shop": ["Medicine"],
     "Hospital": ["Medicine"],
     "Police": ["Ammo", "Weapon_Remote"],
