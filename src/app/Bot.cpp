@@ -22,7 +22,7 @@ constexpr float kArrived = 2.5f;     // a crossing this close counts as visited
 constexpr double kFightBreak = 10.0; // fighting this long without pause, the group walks on
 constexpr double kRoomTime = 40.0;   // at most this long in one room
 constexpr int kRoomsPerLevel = 8;
-constexpr int kMaxGroup = 12;
+constexpr int kMaxGroup = 10;
 constexpr int kRangedAmmo = 12; // guns out only with this much ammunition
 constexpr int kPackSize = 6;    // zombies on screen that make a pack worth the guns
 
@@ -41,6 +41,14 @@ bool isFood(PropType k) {
     return k == PropType::Food;
 }
 } // namespace
+
+std::optional<Bot::Style> Bot::styleNamed(const std::string& name) {
+    if (name == "play") return Style::Play;
+    if (name == "outdoors") return Style::Outdoors;
+    if (name == "beeline") return Style::Beeline;
+    if (name == "rush") return Style::Rush;
+    return std::nullopt;
+}
 
 const char* Bot::goalName(Goal g) {
     switch (g) {
@@ -152,13 +160,16 @@ void Bot::step(double t, std::vector<InputEvent>& out) {
     const double dt = std::max(0.0, t - lastT_);
     lastT_ = t;
     if (finished_ || t + 1e-9 < nextThink_) {
-        if (goal_ != Goal::Wait && scene_.rfind("Level_", 0) == 0) levelTime_[scene_] += dt;
+        if (scene_.rfind("Level_", 0) == 0) levelTime_[scene_] += dt;
         return;
     }
     nextThink_ = t + kThink;
     const BotView v = BotView::look();
     if (v.scene != scene_) sceneChanged(v);
-    if (v.level) levelTime_[scene_] += dt;
+    if (scene_.rfind("Level_", 0) == 0) levelTime_[scene_] += dt;
+    if (v.level) {
+        lastSeen_ = {scene_, levelTime_[scene_], v.food, v.ammo, v.survivors, v.day};
+    }
 
     if (v.scene == "Splash") {
         setGoal(Goal::Wait, 0);
@@ -189,6 +200,7 @@ void Bot::sceneChanged(const BotView& v) {
     if (fromLevel && v.scene == "Story") {
         done(Goal::Exit);
         ++levelsLeft_;
+        exits_.push_back(lastSeen_);
     } else if (scene_ == "MainScene" || scene_ == "Story") {
         done(scene_ == "MainScene" ? Goal::Menu : Goal::Story);
     }
@@ -203,6 +215,7 @@ void Bot::sceneChanged(const BotView& v) {
     skipped_.clear();
     exitKnown_ = false;
     wasIndoor_ = false;
+    roomDoorSeen_ = false;
     roomsThisLevel_ = 0;
     fightSince_ = -1;
     overSince_ = -1;
@@ -310,7 +323,7 @@ void Bot::weapons(const BotView& v) {
     // A melee fight that drags on is being lost: the guns too.
     const bool longFight = goal_ == Goal::Fight && now_ - fightSince_ > 5.0;
     const bool wantRanged = v.ammo >= kRangedAmmo &&
-                            (boss || n >= kPackSize || (n >= 3 && (v.ammo >= 60 || longFight)));
+                            (boss || n >= kPackSize || (n >= 3 && (v.ammo >= 30 || longFight)));
     const bool wantMelee = v.ammo < 4 || (!boss && n <= 2);
     if ((!v.ranged && wantRanged) || (v.ranged && wantMelee)) {
         InputEvent e{};
@@ -339,7 +352,12 @@ void Bot::play(const BotView& v) {
         return;
     }
     learnMap(v);
+    if (style_ == Style::Beeline || style_ == Style::Rush) {
+        rush(v);
+        return;
+    }
     if (v.indoor != wasIndoor_) {
+        roomDoorSeen_ = false;
         if (v.indoor) {
             done(Goal::Enter);
             roomStart_ = now_;
@@ -352,6 +370,12 @@ void Bot::play(const BotView& v) {
         goal_ = Goal::Wait;
         target_ = {};
     }
+    if (v.indoor)
+        for (const auto& d : v.doors)
+            if (d.roomDoor) {
+                roomDoorSeen_ = true;
+                roomDoorAt_ = d.at;
+            }
     if (v.members.empty()) return; // between doors: the camera is on its way
     weapons(v);
 
@@ -386,6 +410,8 @@ void Bot::play(const BotView& v) {
         hold(clampToView(v, aim));
         return;
     }
+    // With the guns out the group stands to shoot on its own; letting go there costs more
+    // than it gains (measured with scripts/balance).
     if (near > 0 && !v.ranged && !breakingOut && goal_ != Goal::Leave) {
         if (goal_ != Goal::Fight) fightSince_ = now_;
         setGoal(Goal::Fight, now_ + 0.5);
@@ -418,14 +444,38 @@ void Bot::play(const BotView& v) {
     if (chooseTarget(v)) followTarget(v);
 }
 
+// Runs for the exit and does nothing else: the button stays down all the way.
+void Bot::rush(const BotView& v) {
+    if (!exitKnown_) return;
+    setGoal(Goal::Exit, now_ + 1e9);
+    if (style_ == Style::Beeline) {
+        hold(exitAt_);
+        return;
+    }
+    // The pointer on the edge of the view, on the line from the middle of the screen towards
+    // the exit marker; on the exit itself once it is in view.
+    if (v.exitOnScreen) {
+        hold(exitAt_);
+        return;
+    }
+    const Vec2 d = exitAt_ - v.viewCentre;
+    const float margin = 0.3f;
+    const float hx = std::max(0.1f, v.viewHalf.x - margin),
+                hy = std::max(0.1f, v.viewHalf.y - margin);
+    const float s = std::min(std::abs(d.x) > 1e-4f ? hx / std::abs(d.x) : 1e9f,
+                             std::abs(d.y) > 1e-4f ? hy / std::abs(d.y) : 1e9f);
+    hold(v.viewCentre + d * std::min(s, 1.0f));
+}
+
 // Picks what to walk to next; false when there is nothing to do (the group stands).
 bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
     targetNode_ = -1;
-    // Everyone dies the moment the food runs out: keep four meals in hand, and take in a
-    // recruit only with food for one more.
-    const bool hungry = v.food < v.survivors * 4 + 4;
-    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 5;
+    // Everyone dies the moment the food runs out: keep six meals in hand (under two minutes),
+    // and take in a recruit only with food for four meals of the bigger group: a small group
+    // is worse off for a fighter short than for a meal.
+    const bool hungry = v.food < v.survivors * 6 + 4;
+    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 4;
     auto pickItem = [&](bool foodOnly) -> const BotView::Item* {
         const BotView::Item* best = nullptr;
         for (const auto& it : v.items) {
@@ -444,8 +494,39 @@ bool Bot::chooseTarget(const BotView& v) {
         targetAt_ = at;
         return true;
     };
+    // A building's door: its room holds items and perhaps stranded survivors. A hungry group
+    // looks into more buildings than it would otherwise, even on its way out, kitchens and
+    // shops first; houses, schools and hospitals keep food too.
+    auto enterDoor = [&]() {
+        if (v.indoor || style_ != Style::Play || now_ - sceneStart_ <= 2.0) return false;
+        if (roomsThisLevel_ >= (hungry ? 2 * kRoomsPerLevel : kRoomsPerLevel)) return false;
+        if (!hungry && ready(v)) return false;
+        auto kitchen = [](const BotView::Door& d) {
+            return d.kind == BuildTag::Restaurant || d.kind == BuildTag::Shop;
+        };
+        auto cost = [&](const BotView::Door& d) {
+            return distance(d.at, v.centre) * (hungry && kitchen(d) ? 0.5f : 1.0f);
+        };
+        const BotView::Door* best = nullptr;
+        for (const auto& d : v.doors) {
+            if (d.roomDoor || doorsTried_.count(d.name) || distance(d.at, v.centre) > 7.0f)
+                continue;
+            const bool someFood = kitchen(d) || d.kind == BuildTag::Houses ||
+                                  d.kind == BuildTag::School || d.kind == BuildTag::Hospital;
+            if (hungry && !someFood) continue;
+            if (!best || cost(d) < cost(*best)) best = &d;
+        }
+        if (!best) return false;
+        doorsTried_.insert(best->name);
+        setGoal(Goal::Enter, now_ + 3.0 + distance(best->at, v.centre) / 2.0);
+        targetName_ = best->name;
+        targetAt_ = best->at;
+        press(best->name);
+        return true;
+    };
     const BotView::Item* food = pickItem(true);
     if (hungry && food) return take(Goal::Loot, food->entity, food->at, 8.0);
+    if (hungry && enterDoor()) return false;
     if (v.survivors < kMaxGroup && canFeedOneMore)
         for (size_t i = 0; i < v.wild.size(); ++i)
             if (!skipped_.count(v.wild[i].id().bits()))
@@ -453,36 +534,10 @@ bool Bot::chooseTarget(const BotView& v) {
     if (const BotView::Item* it = pickItem(false)) return take(Goal::Loot, it->entity, it->at, 8.0);
 
     if (v.indoor) {
-        for (const auto& d : v.doors)
-            if (d.roomDoor) {
-                setGoal(Goal::Leave, now_ + 15.0);
-                targetName_ = d.name;
-                targetAt_ = d.at;
-                press(d.name);
-                return false;
-            }
+        leaveRoom(v);
         return false;
     }
-    // A building's door: its room holds items and perhaps stranded survivors. A hungry group
-    // prefers the kitchens and shops.
-    if (roomsThisLevel_ < kRoomsPerLevel && !ready(v) && now_ - sceneStart_ > 2.0) {
-        const BotView::Door* best = nullptr;
-        for (const auto& d : v.doors) {
-            if (d.roomDoor || doorsTried_.count(d.name) || distance(d.at, v.centre) > 7.0f)
-                continue;
-            const bool foodRoom = d.kind == BuildTag::Restaurant || d.kind == BuildTag::Shop;
-            if (hungry && !foodRoom) continue;
-            if (!best || distance(d.at, v.centre) < distance(best->at, v.centre)) best = &d;
-        }
-        if (best) {
-            doorsTried_.insert(best->name);
-            setGoal(Goal::Enter, now_ + 3.0 + distance(best->at, v.centre) / 2.0);
-            targetName_ = best->name;
-            targetAt_ = best->at;
-            press(best->name);
-            return false;
-        }
-    }
+    if (enterDoor()) return false;
     if (ready(v) && exitKnown_) {
         setGoal(Goal::Exit, now_ + 1e9);
         targetAt_ = exitAt_;
@@ -512,19 +567,29 @@ bool Bot::chooseTarget(const BotView& v) {
     return false;
 }
 
+// Clicks the room's door, or walks back towards where it was seen when the room is larger
+// than the view; false when the way out is not known.
+bool Bot::leaveRoom(const BotView& v) {
+    for (const auto& d : v.doors)
+        if (d.roomDoor) {
+            setGoal(Goal::Leave, now_ + 15.0);
+            targetName_ = d.name;
+            targetAt_ = d.at;
+            press(d.name);
+            return true;
+        }
+    if (!roomDoorSeen_) return false;
+    hold(clampToView(v, roomDoorAt_));
+    return true;
+}
+
 // Walks on towards the current target; false once it is reached, lost or overdue.
 bool Bot::followTarget(const BotView& v) {
     // Crossings passed on the way count as seen.
     for (size_t i = 0; i < nodes_.size(); ++i)
         if (distance(nodes_[i].at, v.centre) < kArrived) visited_.insert(int(i));
-    if (v.indoor && now_ - roomStart_ > kRoomTime && goal_ != Goal::Leave) {
-        for (const auto& d : v.doors)
-            if (d.roomDoor) {
-                setGoal(Goal::Leave, now_ + 15.0);
-                press(d.name);
-                return true;
-            }
-    }
+    if (v.indoor && now_ - roomStart_ > kRoomTime && goal_ != Goal::Leave && leaveRoom(v))
+        return true;
     const bool overdue = now_ > goalUntil_;
     switch (goal_) {
     case Goal::Loot:
@@ -546,6 +611,22 @@ bool Bot::followTarget(const BotView& v) {
             skipped_.insert(target_.id().bits());
             goal_ = Goal::Wait;
             return false;
+        }
+        // A member stands on it and it stays: a weapon no better than the one in hand, which
+        // the group leaves lying.
+        float nearest = std::numeric_limits<float>::max();
+        for (Vec2 m : v.members)
+            nearest = std::min(nearest, distance(m, at));
+        if (nearest < 0.6f) {
+            if (onTargetSince_ < 0) onTargetSince_ = now_;
+            if (now_ - onTargetSince_ > 1.0) {
+                skipped_.insert(target_.id().bits());
+                goal_ = Goal::Wait;
+                onTargetSince_ = -1;
+                return false;
+            }
+        } else {
+            onTargetSince_ = -1;
         }
         hold(at);
         return true;
@@ -597,7 +678,18 @@ nlohmann::ordered_json Bot::report() const {
     nlohmann::ordered_json r;
     r["goal"] = goalName(goal_);
     r["ended"] = ended_;
+    const char* styles[] = {"play", "outdoors", "beeline", "rush"};
+    r["style"] = styles[int(style_)];
     r["levels_left"] = levelsLeft_;
+    nlohmann::ordered_json ex = nlohmann::ordered_json::array();
+    for (const Counters& c : exits_)
+        ex.push_back({{"level", c.level},
+                      {"time", std::round(c.time * 10.0) / 10.0},
+                      {"food", c.food},
+                      {"ammo", c.ammo},
+                      {"survivors", c.survivors},
+                      {"day", c.day}});
+    r["exits"] = ex;
     nlohmann::ordered_json c = nlohmann::ordered_json::object();
     for (const auto& [k, n] : completed_)
         c[k] = n;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ namespace sg {
 
 class Bot {
   public:
+    // How the bot plays: the whole game, the game without ever entering a building, or only
+    // running for the exit the minimap shows, as a player in a hurry does (the pointer held on
+    // the exit itself, or at the edge of the view in the exit's direction).
+    enum class Style { Play, Outdoors, Beeline, Rush };
+    explicit Bot(Style style = Style::Play) : style_(style) {}
+    // "play", "outdoors", "beeline", "rush"; nullopt for another word.
+    static std::optional<Style> styleNamed(const std::string& name);
+
     enum class Goal {
         Wait,
         Menu,
@@ -46,6 +55,7 @@ class Bot {
     static Bot* active;
 
   private:
+    Style style_ = Style::Play;
     struct Node {
         Vec2 at{};
         std::vector<int> next;
@@ -63,6 +73,7 @@ class Bot {
     bool holding_ = false;
     Vec2 holdAt_{};
     double lastToggle_ = -10, lastEscape_ = -10, lastPress_ = -10;
+    double onTargetSince_ = -1; // a member has stood on the item it walks to since then
     double fightSince_ = -1, breakOutUntil_ = -1, overSince_ = -1;
     bool finished_ = false;
     std::string ended_ = "running";
@@ -77,7 +88,18 @@ class Bot {
     Vec2 exitAt_{};
     double roomStart_ = 0;
     bool wasIndoor_ = false;
+    bool roomDoorSeen_ = false; // the way out of the room the group is in
+    Vec2 roomDoorAt_{};
     int roomsThisLevel_ = 0;
+
+    // The counters as last seen in a level, and as they stood when each level was left.
+    struct Counters {
+        std::string level;
+        double time = 0;
+        int food = 0, ammo = 0, survivors = 0, day = 0;
+    };
+    Counters lastSeen_;
+    std::vector<Counters> exits_;
 
     std::map<std::string, int> completed_;
     std::map<std::string, double> levelTime_;
@@ -92,9 +114,11 @@ class Bot {
 
     void sceneChanged(const BotView& v);
     void play(const BotView& v);
+    void rush(const BotView& v);
     void weapons(const BotView& v);
     bool chooseTarget(const BotView& v);
     bool followTarget(const BotView& v);
+    bool leaveRoom(const BotView& v);
     void learnMap(const BotView& v);
     bool ready(const BotView& v) const;
     // A point on screen on the way from `from` to `goal` along the minimap's streets.

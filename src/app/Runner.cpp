@@ -40,7 +40,7 @@ std::string usage() {
     return "usage: stragglers [--headless] [--level N | --continue | --scene NAME]\n"
            "                  [--frames N | --seconds S]\n"
            "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE] [--bot]\n"
-           "                  [--bot-record FILE] [--trace FILE]\n"
+           "                  [--bot-style STYLE] [--bot-record FILE] [--trace FILE]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
            "                  [--report FILE] [--screenshot FILE [--screenshot-every S]] [--window "
@@ -64,6 +64,8 @@ std::string usage() {
            "  --input FILE           player input on a timeline, one event a line (at most "
            "16 MiB)\n"
            "  --bot                  the bot plays, through the same input a player gives\n"
+           "  --bot-style STYLE      how the bot plays: play, outdoors (never enters a room), or "
+           "only runs for the exit: beeline (pointer on it) or rush (at the view's edge)\n"
            "  --bot-record FILE      (with --bot) write the bot's input as an input script when "
            "the run ends\n"
            "  --trace FILE           write the group's positions and counters, one line a "
@@ -185,6 +187,14 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
         } else if (a == "--input") {
             if (!path(o.inputFile)) return std::nullopt;
         } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--bot-style") {
+            if (!value(v)) return std::nullopt;
+            if (!Bot::styleNamed(v)) {
+                error = fmt::format("--bot-style {}: expected play, outdoors, beeline or rush", v);
+                return std::nullopt;
+            }
+            o.botStyle = v;
             o.bot = true;
         } else if (a == "--bot-record") {
             if (!path(o.botRecord)) return std::nullopt;
@@ -435,7 +445,7 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
     std::optional<Bot> bot;
     std::vector<InputEvent> botEvents;
     if (o.bot) {
-        bot.emplace();
+        bot.emplace(*Bot::styleNamed(o.botStyle));
         Bot::active = &*bot;
         if (!script) script = InputScript();
     }

@@ -20,9 +20,10 @@ struct RunOptions {
     std::optional<unsigned long long> seed;
     std::string dataDir;
     std::string inputFile;
-    bool bot = false;      // --bot: the bot plays
-    std::string botRecord; // --bot-record: where the bot's input is written as a script
-    std::string traceFile; // --trace: the group and counters, one line a frame
+    bool bot = false;              // --bot: the bot plays
+    std::string botStyle = "play"; // --bot-style: how it plays (Bot::styleNamed)
+    std::string botRecord;         // --bot-record: where the bot's input is written as a script
+    std::string traceFile;         // --trace: the group and counters, one line a frame
     std::vector<std::string> sets;
     std::vector<std::string> watches;
     std::string reportFile;

@@ -7,6 +7,7 @@
 #include "flow/GameControl.h"
 #include "flow/GameOverUI.h"
 #include "flow/HordeStart.h"
+#include "flow/LevelWords.h"
 #include "flow/Logo.h"
 #include "flow/PanelDim.h"
 #include "flow/Statistics.h"
@@ -38,6 +39,7 @@ void registerFlowTypes() {
     r.add<Logo>("Logo");
     r.add<Story>("Story");
     r.add<LevelChangeImg>("LevelChangeImg");
+    r.add<LevelWords>("LevelWords");
 }
 
 void resetFlowRunState() {

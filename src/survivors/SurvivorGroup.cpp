@@ -38,6 +38,7 @@ void SurvivorGroup::describe(TypeBuilder<SurvivorGroup>& t) {
     t.field("Ammo", &SurvivorGroup::Ammo, kNonNegative)
         .field("Food", &SurvivorGroup::Food, kNonNegative)
         .field("FoodDownSecond", &SurvivorGroup::FoodDownSecond, kNonNegative)
+        .field("FoodWarnMeals", &SurvivorGroup::FoodWarnMeals, kNonNegative)
         .op("Weapon", &SurvivorGroup::Weapon);
 }
 
@@ -150,6 +151,9 @@ void SurvivorGroup::onFrame() {
         if (auto* f = foodReduce.get()) f->Show(SurvivorCount);
         if (FoodCount < 0) FoodCount = 0;
     }
+    // Everyone dies at once when the food is gone: warn while only the last meals are left.
+    const bool lowFood = FoodWarnMeals > 0 && FoodCount < SurvivorCount * FoodWarnMeals;
+    if (auto* f = foodReduce.get()) f->Hold = lowFood;
     // 9. Displayed counters: gains count up one a frame, losses show at once.
     if (Ammo < AmmoCount) ++Ammo;
     if (Ammo > AmmoCount) Ammo = AmmoCount;
@@ -173,6 +177,15 @@ void SurvivorGroup::onFrame() {
             setColor(tf, red);
         else if (tf->color == red && Food > SurvivorCount)
             setColor(tf, white);
+        // Amber between the red of the last meal and the white of plenty.
+        const Color amber{1, 0.6f, 0.1f, 1};
+        if (tf->color != red) {
+            const bool warn = FoodWarnMeals > 0 && Food < SurvivorCount * FoodWarnMeals;
+            if (warn && tf->color != amber)
+                setColor(tf, amber);
+            else if (!warn && tf->color == amber)
+                setColor(tf, white);
+        }
     }
     if (tp) {
         if (SurvivorCount <= 0)
@@ -214,7 +227,7 @@ void FoodReduce::Show(int32_t Count) {
 }
 
 void FoodReduce::onFrame() {
-    if (!IsShow) return;
+    if (!IsShow || Hold) return;
     TextMesh* t = text.get();
     if (!t) return;
     alpha = t->color.a - TransparentSpeed;

@@ -21,6 +21,9 @@ class FoodReduce final : public Component {
     bool IsShow = false;
     Ref<TextMesh> text;
     float alpha = 0;
+    // Set by the group while the food left is among the last meals: the text stays on screen
+    // instead of fading, a warning beside the counter.
+    bool Hold = false;
     static void describe(TypeBuilder<FoodReduce>& t);
     void onStart() override;
     void onFrame() override;
@@ -62,6 +65,9 @@ class SurvivorGroup final : public Component, public GroupFigures {
     int32_t Ammo = 0;
     int32_t Food = 0;
     int32_t FoodDownSecond = 18;
+    // Meals of warning: with less food than this many meals of the group, the food counter
+    // turns amber and the consumption text stays shown. 0 leaves only the red of the last meal.
+    int32_t FoodWarnMeals = 0;
 
     static void describe(TypeBuilder<SurvivorGroup>& t);
     void onCreated() override;

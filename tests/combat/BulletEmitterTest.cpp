@@ -98,8 +98,9 @@ TEST_F(Firing, TheTopLevelFiresTheSecondProjectileWithTheGrowthBonus) {
         const char* projectile;
         int damage;
     };
-    // Pistol ATK 14, growth 20 %: 14 + trunc(20 x 0.01 x 14) and 14 + trunc(60 x 0.01 x 14).
-    for (Case c : {Case{1, "Bullet_Normal", 16}, Case{3, "Bullet_Max", 22}}) {
+    // Pistol ATK 30, growth 20 %: 30 + trunc(20 x 0.01 x 30) and 30 + trunc(60 x 0.01 x 30), the
+    // products in floats just short of 6 and 18.
+    for (Case c : {Case{1, "Bullet_Normal", 35}, Case{3, "Bullet_Max", 47}}) {
         restart();
         arm(range("Weapon_Pistol", "", c.level));
         until(4.03f);

@@ -36,19 +36,19 @@ TEST_F(Fight, AMeleeSurvivorKillsTheZombieBesideIt) {
 TEST_F(Fight, APistolKillsAtRangeAndSpendsAmmunition) {
     load(groupScene(
         R"({"template":"Survivor_Normal","name":"S","set":{"SurvivorAI.RemoteIndex":0}})", 30, 20,
-        target(-4.0f, 30)));
+        target(-4.0f, 60)));
     frames(2);
     Scene::current().find("SurvivorGroup").get<SurvivorGroup>()->Weapon(); // ranged mode
     Entity z = Scene::current().find("Z");
     int shotsAtFirstHit = 0;
     while (Time::time() < 12.0f && z.valid()) {
         frames(1);
-        if (!shotsAtFirstHit && z.valid() && z.get<Health>()->Value < 30)
+        if (!shotsAtFirstHit && z.valid() && z.get<Health>()->Value < 60)
             shotsAtFirstHit = BulletEmitter::ShotsFired;
     }
     EXPECT_FALSE(z.valid());
     EXPECT_EQ(SurvivorGroup::KillZombieCount, 1);
-    EXPECT_GE(BulletEmitter::ShotsFired, 2); // 16 a hit against 30
+    EXPECT_GE(BulletEmitter::ShotsFired, 2); // 35 a hit against 60
     EXPECT_GE(shotsAtFirstHit, 1);
     EXPECT_EQ(SurvivorGroup::AmmoCount, 20 - BulletEmitter::ShotsFired);
     EXPECT_LT(Vec2::distance(Scene::current().find("S").position().xy(), {0, 0}), 0.3f); // stood

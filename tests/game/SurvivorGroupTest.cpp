@@ -84,6 +84,40 @@ TEST_F(Group, CounterColours) {
     EXPECT_EQ(ammo->color, Color::white());
 }
 
+// With meals of warning set, the counter turns amber before the last meal and the consumption
+// text stays shown; the red of the last meal still comes first.
+TEST_F(Group, LowFoodWarnsBeforeTheLastMeal) {
+    load("L", levelScene(member("A", 0) + "," + member("B", 1), 30, 0));
+    auto* g = Scene::current().find("SurvivorGroup").get<SurvivorGroup>();
+    g->FoodWarnMeals = 2;
+    TextMesh* food = text("FoodText");
+    TextMesh* eaten = text("FoodReduce");
+    const Color amber{1, 0.6f, 0.1f, 1};
+    struct Case {
+        int food;
+        Color want;
+    };
+    frames(1);
+    for (Case c :
+         {Case{5, Color::white()}, Case{4, Color::white()}, Case{3, amber}, Case{2, amber},
+          Case{1, Color::red()}, Case{2, Color::red()}, Case{3, amber}, Case{6, Color::white()}}) {
+        SurvivorGroup::FoodCount = c.food;
+        g->Food = c.food;
+        frames(1);
+        EXPECT_EQ(food->color, c.want) << c.food;
+    }
+    // Two meals of two from 6 food: 4 left is no warning yet, the text fades; 2 left, it stays.
+    until(18.1f);
+    EXPECT_EQ(SurvivorGroup::FoodCount, 4);
+    frames(120);
+    EXPECT_EQ(eaten->color.a, 0);
+    until(36.1f);
+    EXPECT_EQ(SurvivorGroup::FoodCount, 2);
+    frames(120);
+    EXPECT_EQ(eaten->color.a, 1);
+    EXPECT_EQ(eaten->text, "-2");
+}
+
 TEST_F(Group, AnimalsCountInHeightButNotInPopulationOrMeals) {
     load("L",
          levelScene(member("A", 0) + "," + member("B", 3) + "," + member("Dog", 6, true), 10, 5));

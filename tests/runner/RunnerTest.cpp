@@ -175,10 +175,12 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
 // into level 1 with the group. A later --continue against the same data folder plays level 1
 // with that group; a new run forgets it.
 TEST_F(Runner, ExitSavesTheRunAndContinueResumesIt) {
-    writeFile(dir / "walk.txt", "1 hold 0 92\n"); // level 0's exit, from its report's landmarks
-    Outcome a = run("--level 0 --seconds 40 --seed 1 --input '" + (dir / "walk.txt").string() +
+    // Level 0's exit, from its report's landmarks; no wild survivor joins on the way.
+    writeFile(dir / "walk.txt", "1 hold 57.5 92\n");
+    Outcome a = run("--level 0 --seconds 60 --seed 1 --input '" + (dir / "walk.txt").string() +
                     "' --set \"SurvivorGroup/Survivor_1:SurvivorAttributes.Exp=150\" --set "
-                    "\"SurvivorGroup/Survivor_2:ProfessionAppearance._Profession=Police\"");
+                    "\"SurvivorGroup/Survivor_2:ProfessionAppearance._Profession=Police\" --set "
+                    "\"WildSurvivorCreator:WildSurvivorCreator.SurvivorCount_Max=0\"");
     ASSERT_EQ(a.status, 0) << a.output;
     EXPECT_EQ(a.report["level"], 1);
     EXPECT_EQ(a.report["scene"], "Level_1");

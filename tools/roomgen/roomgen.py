@@ -26,15 +26,16 @@ FURNITURE = {
     "locker": (40, 44), "crate": (24, 24), "plant": (18, 30),
 }
 
-# What the loot markers of each kind may drop.
+# What the loot markers of each kind may drop. The town's food is mostly indoors: a group
+# that walks past the doors finds little to eat (tools/towngen, LOOT).
 LOOT = {
-    "Houses": ["Food", "Medicine", "Ammo", "Weapon_Melee"],
+    "Houses": ["Food", "Medicine"],
     "Hospital": ["Medicine", "Food"],
     "Police": ["Ammo", "Weapon_Remote", "Weapon_Melee"],
     "GunShop": ["Ammo", "Weapon_Remote"],
-    "School": ["Food", "Medicine", "Weapon_Melee"],
+    "School": ["Food", "Weapon_Melee"],
     "Restaurant": ["Food"],
-    "Shop": ["Food", "Medicine", "Ammo"],
+    "Shop": ["Food", "Ammo"],
 }
 
 # Per kind, two layouts: (width, height, floor, furniture [(name, x, y)], loot [(x, y)],

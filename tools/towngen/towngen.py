@@ -23,8 +23,8 @@ SIZES = {"_2x3": (2.0, 3.0), "_4x6": (4.0, 6.0)}
 SIZE_TAG = {"_2x3": "2x3", "_4x6": "4x6"}
 
 # The town: 5 x 5 blocks of 18 units between streets 5 units wide, 120 x 120 units in all. The
-# group starts at (0, 0) on the second street from the south; the exit lies on the northern edge
-# street straight ahead, beyond the plaza, which is the middle block of the fourth row.
+# group starts at (0, 0) on the second street from the south; the exit lies at the north-east
+# corner, so that the way there is longer than the starting food lasts a group that never loots.
 STREET = 5.0
 BLOCK = 18.0
 PAVEMENT = 0.6  # between a block's edge and its plots
@@ -36,8 +36,13 @@ class Plan:
 
     def __init__(self, name, n, layouts, plaza, exit_corner, counts):
         self.name, self.n, self.layouts, self.plaza, self.counts = name, n, layouts, plaza, counts
+        self.level = int(name[-1])
         self.span = n * BLOCK + (n + 1) * STREET
-        self.west = -self.span / 2
+        # The start lies half way across, or, with the exit at a corner of a larger town, on
+        # the second street in from the other side, so that the way is the town's diagonal.
+        near_side = STREET + BLOCK + STREET / 2
+        self.west = {"middle": -self.span / 2, "west": near_side - self.span,
+                     "east": -near_side}[exit_corner] if n > 5 else -self.span / 2
         self.south = -(STREET + BLOCK + STREET / 2)
         top = self.south + self.span - STREET / 2
         # The exit lies on the northern edge street: straight ahead in the middle, or at a far
@@ -51,17 +56,19 @@ KINDS_ANY_SIZE = ["Hospital", "Police", "School"]
 VARIANTS = {("Houses", "_2x3"): 4, ("Houses", "_4x6"): 3}
 DOOR_ANCHOR = 0.04  # the door's threshold above the front edge of the footprint
 
-# What lies in front of each kind of building: the kinds its loot markers may drop. A house
-# drops anything but guns; shops and restaurants feed the group, the hospital heals it, the
-# police and gun shops arm it. A large plot has a marker on each side of its door.
+# What lies in front of each kind of building: the kinds its loot markers may drop. Only a
+# restaurant leaves food out, half of the time; the town's food is indoors (tools/roomgen, LOOT), so a group that
+# only walks the streets finds little to eat. Houses drop medicine, ammunition and clubs, the
+# shop and the hospital medicine, the police and gun shops arm the group. A large plot has a
+# marker on each side of its door.
 LOOT = {
-    "Houses": ["Food", "Medicine", "Ammo", "Weapon_Melee"],
-    "Restaurant": ["Food"],
-    "Shop": ["Food", "Medicine"],
+    "Houses": ["Medicine", "Ammo", "Weapon_Melee"],
+    "Restaurant": ["Food", "Medicine"],
+    "Shop": ["Medicine"],
     "Hospital": ["Medicine"],
     "Police": ["Ammo", "Weapon_Remote"],
     "GunShop": ["Ammo", "Weapon_Remote"],
-    "School": ["Food", "Weapon_Melee"],
+    "School": ["Weapon_Melee"],
 }
 LOOT_OUT = 0.35  # the marker's distance in front of the footprint, on the pavement
 
@@ -156,7 +163,7 @@ LEVEL0 = Plan("Town_Level0", 5, [
     ["large", "mixed", "houses", "mixed", "houses"],
     ["mixed", "houses", None, "large", "corner"],  # None: the plaza
     ["corner", "large", "mixed", "houses", "mixed"],
-], (2, 3), "middle", {
+], (2, 3), "east", {
     "HospitalCount": 3,
     "PoliceCount": 3,
     "GunShopCount": 4,
@@ -260,31 +267,52 @@ def library_templates():
     return out, files
 
 
-def rect_sprite(name, sprite, x0, y0, x1, y1, layer, order=0):
-    return {"name": name, "position": [r((x0 + x1) / 2), r((y0 + y1) / 2)],
-            "components": [{"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer,
-                            "sortingOrder": order, "size": [r(x1 - x0), r(y1 - y0)]}]}
+def rect_sprite(name, sprite, x0, y0, x1, y1, layer, order=0, color=None):
+    sr = {"type": "SpriteRenderer", "sprite": sprite, "sortingLayer": layer,
+          "sortingOrder": order, "size": [r(x1 - x0), r(y1 - y0)]}
+    if color:
+        sr["color"] = color
+    return {"name": name, "position": [r((x0 + x1) / 2), r((y0 + y1) / 2)], "components": [sr]}
+
+
+# Each level its own ground: (sprite, tint) of the grass, the asphalt, the pavement and the
+# plaza. Level 0 in early summer; the suburbs of level 1 in late summer, the shopping streets of
+# level 2 in autumn, the old town of level 3 on bare mud, the city of level 4 in grey concrete
+# under a cold blue light.
+LOOK = {
+    0: (("grass_0", None), ("asphalt_0", None), ("pavement_0", None), ("plaza_1", None)),
+    1: (("grass_1", [0.95, 1.0, 0.78, 1]), ("asphalt_1", None), ("pavement_1", None),
+        ("plaza_0", None)),
+    2: (("grass_2", [1.0, 0.74, 0.45, 1]), ("asphalt_0", [0.95, 0.92, 0.88, 1]),
+        ("pavement_0", [1.0, 0.9, 0.78, 1]), ("plaza_2", [1.0, 0.9, 0.8, 1])),
+    3: (("dirt", [0.82, 0.76, 0.66, 1]), ("asphalt_1", [0.8, 0.8, 0.86, 1]),
+        ("pavement_1", [0.86, 0.84, 0.9, 1]), ("plaza_0", [0.85, 0.8, 0.75, 1])),
+    4: (("pavement_1", [0.93, 0.97, 1.0, 1]), ("asphalt_0", [0.74, 0.8, 0.95, 1]),
+        ("pavement_0", [0.86, 0.92, 1.0, 1]), ("plaza_1", [0.8, 0.88, 1.0, 1])),
+}
 
 
 def town(p, libraries):
     x0, y0, x1, y1 = p.west, p.south, p.west + p.span, p.south + p.span
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
 
+    (grass, grass_c), (asphalt, asphalt_c), (pavement, pavement_c), (plaza_s, plaza_c) = \
+        LOOK[p.level]
     # Grass reaches past the town's edge so that the view never ends at the last street.
-    ground = [rect_sprite("Grass", "ground/grass_0", x0 - 20, y0 - 20, x1 + 20, y1 + 20,
-                          "Background")]
+    ground = [rect_sprite("Grass", "ground/" + grass, x0 - 20, y0 - 20, x1 + 20, y1 + 20,
+                          "Background", color=grass_c)]
     # Plain asphalt with one dashed centre line per street; east-west streets lie over the
     # north-south ones at the crossings.
     mid = (STREET - 1.0) / 2
     for i in range(p.n + 1):
         sx = x0 + i * (BLOCK + STREET)
-        ground.append(rect_sprite("Street_NS_{}".format(i), "ground/asphalt_0", sx, y0, sx + STREET,
-                                  y1, "Ground", 1))
+        ground.append(rect_sprite("Street_NS_{}".format(i), "ground/" + asphalt, sx, y0,
+                                  sx + STREET, y1, "Ground", 1, asphalt_c))
         ground.append(rect_sprite("Line_NS_{}".format(i), "ground/street_v", sx + mid, y0,
                                   sx + mid + 1.0, y1, "Ground", 2))
         sy = y0 + i * (BLOCK + STREET)
-        ground.append(rect_sprite("Street_EW_{}".format(i), "ground/asphalt_0", x0, sy, x1,
-                                  sy + STREET, "Ground", 3))
+        ground.append(rect_sprite("Street_EW_{}".format(i), "ground/" + asphalt, x0, sy, x1,
+                                  sy + STREET, "Ground", 3, asphalt_c))
         ground.append(rect_sprite("Line_EW_{}".format(i), "ground/street_h", x0, sy + mid, x1,
                                   sy + mid + 1.0, "Ground", 4))
 
@@ -294,8 +322,8 @@ def town(p, libraries):
             bx0, by0, bx1, by1 = block_rect(p, col, row)
             if kind is None:
                 continue
-            ground.append(rect_sprite("Pavement_{}{}".format(row, col), "ground/pavement_0", bx0,
-                                      by0, bx1, by1, "Ground", 0))
+            ground.append(rect_sprite("Pavement_{}{}".format(row, col), "ground/" + pavement,
+                                      bx0, by0, bx1, by1, "Ground", 0, pavement_c))
             make, functional, houses = LAYOUTS[kind]
             children = []
             for i, (size, px, py, not_enter) in enumerate(make()):
@@ -309,14 +337,14 @@ def town(p, libraries):
             })
 
     px0, py0, px1, py1 = block_rect(p, *p.plaza)
-    plaza = rect_sprite("Plaza", "ground/plaza_1", px0, py0, px1, py1, "Ground", 0)
+    plaza = rect_sprite("Plaza", "ground/" + plaza_s, px0, py0, px1, py1, "Ground", 0, plaza_c)
     # Supplies left on the plaza, on a ring around its middle: the one open place of the town
-    # worth a detour, on the way to the exit.
+    # worth a detour, for medicine and ammunition.
     pcx, pcy = (px0 + px1) / 2, (py0 + py1) / 2
     plaza_loot = {"name": "PlazaLoot", "children": [
         {"name": "Loot_{}".format(i),
          "position": [r(pcx + 5.0 * math.cos(i * math.pi / 3)), r(pcy + 5.0 * math.sin(i * math.pi / 3))],
-         "components": [{"type": "Props", "Food": True, "Medicine": True, "Ammo": True,
+         "components": [{"type": "Props", "Medicine": True, "Ammo": True,
                          **({"Weapon_Remote": True} if i % 3 == 0 else {})}]}
         for i in range(6)]}
     library = {"name": "BuildLibrary",
@@ -387,8 +415,40 @@ DIFFICULTY = {
     3: (20, 6, [4, 7.99], [15, 45], 8),
     4: (22, 6, [4, 8.99], [20, 50], 9),
 }
+# The food a run starts with: four meals for three, well short of the walk to level 0's exit.
+START_FOOD = 12
 PROFESSIONS = ["Cook", "Nurse", "Doctor", "Soldier", "Express", "Police", "Homeboy", "Strong",
                "Knight", "OldHunter", "CKS", "StrongBlack", "HammerMan", "MachineGunner"]
+
+
+# The packs that stand guard at the exit from level 1 on: one on the exit's crossing and one on each of
+# the two streets that lead into it, EXIT_BACK units back. They stand until the group comes near
+# (DontPatrol), so a group that runs for the exit meets them with the button held and does not
+# strike; a group that lets go and fights clears them.
+EXIT_BACK = 9.0
+EXIT_GUARDS = {
+    # level: (pack on the exit, packs on the way in, elite percent)
+    1: ([6, 8.99], [4, 6.99], [10, 30]),
+    2: ([7, 9.99], [4, 7.99], [15, 35]),
+    3: ([8, 10.99], [5, 8.99], [20, 40]),
+    4: ([9, 12.99], [5, 9.99], [25, 45]),
+}
+
+
+def exit_guards(p, level):
+    exit_pack, way_pack, elite = EXIT_GUARDS[level]
+    ex, ey = p.exit
+    inward = 1.0 if ex < 0 else -1.0  # from the corner towards the middle of the town
+    spots = [("Guard_Exit", (ex, ey), exit_pack), ("Guard_Along", (ex + inward * EXIT_BACK, ey), way_pack),
+             ("Guard_Below", (ex, ey - EXIT_BACK), way_pack)]
+    if ex == 0.0:  # an exit in the middle of the edge: both sides of the edge street
+        spots[2] = ("Guard_Other", (ex - EXIT_BACK, ey), way_pack)
+    return [{"template": "ZombieGroup_Outdoor", "name": name, "position": [r(x), r(y)],
+             "set": {"ZombieGroup.CloseToCreat": True, "ZombieGroup.CloseCreatRange": 14,
+                     "ZombieGroup.DontDestroy": True, "ZombieGroup.DontCount": True,
+                     "ZombieGroup.DontPatrol": True, "ZombieGroup.ZombieMaxCount": size,
+                     "ZombieGroup.EliteRatio": elite}}
+            for name, (x, y), size in spots]
 
 
 def pack_template(level):
@@ -417,8 +477,9 @@ def level_scene(p, level):
                        "ZombieGroup.ZombieMaxCount": [size[0] + 1, size[1] + 1],
                        "ZombieGroup.EliteRatio": elite}}
               for k, c in enumerate(crossings[step // 2::step][:packs])]
+    street += exit_guards(p, level)
     group = {"name": "SurvivorGroup", "components": [{"type": "SurvivorGroup", "Ammo": 30,
-                                                       "Food": 30}],
+                                                       "Food": START_FOOD, "FoodWarnMeals": 3}],
              "comment": "The group of a run begun at this level; a continued run brings its own.",
              "children": [
                  {"template": "Survivor_Normal", "name": "Survivor_1", "position": [0, 0.6],
