@@ -599,9 +599,10 @@ TEST_F(Runner, ALevelExitOnAFullDiskKeepsAWholePairAndTheGroup) {
         while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
         }
     }
-    writeFile(dir / "walk.txt", "1 hold 0 92\n"); // level 0's exit, as above
-    Outcome a = run("--level 0 --seconds 40 --seed 1 --input '" + (dir / "walk.txt").string() +
-                    "' --set \"SurvivorGroup/Survivor_2:ProfessionAppearance._Profession=Police\"");
+    writeFile(dir / "walk.txt", "1 hold 57.5 92\n"); // level 0's exit, as above
+    Outcome a = run("--level 0 --seconds 60 --seed 1 --input '" + (dir / "walk.txt").string() +
+                    "' --set \"SurvivorGroup/Survivor_2:ProfessionAppearance._Profession=Police\" "
+                    "--set \"WildSurvivorCreator:WildSurvivorCreator.SurvivorCount_Max=0\"");
     ASSERT_EQ(a.status, 0) << a.output;
     EXPECT_EQ(a.report["scene"], "Level_1");
     EXPECT_EQ(a.report["level"], 1);
