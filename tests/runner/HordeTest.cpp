@@ -76,7 +76,8 @@ TEST_F(Horde, TheMenuButtonStartsAFreshHordeAndLeavesTheRoadsSaveAlone) {
     ASSERT_EQ(fell.status, 0) << fell.output;
     EXPECT_TRUE(fell.report["is_game_over"]);
     EXPECT_EQ(fell.report["saved"]["GameControl"]["Level"], 3);
-    EXPECT_EQ(fell.report["panels"], nlohmann::json::parse(R"(["CounterPanel","HordeOver"])"));
+    EXPECT_EQ(fell.report["panels"],
+              nlohmann::json::parse(R"(["CounterPanel","Dim","HordeOver"])"));
 
     // The panel's "Try again" starts another horde, fresh, with the first one scored.
     writeFile(dir / "again.txt", "3 press UI/HordeOver/Again\n");

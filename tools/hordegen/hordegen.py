@@ -253,7 +253,15 @@ def horde_scene(level):
                 if c["type"] == "SurvivorGroup":
                     c["Ammo"], c["Food"] = 90, 60
         elif name == "UI":
-            e["children"] = [c for c in e["children"] if c.get("name") != "GameOver"]
+            # No exit here: no arrow towards it and no lessons that lead there; the world dims
+            # behind the horde's own game-over panel.
+            e["children"] = [c for c in e["children"]
+                             if c.get("name") not in ("GameOver", "ExitArrow", "Hints")]
+            for c in e["children"]:
+                for comp in c.get("components", []):
+                    if comp["type"] == "PanelDim":
+                        comp["Panels"] = ["UI/HordeOver" if p == "UI/GameOver" else p
+                                          for p in comp["Panels"]]
             e["children"].append({"template": "UI_HordeCount", "name": "HordeCount"})
             e["children"].append({"template": "UI_HordeOver", "name": "HordeOver"})
         elif name == "GameOverUI":
