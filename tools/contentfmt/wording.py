@@ -31,6 +31,15 @@ CN = {
     "You": "你的队伍", "Zombie": "僵尸", "Boss": "首领",
     "Click or press Esc to go on": "点击或按 Esc 继续",
     "The road goes on in a moment": "稍后继续上路",
+    # The help book's page of controls.
+    "Click for the controls.": "点击查看操作方式。", "Controls": "操作方式",
+    "Mouse": "鼠标", "Keyboard": "键盘", "Gamepad": "手柄",
+    "Walk": "行走", "Switch weapon": "切换武器", "Pause": "暂停", "Menus": "菜单", "Doors": "进门",
+    "Hold left button": "按住左键", "WASD / arrows": "WASD / 方向键", "Left stick": "左摇杆",
+    "Right button": "右键", "Tab": "Tab", "X, Y, LB, RB": "X、Y、LB、RB", "Esc": "Esc",
+    "Start button": "Start 键", "Click": "点击", "Arrows, Enter, Esc": "方向键、Enter、Esc",
+    "D-pad, A, B": "十字键、A、B", "Click the door": "点击门", "Steer at it, Enter": "朝门走，按 Enter",
+    "Steer at it, A": "朝门走，按 A",
 }
 
 
