@@ -85,7 +85,7 @@ const Target* next(const std::vector<Target>& all, const Target& from, Vec2 dir)
         const float ahead = d.x * dir.x + d.y * dir.y;
         if (ahead <= 1) continue;
         const float side = std::abs(d.x * dir.y - d.y * dir.x);
-        const float score = ahead + 3 * side;
+        const float score = ahead + 1.5f * side;
         if (score < bestScore) {
             bestScore = score;
             best = &t;

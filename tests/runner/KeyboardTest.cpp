@@ -148,6 +148,33 @@ TEST_F(Keys, TheMenuIsPlayedWithTheKeysAlone) {
     EXPECT_LT(exit.report["frames"].get<int>(), 300);
 }
 
+// The options panel beside the main menu with the keys: Right crosses into the panel, Left and
+// Right move the volume knob, Enter works the language choice and Apply, which saves.
+TEST_F(Keys, TheOptionsAreSetWithTheKeys) {
+    const std::string open = "1 key Down\n1.3 key Enter\n1.6 key Right\n";
+    const struct {
+        const char* what;
+        std::string keys;
+        const char* field;
+        nlohmann::json saved;
+    } cases[] = {
+        {"language", "1.9 key Down\n2.2 key Down\n2.5 key Enter\n2.8 key Down\n3.1 key Enter\n",
+         "_LanguageType", 1},
+        {"volume",
+         "1.9 key Up\n2.2 key Left\n2.5 key Left\n2.8 key Down\n3.1 key Down\n3.4 key Down\n"
+         "3.7 key Down\n4.0 key Enter\n",
+         "Volume", 0.8},
+    };
+    for (const auto& c : cases) {
+        Played r = play("--scene MainScene --seconds 5", open + c.keys);
+        ASSERT_EQ(r.status, 0) << r.output;
+        const auto& saved = r.report["settings"]["saved"];
+        EXPECT_NEAR(saved[c.field].get<double>(), c.saved.get<double>(), 1e-4) << c.what << saved;
+        const auto& panels = r.report["panels"];
+        EXPECT_EQ(std::find(panels.begin(), panels.end(), "Options"), panels.end()) << c.what;
+    }
+}
+
 // In a level Escape (or Start) opens the game menu; its buttons answer the keys, and back
 // (the pad's B) closes what Escape closes.
 TEST_F(Keys, TheGameMenuAnswersTheKeysAndThePad) {
