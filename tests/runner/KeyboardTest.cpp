@@ -200,6 +200,24 @@ TEST_F(Keys, TheGameMenuAnswersTheKeysAndThePad) {
     }
 }
 
+// The game-over panel (a group with no food is gone within the second): its first button, the
+// new try, is highlighted; Down reaches the way back to the menu.
+TEST_F(Keys, TheGameOverPanelAnswersTheKeys) {
+    const struct {
+        const char* keys;
+        const char* scenes;
+    } cases[] = {
+        {"3 key Enter\n", R"(["Level_0","Level_0"])"},
+        {"3 paddown DpadDown\n3.2 padup DpadDown\n3.5 pad A\n", R"(["Level_0","MainScene"])"},
+    };
+    for (const auto& c : cases) {
+        Played r =
+            play("--level 0 --seconds 5 --set \"SurvivorGroup:SurvivorGroup.Food=0\"", c.keys);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.report["scenes"], nlohmann::json::parse(c.scenes)) << c.keys;
+    }
+}
+
 TEST_F(Keys, UnknownKeysAndButtonsAreRefusedNamingTheLine) {
     for (const char* bad : {"1 key Q\n", "0 keydown\n", "2 keyup W W\n", "1 pad Z\n", "1 paddown\n",
                             "1 stick 2 0\n", "1 stick 0\n", "1 stick nan 0\n"}) {
