@@ -2,9 +2,9 @@
 // Player input on a timeline for headless runs: one event a line, "<seconds> <event> [args]".
 // Pointer: hold X Y | hold NAME | move X Y | move NAME | release | click X Y | rclick |
 // press NAME. Keyboard: key NAME (a tap), keydown NAME, keyup NAME, with the names W A S D Up
-// Down Left Right Tab Enter Space Escape. Gamepad: pad NAME, paddown NAME, padup NAME (A B X Y
-// LB RB Start Back DpadUp DpadDown DpadLeft DpadRight) and stick X Y (the left stick, -1 to 1,
-// y up; "stick 0 0" lets go).
+// Down Left Right Tab Enter Space Escape Backspace. Gamepad: pad NAME, paddown NAME, padup NAME (A
+// B X Y LB RB Start Back DpadUp DpadDown DpadLeft DpadRight) and stick X Y (the left stick, -1 to
+// 1, y up; "stick 0 0" lets go).
 #include "platform/base/Math.h"
 
 #include <optional>

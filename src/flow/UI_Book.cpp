@@ -26,6 +26,10 @@ void UI_Book::onPointerDown() {
         show(page + 1);
         return;
     }
+    Close();
+}
+
+void UI_Book::Close() {
     if (Menu.valid()) Menu.setActive(true);
     entity().setActive(false);
 }

@@ -17,6 +17,8 @@ class UI_Book final : public Component {
     void onEnabled() override;
     void onDisabled() override;
     void onPointerDown() override;
+    // Shuts the book from any page (the pad's back button).
+    void Close();
 
   private:
     size_t page = 0;

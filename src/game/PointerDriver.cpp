@@ -172,7 +172,13 @@ void PointerDriver::frame() {
         Input::setPointer(ui->worldToScreen(w));
         Input::setPointerInside(true);
         if (Input::actionDown(C::Confirm)) confirm();
-        if (Input::actionDown(C::Back)) Input::pressEscape();
+        if (Input::actionDown(C::Back)) {
+            // Escape leaves the book alone in the main menu; back shuts it.
+            if (UI_Book* book = at->entity.get<UI_Book>())
+                book->Close();
+            else
+                Input::pressEscape();
+        }
         return;
     }
     focus_ = {};
@@ -185,7 +191,15 @@ void PointerDriver::frame() {
         return;
     }
     // In play, confirm clicks where the pointer is: on a door whose prompt shows, it goes in.
-    if (Input::actionDown(C::Confirm) && !steering_) confirm();
+    // While steering holds the button, the click is a fresh press that keeps it held.
+    if (Input::actionDown(C::Confirm)) {
+        if (steering_) {
+            Input::release(Input::Primary);
+            Input::press(Input::Primary);
+        } else {
+            confirm();
+        }
+    }
     const Vec2 dir = steered();
     Camera* cam = Camera::main();
     if ((dir.x != 0 || dir.y != 0) && cam) {

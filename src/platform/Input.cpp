@@ -1,18 +1,21 @@
 #include "platform/Input.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sg {
 
 namespace {
-constexpr const char* kKeyNames[] = {"W",    "A",     "S",   "D",     "Up",    "Down",
-                                     "Left", "Right", "Tab", "Enter", "Space", "Escape"};
+constexpr const char* kKeyNames[] = {"W",     "A",   "S",     "D",     "Up",     "Down",     "Left",
+                                     "Right", "Tab", "Enter", "Space", "Escape", "Backspace"};
 static_assert(std::size(kKeyNames) == size_t(Input::Key::Count));
 constexpr const char* kPadNames[] = {
     "A", "B", "X", "Y", "LB", "RB", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
 static_assert(std::size(kPadNames) == size_t(Input::PadButton::Count));
 // Inside this share of the stick's travel a worn stick rests: it is read as centred.
 constexpr float kDeadZone = 0.25f;
+// Past this share the stick counts as a step in its direction as well.
+constexpr float kStickStep = 0.6f;
 bool holdsAction(Input::Command c) {
     return c >= Input::Command::Up && c <= Input::Command::Back;
 }
@@ -20,8 +23,8 @@ bool holdsAction(Input::Command c) {
 
 void Input::defaultBindings() {
     using C = Command;
-    const C keys[] = {C::Up,   C::Left,  C::Down,   C::Right,   C::Up,      C::Down,
-                      C::Left, C::Right, C::Weapon, C::Confirm, C::Confirm, C::Menu};
+    const C keys[] = {C::Up,    C::Left,   C::Down,    C::Right,   C::Up,   C::Down, C::Left,
+                      C::Right, C::Weapon, C::Confirm, C::Confirm, C::Menu, C::Back};
     static_assert(std::size(keys) == size_t(Key::Count));
     for (int i = 0; i < int(Key::Count); ++i)
         keyBind_[i] = keys[i];
@@ -73,8 +76,11 @@ bool Input::actionDown(Command c) {
 }
 
 void Input::command(Command c, Device d, bool down) {
+    command(c, 1u << int(d), d, down);
+}
+
+void Input::command(Command c, unsigned bit, Device d, bool down) {
     if (c == Command::None) return;
-    const unsigned bit = 1u << int(d);
     unsigned& by = heldBy_[int(c)];
     const bool before = by != 0;
     if (down) {
@@ -119,6 +125,16 @@ void Input::releasePad(PadButton b) {
 }
 
 void Input::setStick(Vec2 v) {
+    // Pushed well over to one side the stick is also that direction, held: it moves a menu's
+    // highlight as the d-pad does.
+    Command way = Command::None;
+    if (std::max(std::abs(v.x), std::abs(v.y)) > kStickStep)
+        way = std::abs(v.x) > std::abs(v.y) ? (v.x > 0 ? Command::Right : Command::Left)
+                                            : (v.y > 0 ? Command::Up : Command::Down);
+    for (Command c : {Command::Up, Command::Down, Command::Left, Command::Right})
+        if (c != way) command(c, kStickBit, Device::Gamepad, false);
+    command(way, kStickBit, Device::Gamepad, true);
+
     const float len = std::sqrt(v.x * v.x + v.y * v.y);
     if (!(len > kDeadZone)) {
         stick_ = {};
@@ -137,7 +153,7 @@ void Input::releaseDevice(Device d) {
     if (d == Device::Gamepad) {
         for (int i = 0; i < int(PadButton::Count); ++i)
             releasePad(PadButton(i));
-        stick_ = {};
+        setStick({});
     }
     if (d == Device::Mouse) {
         release(Primary);

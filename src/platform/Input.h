@@ -19,7 +19,22 @@ class Input {
     // Which device the player last used: the cursor shows it, menus highlight for it.
     enum class Device { Mouse = 0, Keyboard = 1, Gamepad = 2 };
     // The keys the game knows, by place on a US keyboard (W is the key left of E everywhere).
-    enum class Key { W, A, S, D, Up, Down, Left, Right, Tab, Enter, Space, Escape, Count };
+    enum class Key {
+        W,
+        A,
+        S,
+        D,
+        Up,
+        Down,
+        Left,
+        Right,
+        Tab,
+        Enter,
+        Space,
+        Escape,
+        Backspace,
+        Count
+    };
     enum class PadButton {
         A,
         B,
@@ -88,6 +103,9 @@ class Input {
   private:
     static constexpr int kCommands = int(Command::Weapon) + 1;
     static void command(Command c, Device d, bool down);
+    static void command(Command c, unsigned bit, Device d, bool down);
+    // Beside the devices' own bits: the stick held over to one side.
+    static constexpr unsigned kStickBit = 1u << 3;
     static inline Vec2 pointer_{};
     static inline bool held_[2] = {false, false};
     static inline bool down_[2] = {false, false};

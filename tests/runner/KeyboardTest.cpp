@@ -102,6 +102,24 @@ TEST_F(Keys, LettingGoStopsTheGroup) {
     }
 }
 
+// A door is entered with confirm while the steered point lies on it (its prompt shows): the
+// group steers north, then north-east at the house door beside the start; only the press goes in.
+TEST_F(Keys, ConfirmWhileSteeringAtADoorGoesIn) {
+    const struct {
+        const char* script;
+        int entered;
+    } cases[] = {
+        {"0.5 keydown W\n0.55 keydown D\n", 0},
+        {"0.5 keydown W\n0.55 keydown D\n0.8 key Enter\n", 1},
+        {"0.5 stick 0 1\n0.55 stick 0.67 0.75\n0.8 pad A\n", 1},
+    };
+    for (const auto& c : cases) {
+        Played r = play("--level 0 --seconds 4", c.script);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.report["rooms_entered"], c.entered) << c.script;
+    }
+}
+
 // Tab and the pad's weapon buttons switch the weapon as the right button does; a second press
 // switches back.
 TEST_F(Keys, TheWeaponKeySwitchesMode) {
@@ -127,17 +145,25 @@ TEST_F(Keys, TheMenuIsPlayedWithTheKeysAlone) {
 
     const struct {
         const char* keys;
-        const char* panel; // open afterwards
+        const char* panel;  // open afterwards
+        const char* closed; // and not open
     } cases[] = {
-        {"1 key Down\n", "Options"},
-        {"1 key S\n1.5 key Down\n", "UI_Book"},
-        {"1 paddown DpadDown\n1.2 padup DpadDown\n", "Options"},
+        {"1 key Down\n2 key Enter\n", "Options", "UI_Book"},
+        {"1 key S\n1.5 key Down\n2 key Enter\n", "UI_Book", "MenuPanel"},
+        {"1 paddown DpadDown\n1.2 padup DpadDown\n2 pad A\n", "Options", "UI_Book"},
+        {"1 stick 0 -1\n1.2 stick 0 0\n2 pad A\n", "Options", "UI_Book"}, // a flick
+        // Back shuts the help book on either page; a turned page is the second one.
+        {"1 key Down\n1.5 key Down\n2 key Enter\n2.5 pad B\n", "MenuPanel", "UI_Book"},
+        {"1 key Down\n1.5 key Down\n2 key Enter\n2.3 key Enter\n2.6 key Backspace\n", "MenuPanel",
+         "UI_Book"},
     };
     for (const auto& c : cases) {
-        Played r = play("--scene MainScene --seconds 3", std::string(c.keys) + "2 key Enter\n");
+        Played r = play("--scene MainScene --seconds 3", c.keys);
         ASSERT_EQ(r.status, 0) << r.output;
         const auto& panels = r.report["panels"];
         EXPECT_NE(std::find(panels.begin(), panels.end(), c.panel), panels.end())
+            << c.keys << panels;
+        EXPECT_EQ(std::find(panels.begin(), panels.end(), c.closed), panels.end())
             << c.keys << panels;
     }
     // Down past the last button stays on it: Exit closes the game early.
