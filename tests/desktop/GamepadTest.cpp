@@ -44,7 +44,7 @@ class Pad : public ::testing::Test {
         fs::create_directories(dir);
         Content::setRoot(SG_CONTENT_DIR);
         storage::setDataDir(dir);
-        plugIn();
+        if (std::string no = plugIn(); !no.empty()) GTEST_SKIP() << no;
     }
     void TearDown() override {
         if (!Gamepad::isOpen()) return;
@@ -55,7 +55,8 @@ class Pad : public ::testing::Test {
         fs::remove_all(dir);
     }
     // A pad with the standard layout: every button and axis SDL's controller layer names.
-    void plugIn() {
+    // Empty, or why there is none (an SDL built without virtual joysticks).
+    std::string plugIn() {
         SDL_VirtualJoystickDesc d{};
         d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -63,11 +64,12 @@ class Pad : public ::testing::Test {
         d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         d.name = "Stragglers test pad";
         index = SDL_JoystickAttachVirtualEx(&d);
-        ASSERT_GE(index, 0) << SDL_GetError();
+        if (index < 0) return std::string("no virtual joystick: ") + SDL_GetError();
         joystick = SDL_JoystickOpen(index);
-        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+        if (!joystick) return std::string("cannot open the virtual joystick: ") + SDL_GetError();
         Gamepad::pump();
-        ASSERT_EQ(Gamepad::connected(), 1);
+        EXPECT_EQ(Gamepad::connected(), 1);
+        return {};
     }
     void unplug() {
         if (!joystick) return;
@@ -133,7 +135,8 @@ TEST_F(Pad, TheStickWalksTheGroupAndLettingGoOrUnpluggingEndsIt) {
     EXPECT_EQ(Gamepad::connected(), 0);
     EXPECT_FALSE(Input::button(Input::Primary));
     EXPECT_EQ(Input::stick().x, 0);
-    plugIn();
+    ASSERT_EQ(plugIn(), "");
+    EXPECT_EQ(Gamepad::connected(), 1);
     stick(-1, 0);
     frames(10);
     EXPECT_TRUE(Input::button(Input::Primary));
