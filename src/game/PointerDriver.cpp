@@ -122,6 +122,7 @@ Vec2 steered() {
 
 void PointerDriver::reset() {
     focus_ = {};
+    recent_.clear();
     steering_ = confirming_ = false;
 }
 
@@ -152,7 +153,13 @@ void PointerDriver::frame() {
             focus_ = {};
             return;
         }
-        if (!at) at = first(all); // a new menu, or the highlighted control went away
+        // The highlighted control went away (its panel closed, or one opened over it): back to
+        // the last one highlighted that is still there, as when a panel closes back onto the
+        // button that opened it; else a new menu's first control.
+        for (auto it = recent_.rbegin(); !at && it != recent_.rend(); ++it)
+            for (const Target& t : all)
+                if (t.entity == *it) at = &t;
+        if (!at) at = first(all);
         const struct {
             C command;
             Vec2 dir;
@@ -165,6 +172,11 @@ void PointerDriver::frame() {
                 continue;
             }
             if (const Target* n = next(all, *at, m.dir)) at = n;
+        }
+        if (focus_ != at->entity) {
+            std::erase(recent_, at->entity);
+            recent_.push_back(at->entity);
+            if (recent_.size() > kRecent) recent_.erase(recent_.begin());
         }
         focus_ = at->entity;
         // The slider's knob moves under a nudge: the pointer follows it.

@@ -10,6 +10,8 @@
 // does what Escape does wherever a menu or a page is up. A move of the mouse takes over.
 #include "platform/Entity.h"
 
+#include <vector>
+
 namespace sg {
 
 class PointerDriver {
@@ -22,6 +24,9 @@ class PointerDriver {
 
   private:
     static inline Entity focus_;
+    // The controls highlighted last, the newest at the back: a few panels deep is enough.
+    static constexpr size_t kRecent = 8;
+    static inline std::vector<Entity> recent_;
     static inline bool steering_ = false;   // the primary button is held for steering
     static inline bool confirming_ = false; // the primary button is down for one confirm
 };

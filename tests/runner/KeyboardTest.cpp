@@ -215,6 +215,8 @@ TEST_F(Keys, TheGameMenuAnswersTheKeysAndThePad) {
         {"1 key Escape\n2 pad B\n", false, "CounterPanel"},
         {"1 key Escape\n2 key Down\n2.5 key Enter\n", true, "Options"},
         {"1 key Escape\n2 key Down\n2.5 key Enter\n3 pad B\n", true, "GameMenu"},
+        // Closed, the options hand the highlight back to the button that opened them.
+        {"1 key Escape\n2 key Down\n2.3 key Enter\n2.6 pad B\n3 key Enter\n", true, "Options"},
     };
     for (const auto& c : cases) {
         Played r = play("--level 0 --seconds 3.5", c.script);
