@@ -53,7 +53,12 @@ std::vector<Target> targets(Camera* cam) {
     std::vector<Target> out;
     const int ui = Physics2D::layer("UI");
     if (!cam || ui < 0) return out;
-    for (Collider2D* c : Scene::current().findComponents<Collider2D>()) {
+    // Only the interface's own tree is searched (the one holding its camera): a level's
+    // thousands of world colliders are none of its business.
+    Entity root = cam->entity();
+    while (root.parent().valid())
+        root = root.parent();
+    for (Collider2D* c : root.getAllInChildren<Collider2D>()) {
         if (!c->isActiveAndEnabled()) continue;
         Entity e = c->entity();
         if (e.layer() != ui) continue;
