@@ -2,6 +2,7 @@
 // with its timeline squeezed into the frames, so every event reaches the game.
 #include "app/InputScript.h"
 #include "FuzzKit.h"
+#include "game/PointerDriver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < kFrames; ++i) {
             Input::beginFrame();
             script->apply(span * double(i) / double(kFrames - 1));
+            PointerDriver::frame(); // the keys and the pad, as the runner plays them
             Engine::frame(1.0f / 60.0f);
         }
     } catch (const ContentError&) {

@@ -92,6 +92,10 @@ def set_seeds(content, out):
 def input_seeds(out):
     put(out, "input", "readme", "0.5 hold 3 2\n2 move -4 1\n4 release\n5 rclick\n6 key Escape\n"
         "6.5 key Escape\n7 click 1 1\n# a comment\n\n")
+    put(out, "input", "keys", "0.5 keydown W\n0.6 keydown D\n1 key Enter\n1.5 keyup W\n"
+        "2 key Tab\n2.5 key Escape\n3 key Down\n3.2 key Enter\n4 keyup D\n")
+    put(out, "input", "pad", "0.5 stick 0.7 0.7\n1 pad A\n1.5 pad X\n2 stick 0 0\n"
+        "2.5 pad Start\n3 paddown DpadDown\n3.2 padup DpadDown\n3.5 pad B\n")
     for seed in range(8):
         put(out, "input", f"monkey{seed}", monkey_input.script(random.Random(seed), 20.0))
 

@@ -1,6 +1,7 @@
 #include "app/Bot.h"
 
 #include "app/ReportSections.h"
+#include "platform/Input.h"
 
 #include <fmt/format.h>
 
@@ -104,8 +105,10 @@ void Bot::send(InputEvent e) {
     case InputEvent::RClick:
         recorded_ += fmt::format("{:.17g} rclick\n", e.time);
         break;
-    case InputEvent::KeyEscape:
-        recorded_ += fmt::format("{:.17g} key Escape\n", e.time);
+    case InputEvent::Key:
+        recorded_ += fmt::format("{:.17g} key {}\n", e.time, Input::keyName(Input::Key(e.code)));
+        break;
+    default: // the bot uses neither held keys nor the pad
         break;
     case InputEvent::Press:
         recorded_ += fmt::format("{:.17g} press {}\n", e.time, e.name);
@@ -180,7 +183,8 @@ void Bot::step(double t, std::vector<InputEvent>& out) {
         setGoal(Goal::Story, 0);
         if (now_ - lastEscape_ > 1.0) {
             InputEvent e{};
-            e.kind = InputEvent::KeyEscape;
+            e.kind = InputEvent::Key;
+            e.code = int(Input::Key::Escape);
             send(e);
             lastEscape_ = now_;
         }
@@ -345,7 +349,8 @@ void Bot::play(const BotView& v) {
     if (v.paused) {
         if (now_ - lastEscape_ > 1.0) {
             InputEvent e{};
-            e.kind = InputEvent::KeyEscape;
+            e.kind = InputEvent::Key;
+            e.code = int(Input::Key::Escape);
             send(e);
             lastEscape_ = now_;
         }

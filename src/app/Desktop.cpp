@@ -11,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/sdl/Display.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/Gamepad.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/storage/Storage.h"
@@ -118,6 +119,8 @@ int runWindowed(const RunOptions& o) {
     // Scenery meshes draw with the scene, from the atlas the drawing just read.
     SpriteLookup::use(&SceneRenderer::atlas());
     const int meshProvider = MeshRenderer::connectDrawing();
+    // Without the controller system the game plays on with the mouse and the keys.
+    if (!Gamepad::open(error)) log::warn("gamepad: {}", error);
     if (auto audio = MixerAudio::open(assetDir(), error))
         AudioBackend::set(std::move(audio));
     else
@@ -220,6 +223,7 @@ int runWindowed(const RunOptions& o) {
     MeshDraws::removeProvider(meshProvider);
     SpriteLookup::use(nullptr);
     SceneRenderer::close();
+    Gamepad::close();
     Display::close();
     return rc != ExitOk ? rc : status;
 }

@@ -93,9 +93,34 @@ std::optional<InputScript> InputScript::parse(const std::string& text, std::stri
             if (w.size() != 3) return bad("\"press\" takes the name or path of an entity");
             e.kind = InputEvent::Press;
             e.name = w[2];
-        } else if (ev == "key") {
-            if (w.size() != 3 || w[2] != "Escape") return bad("only \"key Escape\" is known");
-            e.kind = InputEvent::KeyEscape;
+        } else if (ev == "key" || ev == "keydown" || ev == "keyup") {
+            std::optional<Input::Key> k = w.size() == 3 ? Input::keyNamed(w[2]) : std::nullopt;
+            if (!k) {
+                std::string names;
+                for (int i = 0; i < int(Input::Key::Count); ++i)
+                    names += std::string(i ? ", " : "") + Input::keyName(Input::Key(i));
+                return bad(fmt::format("\"{}\" takes a key: {}", ev, names));
+            }
+            e.kind = ev == "key" ? InputEvent::Key
+                                 : (ev == "keydown" ? InputEvent::KeyDown : InputEvent::KeyUp);
+            e.code = int(*k);
+        } else if (ev == "pad" || ev == "paddown" || ev == "padup") {
+            int found = -1;
+            for (int i = 0; w.size() == 3 && i < int(Input::PadButton::Count); ++i)
+                if (w[2] == Input::padButtonName(Input::PadButton(i))) found = i;
+            if (found < 0) {
+                std::string names;
+                for (int i = 0; i < int(Input::PadButton::Count); ++i)
+                    names += std::string(i ? ", " : "") + Input::padButtonName(Input::PadButton(i));
+                return bad(fmt::format("\"{}\" takes a pad button: {}", ev, names));
+            }
+            e.kind = ev == "pad" ? InputEvent::Pad
+                                 : (ev == "paddown" ? InputEvent::PadDown : InputEvent::PadUp);
+            e.code = found;
+        } else if (ev == "stick") {
+            if (!point() || std::abs(e.world.x) > 1 || std::abs(e.world.y) > 1)
+                return bad("\"stick\" takes X Y, each from -1 to 1");
+            e.kind = InputEvent::Stick;
         } else {
             return bad(fmt::format("unknown event \"{}\"", ev));
         }
@@ -132,8 +157,18 @@ void InputScript::apply(double t) {
         Input::release(Input::Secondary);
         releaseSecondary_ = false;
     }
+    for (const InputEvent& e : releaseKeys_) {
+        if (e.kind == InputEvent::Key) Input::releaseKey(Input::Key(e.code));
+        if (e.kind == InputEvent::Pad) Input::releasePad(Input::PadButton(e.code));
+    }
+    releaseKeys_.clear();
     while (next_ < events_.size() && events_[next_].time <= t + 1e-9) {
         const InputEvent& e = events_[next_++];
+        // The pointer's events are the mouse's: it leads again, as a real one's move does.
+        using K = InputEvent;
+        if (e.kind == K::Hold || e.kind == K::Move || e.kind == K::Release || e.kind == K::Click ||
+            e.kind == K::RClick || e.kind == K::Press)
+            Input::setLead(Input::Device::Mouse);
         switch (e.kind) {
         case InputEvent::Hold:
         case InputEvent::Move:
@@ -167,8 +202,24 @@ void InputScript::apply(double t) {
             Input::press(Input::Secondary);
             releaseSecondary_ = true;
             break;
-        case InputEvent::KeyEscape:
-            Input::pressEscape();
+        case InputEvent::Key:
+        case InputEvent::KeyDown:
+            Input::pressKey(Input::Key(e.code));
+            if (e.kind == InputEvent::Key) releaseKeys_.push_back(e);
+            break;
+        case InputEvent::KeyUp:
+            Input::releaseKey(Input::Key(e.code));
+            break;
+        case InputEvent::Pad:
+        case InputEvent::PadDown:
+            Input::pressPad(Input::PadButton(e.code));
+            if (e.kind == InputEvent::Pad) releaseKeys_.push_back(e);
+            break;
+        case InputEvent::PadUp:
+            Input::releasePad(Input::PadButton(e.code));
+            break;
+        case InputEvent::Stick:
+            Input::setStick(e.world);
             break;
         case InputEvent::Press:
             if (std::optional<Vec2> at = pressPoint(e.name)) {

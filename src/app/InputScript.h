@@ -1,5 +1,10 @@
 #pragma once
 // Player input on a timeline for headless runs: one event a line, "<seconds> <event> [args]".
+// Pointer: hold X Y | hold NAME | move X Y | move NAME | release | click X Y | rclick |
+// press NAME. Keyboard: key NAME (a tap), keydown NAME, keyup NAME, with the names W A S D Up
+// Down Left Right Tab Enter Space Escape Backspace. Gamepad: pad NAME, paddown NAME, padup NAME (A
+// B X Y LB RB Start Back DpadUp DpadDown DpadLeft DpadRight) and stick X Y (the left stick, -1 to
+// 1, y up; "stick 0 0" lets go).
 #include "platform/base/Math.h"
 
 #include <optional>
@@ -11,11 +16,26 @@ namespace sg {
 class Camera;
 
 struct InputEvent {
-    enum Kind { Hold, Move, Release, Click, RClick, KeyEscape, Press } kind;
+    enum Kind {
+        Hold,
+        Move,
+        Release,
+        Click,
+        RClick,
+        Key,
+        KeyDown,
+        KeyUp,
+        Pad,
+        PadDown,
+        PadUp,
+        Stick,
+        Press
+    } kind;
     double time = 0;
     Vec2 world{};
     int line = 0;
     std::string name; // press, and hold or move onto an entity: by name or path
+    int code = 0;     // a key's or a pad button's number (Input::Key, Input::PadButton)
 };
 
 class InputScript {
@@ -40,6 +60,7 @@ class InputScript {
     Vec2 target_{};
     bool releasePrimary_ = false;
     bool releaseSecondary_ = false;
+    std::vector<InputEvent> releaseKeys_; // "key" and "pad" taps let go in the next frame
 };
 
 } // namespace sg

@@ -6,6 +6,7 @@
 #include "flow/GameControl.h"
 #include "flow/LevelStart.h"
 #include "game/GameTypes.h"
+#include "game/PointerDriver.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Content.h"
@@ -502,6 +503,7 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
                     script->push(std::move(e));
             }
             if (script) script->apply(step->inputTime);
+            PointerDriver::frame(); // the keys and the pad move the pointer
             Engine::frame(step->dt, driver.draw);
             if (trace) trace << stateTraceLine(done) << "\n";
             auto t1 = std::chrono::steady_clock::now();

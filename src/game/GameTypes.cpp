@@ -5,6 +5,7 @@
 #include "game/IndoorRolesAnswer.h"
 #include "game/LevelSaveAnswer.h"
 #include "game/PickupRolesAnswer.h"
+#include "game/PointerDriver.h"
 #include "persistence/LevelSave.h"
 #include "persistence/PersistenceTypes.h"
 #include "platform/Engine.h"
@@ -45,6 +46,7 @@ void resetRunState() {
     resetZombieRunState();
     resetCombatRunState();
     resetIndoorRolesAnswer();
+    PointerDriver::reset();
 }
 
 } // namespace sg

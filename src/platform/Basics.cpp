@@ -1,4 +1,3 @@
-#include "platform/Input.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 
@@ -62,26 +61,6 @@ Vec2 Random::insideUnitCircle() {
 }
 int Random::degrees() {
     return range(0, 360);
-}
-
-void Input::beginFrame() {
-    down_[0] = down_[1] = false;
-    up_[0] = up_[1] = false;
-    escapeDown_ = false;
-}
-void Input::press(Button b) {
-    if (!held_[b]) down_[b] = true;
-    held_[b] = true;
-}
-void Input::release(Button b) {
-    if (held_[b]) up_[b] = true;
-    held_[b] = false;
-}
-void Input::reset() {
-    beginFrame();
-    held_[0] = held_[1] = false;
-    pointer_ = {};
-    inside_ = true;
 }
 
 } // namespace sg

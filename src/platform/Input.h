@@ -1,13 +1,59 @@
 #pragma once
-// Keyboard and pointer state for the current frame, filled by the desktop front end from SDL
-// events or by the headless runner's input script.
+// Keyboard, gamepad and pointer state for the current frame, filled by the desktop front end
+// from SDL events or by the headless runner's input script.
+//
+// Game code reads the pointer and its two buttons. The keyboard and the gamepad come in as
+// commands (steer up, confirm, back, the menu, the weapon) through binding tables; the game
+// turns steering and confirming into pointer moves and primary-button holds, so every
+// component reads one input whatever device leads (game/PointerDriver).
 #include "platform/base/Math.h"
+
+#include <optional>
+#include <string_view>
 
 namespace sg {
 
 class Input {
   public:
     enum Button { Primary = 0, Secondary = 1 };
+    // Which device the player last used: the cursor shows it, menus highlight for it.
+    enum class Device { Mouse = 0, Keyboard = 1, Gamepad = 2 };
+    // The keys the game knows, by place on a US keyboard (W is the key left of E everywhere).
+    enum class Key {
+        W,
+        A,
+        S,
+        D,
+        Up,
+        Down,
+        Left,
+        Right,
+        Tab,
+        Enter,
+        Space,
+        Escape,
+        Backspace,
+        Count
+    };
+    enum class PadButton {
+        A,
+        B,
+        X,
+        Y,
+        LeftShoulder,
+        RightShoulder,
+        Start,
+        Back,
+        DpadUp,
+        DpadDown,
+        DpadLeft,
+        DpadRight,
+        Count
+    };
+    // What a key or a pad button does. Up to Back they are held actions; Menu is Escape's
+    // press (the game menu, closing a panel); Weapon is the secondary button's.
+    enum class Command { None, Up, Down, Left, Right, Confirm, Back, Menu, Weapon };
+
     static Vec2 pointerPosition() { return pointer_; } // screen pixels, y down
     static bool button(Button b) { return held_[b]; }
     static bool buttonDown(Button b) { return down_[b]; }
@@ -15,22 +61,67 @@ class Input {
     static bool escapeDown() { return escapeDown_; }
     static bool pointerInside() { return inside_; }
 
+    // Held and just-pressed actions, from any device (Up ... Back).
+    static bool action(Command c);
+    static bool actionDown(Command c);
+    // The gamepad's left stick, each axis -1 to 1, y up; zero inside the dead zone.
+    static Vec2 stick() { return stick_; }
+    static Device lead() { return lead_; }
+
+    static std::optional<Key> keyNamed(std::string_view name);
+    static const char* keyName(Key k);
+    static const char* padButtonName(PadButton b);
+    static Command keyBinding(Key k);
+    static Command padBinding(PadButton b);
+    // Escape always opens the menu, so a player cannot bind themselves out of it.
+    static void bindKey(Key k, Command c);
+    static void bindPad(PadButton b, Command c);
+    static void defaultBindings();
+
     // Front-end side: call beginFrame before feeding the frame's events.
     static void beginFrame();
     static void setPointer(Vec2 screen) { pointer_ = screen; }
+    // A real move of the mouse: the mouse leads again.
+    static void movePointer(Vec2 screen) {
+        pointer_ = screen;
+        lead_ = Device::Mouse;
+    }
     static void setPointerInside(bool inside) { inside_ = inside; }
     static void press(Button b);
     static void release(Button b);
     static void pressEscape() { escapeDown_ = true; }
+    static void pressKey(Key k);
+    static void releaseKey(Key k);
+    static void pressPad(PadButton b);
+    static void releasePad(PadButton b);
+    static void setStick(Vec2 v);
+    static void setLead(Device d) { lead_ = d; }
+    // Everything the device holds is let go: the window lost the focus, the pad was unplugged.
+    static void releaseDevice(Device d);
     static void reset();
 
   private:
+    static constexpr int kCommands = int(Command::Weapon) + 1;
+    static void command(Command c, Device d, bool down);
+    static void command(Command c, unsigned bit, Device d, bool down);
+    // Beside the devices' own bits: the stick held over to one side.
+    static constexpr unsigned kStickBit = 1u << 3;
     static inline Vec2 pointer_{};
     static inline bool held_[2] = {false, false};
     static inline bool down_[2] = {false, false};
     static inline bool up_[2] = {false, false};
     static inline bool escapeDown_ = false;
     static inline bool inside_ = true;
+    // Per command, which devices hold it (bit per Device) and whether it went down this frame.
+    static inline unsigned heldBy_[kCommands] = {};
+    static inline bool actionDown_[kCommands] = {};
+    static inline bool keyHeld_[int(Key::Count)] = {};
+    static inline bool padHeld_[int(PadButton::Count)] = {};
+    static inline Command keyBind_[int(Key::Count)] = {};
+    static inline Command padBind_[int(PadButton::Count)] = {};
+    static inline bool bound_ = false;
+    static inline Vec2 stick_{};
+    static inline Device lead_ = Device::Mouse;
 };
 
 } // namespace sg

@@ -7,6 +7,9 @@
 #include "settings/ControlColours.h"
 #include "settings/GameSetting.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace sg {
 
 void KxSlider::describe(TypeBuilder<KxSlider>&) {}
@@ -45,6 +48,15 @@ void KxSlider::onFrame() {
         x = topPostion;
     else if (x <= -topPostion)
         x = -topPostion;
+    entity().setLocalPosition({x, 0, 0});
+    Value = (x + topPostion) / (2 * topPostion);
+    GameSetting::InfoChange->Volume = Value;
+}
+
+void KxSlider::Nudge(float share) {
+    if (topPostion == 0) return;
+    const float x = std::clamp(entity().localPosition().x + share * 2 * topPostion,
+                               -std::abs(topPostion), std::abs(topPostion));
     entity().setLocalPosition({x, 0, 0});
     Value = (x + topPostion) / (2 * topPostion);
     GameSetting::InfoChange->Volume = Value;

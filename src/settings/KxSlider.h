@@ -24,6 +24,8 @@ class KxSlider final : public Component {
     void onPointerUp() override;
     void onPointerEnter() override;
     void onPointerExit() override;
+    // Moves the knob by a share of the track (keys and pads have no drag).
+    void Nudge(float share);
 
   private:
     Ref<Camera> _camera;

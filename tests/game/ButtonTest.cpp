@@ -169,5 +169,29 @@ TEST_F(Buttons, TheBookHidesTheMenuItCovers) {
     EXPECT_FALSE(find("Book").activeSelf());
 }
 
+// A book of pages opens on the first whichever was read last; a click turns the page, and
+// only the click on the last page closes the book.
+TEST_F(Buttons, TheBookTurnsItsPagesAndTheLastClickClosesIt) {
+    load("M", R"({"entities":[{"name":"Menu"},
+        {"name":"Book","active":false,"components":[{"type":"UI_Book","Menu":"Menu",
+           "Pages":["Book/Play","Book/Controls"]}],
+         "children":[{"name":"Play"},{"name":"Controls"}]}]})");
+    frames(1);
+    Entity book = find("Book"), play = find("Play"), controls = find("Controls");
+    for (int opened = 0; opened < 2; ++opened) {
+        book.setActive(true);
+        EXPECT_TRUE(play.activeSelf()) << opened;
+        EXPECT_FALSE(controls.activeSelf()) << opened;
+        book.get<UI_Book>()->onPointerDown();
+        EXPECT_TRUE(book.activeSelf()) << opened;
+        EXPECT_FALSE(find("Menu").activeSelf()) << opened;
+        EXPECT_FALSE(play.activeSelf()) << opened;
+        EXPECT_TRUE(controls.activeSelf()) << opened;
+        book.get<UI_Book>()->onPointerDown();
+        EXPECT_FALSE(book.activeSelf()) << opened;
+        EXPECT_TRUE(find("Menu").activeSelf()) << opened;
+    }
+}
+
 } // namespace
 } // namespace sg::test

@@ -44,6 +44,48 @@ TEST_F(CursorAndFade, TheCursorSitsUnderThePointerInTheInterfaceCamera) {
     EXPECT_NEAR(p.y, 3.6f, 1e-3f);
 }
 
+// The cursor shows which device leads: tinted and larger for the keys or a pad, as authored
+// again as soon as the mouse moves.
+TEST_F(CursorAndFade, TheCursorShowsWhetherTheMouseLeads) {
+    load("L", R"({"entities":[
+        {"name":"UICamera","components":[{"type":"Camera","orthographicSize":3.6,"depth":1}]},
+        {"name":"Look","scale":[2,2],"components":[
+            {"type":"SpriteRenderer","color":[1,0.5,1,0.8]},{"type":"MouseFollow"}]}]})");
+    auto* sr = find("Look").get<SpriteRenderer>();
+    const struct {
+        const char* what;
+        void (*input)();
+        bool keysLead;
+    } steps[] = {
+        {"at first", [] {}, false},
+        {"a key", [] { Input::pressKey(Input::Key::Down); }, true},
+        {"the mouse moves",
+         [] {
+             Input::movePointer({10, 10});
+         },
+         false},
+        {"the stick",
+         [] {
+             Input::setStick({0, 1});
+         },
+         true},
+        {"the mouse again",
+         [] {
+             Input::movePointer({20, 10});
+         },
+         false},
+    };
+    for (const auto& s : steps) {
+        s.input();
+        frames(1);
+        const Color tint = s.keysLead ? MouseFollow::kLeadTint : Color{1, 1, 1, 1};
+        EXPECT_NEAR(sr->color.r, tint.r, 1e-5f) << s.what;
+        EXPECT_NEAR(sr->color.g, 0.5f * tint.g, 1e-5f) << s.what;
+        EXPECT_NEAR(sr->color.a, 0.8f, 1e-5f) << s.what;
+        EXPECT_NEAR(find("Look").localScale().x, s.keysLead ? 2.5f : 2.0f, 1e-5f) << s.what;
+    }
+}
+
 TEST_F(CursorAndFade, WithNoRangeTheCameraSettlesAtTheOrigin) {
     load("L", R"({"entities":[
         {"name":"Main Camera","tag":"MainCamera","position":[5,5,-10],

@@ -33,6 +33,15 @@ CN = {
     "The road goes on in a moment": "稍后继续上路",
     "Horde": "尸潮模式", "The horde won": "尸潮吞没了你们", "Days survived": "坚持天数",
     "Best days": "最长天数", "Best kills": "最多击杀", "New best!": "新纪录！",
+    # The help book's page of controls.
+    "Click for the controls.": "点击查看操作方式。", "Controls": "操作方式",
+    "Mouse": "鼠标", "Keyboard": "键盘", "Gamepad": "手柄",
+    "Walk": "行走", "Switch weapon": "切换武器", "Pause": "暂停", "Menus": "菜单", "Doors": "进门",
+    "Hold left button": "按住左键", "WASD / arrows": "WASD / 方向键", "Left stick": "左摇杆",
+    "Right button": "右键", "Tab": "Tab", "X, Y, LB, RB": "X、Y、LB、RB", "Esc": "Esc",
+    "Start button": "Start 键", "Click": "点击", "Arrows, Enter, Esc": "方向键、Enter、Esc",
+    "D-pad, A, B": "十字键、A、B", "Click the door": "点击门", "Steer at it, Enter": "朝门走，按 Enter",
+    "Steer at it, A": "朝门走，按 A",
 }
 
 

@@ -137,6 +137,36 @@ def options():
     return e
 
 
+INK = [0.1, 0.1, 0.12, 1]
+FAINT = [0.3, 0.3, 0.35, 1]
+
+# The controls page: what each of the three devices does, a row a task.
+CONTROLS = [
+    ("Walk", "Hold left button", "WASD / arrows", "Left stick"),
+    ("Switch weapon", "Right button", "Tab", "X, Y, LB, RB"),
+    ("Pause", "Esc", "Esc", "Start button"),
+    ("Menus", "Click", "Arrows, Enter, Esc", "D-pad, A, B"),
+    ("Doors", "Click the door", "Steer at it, Enter", "Steer at it, A"),
+]
+
+
+def controls_page():
+    """The help book's page of controls, a template shared by the main menu's book and the
+    levels'. It fits a book 8 units wide and 5 high."""
+    columns = [-2.85, -1.0, 0.95, 2.85]
+    rows = [text("Title", "Controls", [0, 2.0], 40, INK)]
+    for x, head in zip(columns[1:], ("Mouse", "Keyboard", "Gamepad")):
+        rows.append(text("Head" + head, head, [x, 1.3], 26, FAINT))
+    for i, row in enumerate(CONTROLS):
+        y = round(0.75 - 0.52 * i, 2)
+        for k, (x, words) in enumerate(zip(columns, row)):
+            rows.append(text("Row{}_{}".format(i, k), words, [x, y], 22, INK))
+    rows.append(text("Close", "Click to close.", [0, -2.0], 24, FAINT))
+    return {"name": "Controls", "active": False,
+            "comment": "The help book's page of controls. Written by tools/menugen/menugen.py.",
+            "children": rows}
+
+
 # Where the plaza lies in level 0's town.
 MENU_PLAZA_Y = 57.5
 
@@ -162,18 +192,21 @@ def scene():
             {"type": "SpriteRenderer", "sprite": "ui/panel_light", "sortingLayer": "UI",
              "sortingOrder": 9, "size": [8.0, 5.0]},
             {"type": "BoxCollider2D", "isTrigger": True, "size": [8.0, 5.0]},
-            {"type": "UI_Book", "Menu": "UI/MenuPanel"}],
+            {"type": "UI_Book", "Menu": "UI/MenuPanel",
+             "Pages": ["UI/UI_Book/Play", "UI/UI_Book/Controls"]}],
          "children": [
-             text("Title", "How to play", [0, 2.0], 40, [0.1, 0.1, 0.12, 1]),
-             text("Line1", "Hold the left button: the group walks to the pointer.", [0, 1.1], 26,
-                  [0.1, 0.1, 0.12, 1]),
-             text("Line2", "Let go and they fight. Right button: guns or melee.", [0, 0.5], 26,
-                  [0.1, 0.1, 0.12, 1]),
-             text("Line3", "Walk over food, medicine, ammunition and weapons.", [0, -0.1], 26,
-                  [0.1, 0.1, 0.12, 1]),
-             text("Line4", "Click a door to go in. Reach the exit arrow to leave.", [0, -0.7], 26,
-                  [0.1, 0.1, 0.12, 1]),
-             text("Line5", "Click to close.", [0, -1.8], 24, [0.3, 0.3, 0.35, 1])]},
+             {"name": "Play", "children": [
+                 text("Title", "How to play", [0, 2.0], 40, INK),
+                 text("Line1", "Hold the left button: the group walks to the pointer.", [0, 1.1],
+                      26, INK),
+                 text("Line2", "Let go and they fight. Right button: guns or melee.", [0, 0.5],
+                      26, INK),
+                 text("Line3", "Walk over food, medicine, ammunition and weapons.", [0, -0.1], 26,
+                      INK),
+                 text("Line4", "Click a door to go in. Reach the exit arrow to leave.", [0, -0.7],
+                      26, INK),
+                 text("Line5", "Click for the controls.", [0, -1.8], 24, FAINT)]},
+             {"template": "UI_ControlsPage", "name": "Controls"}]},
     ]}
     mouse = {"name": "Mouse", "components": [
         {"type": "Mouse", "HiddenDefaultCursor": True, "PromptFrequency": 0.2,
@@ -300,6 +333,10 @@ def main():
     comment = panel_.pop("comment")
     with open(os.path.join(root, "templates", "UI_Options.json"), "w") as f:
         f.write(dump(dict({"name": panel_.pop("name"), "comment": comment}, **panel_)) + "\n")
+    page = localise(controls_page())
+    comment = page.pop("comment")
+    with open(os.path.join(root, "templates", "UI_ControlsPage.json"), "w") as f:
+        f.write(dump(dict({"name": page.pop("name"), "comment": comment}, **page)) + "\n")
     for name, sc in (("MainScene", scene()), ("Splash", splash()), ("Statistics", statistics())):
         for e in sc["entities"]:
             localise(e)

@@ -6,10 +6,12 @@
 #include "platform/Rendering.h"
 #include "platform/base/Log.h"
 #include "platform/sdl/DisplayInternal.h"
+#include "platform/sdl/Gamepad.h"
 
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace sg {
 
@@ -69,6 +71,42 @@ SDL_Renderer* sdl::renderer() {
 SDL_Window* sdl::window() {
     return st().window;
 }
+
+namespace {
+// By the key's place, not its letter: W, A, S and D stay under the left hand on every layout.
+std::optional<Input::Key> gameKey(SDL_Scancode sc) {
+    using K = Input::Key;
+    switch (sc) {
+    case SDL_SCANCODE_W:
+        return K::W;
+    case SDL_SCANCODE_A:
+        return K::A;
+    case SDL_SCANCODE_S:
+        return K::S;
+    case SDL_SCANCODE_D:
+        return K::D;
+    case SDL_SCANCODE_UP:
+        return K::Up;
+    case SDL_SCANCODE_DOWN:
+        return K::Down;
+    case SDL_SCANCODE_LEFT:
+        return K::Left;
+    case SDL_SCANCODE_RIGHT:
+        return K::Right;
+    case SDL_SCANCODE_TAB:
+        return K::Tab;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return K::Enter;
+    case SDL_SCANCODE_SPACE:
+        return K::Space;
+    case SDL_SCANCODE_ESCAPE:
+        return K::Escape;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
 
 bool Display::open(const DisplayOptions& o, std::string& error) {
     if (st().window) return true;
@@ -161,9 +199,9 @@ void Display::pumpEvents() {
                 Input::setPointerInside(false);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                // A button let go outside the window never reports its release.
-                Input::release(Input::Primary);
-                Input::release(Input::Secondary);
+                // A button or key let go outside the window never reports its release.
+                Input::releaseDevice(Input::Device::Mouse);
+                Input::releaseDevice(Input::Device::Keyboard);
                 st().focusLost = true;
                 break;
             default:
@@ -171,11 +209,11 @@ void Display::pumpEvents() {
             }
             break;
         case SDL_MOUSEMOTION:
-            Input::setPointer({float(ev.motion.x), float(ev.motion.y)});
+            Input::movePointer({float(ev.motion.x), float(ev.motion.y)});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            Input::setPointer({float(ev.button.x), float(ev.button.y)});
+            Input::movePointer({float(ev.button.x), float(ev.button.y)});
             bool down = ev.type == SDL_MOUSEBUTTONDOWN;
             Input::Button b;
             if (ev.button.button == SDL_BUTTON_LEFT)
@@ -193,13 +231,22 @@ void Display::pumpEvents() {
         case SDL_KEYDOWN: {
             if (ev.key.repeat) break;
             const SDL_Keycode k = ev.key.keysym.sym;
-            if (k == SDLK_ESCAPE) Input::pressEscape();
             const bool altEnter =
                 (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT);
-            if (k == SDLK_F11 || altEnter) setFullScreen(!st().fullScreen);
+            if (k == SDLK_F11 || altEnter) {
+                setFullScreen(!st().fullScreen);
+                break;
+            }
+            if (std::optional<Input::Key> key = gameKey(ev.key.keysym.scancode))
+                Input::pressKey(*key);
             break;
         }
+        case SDL_KEYUP:
+            if (std::optional<Input::Key> key = gameKey(ev.key.keysym.scancode))
+                Input::releaseKey(*key);
+            break;
         default:
+            Gamepad::handle(ev);
             break;
         }
     }
