@@ -163,13 +163,16 @@ TEST_F(Pad, TheWeaponButtonSwitchesModeAndStartPauses) {
     EXPECT_FALSE(GameControl::IsPause);
 }
 
-// From the main menu to level 0 with the d-pad and A: down to Options and back up to Start
-// (the grey Continue is passed over), Start, then the story page.
+// From the main menu to level 0 with the d-pad and A: down to Horde and Options and back up
+// to Start (the grey Continue is passed over), Start, then the story page.
 TEST_F(Pad, TheMenuIsPlayedToTheFirstLevelWithThePadAlone) {
     Scene::current().loadSceneNow("MainScene");
     frames(30);
     tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(PointerDriver::focus().name(), "Horde");
+    tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(PointerDriver::focus().name(), "Option");
+    tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
     tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_EQ(PointerDriver::focus().name(), "Start");
     tap(SDL_CONTROLLER_BUTTON_A);

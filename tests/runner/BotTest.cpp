@@ -62,10 +62,10 @@ TEST_F(Bot, SameSeedSamePlay) {
 TEST_F(Bot, ReplayOfItsInputMatchesEveryFrame) {
     const fs::path rec = dir / "input.txt", played = dir / "played.txt",
                    replayed = dir / "replayed.txt";
-    ASSERT_EQ(run("bot", "--level 0 --seed 12 --seconds 140 --bot --bot-record '" + rec.string() +
+    ASSERT_EQ(run("bot", "--level 0 --seed 7 --seconds 140 --bot --bot-record '" + rec.string() +
                              "' --trace '" + played.string() + "'"),
               0);
-    ASSERT_EQ(run("replay", "--level 0 --seed 12 --seconds 140 --input '" + rec.string() +
+    ASSERT_EQ(run("replay", "--level 0 --seed 7 --seconds 140 --input '" + rec.string() +
                                 "' --trace '" + replayed.string() + "'"),
               0);
     const std::string input = read(rec);

@@ -135,7 +135,8 @@ TEST_F(Keys, TheWeaponKeySwitchesMode) {
 }
 
 // The main menu played with the keys alone: the highlight starts on the top button, skips the
-// grey Continue, and Enter presses what is highlighted; the story page goes on with Enter.
+// grey Continue (Horde comes next), and Enter presses what is highlighted; the story page goes on
+// with Enter.
 TEST_F(Keys, TheMenuIsPlayedWithTheKeysAlone) {
     Played start = play("--scene MainScene --seconds 16",
                         "1 key Down\n1.5 key Up\n2 key Enter\n8 key Enter\n10 key Enter\n"
@@ -148,14 +149,18 @@ TEST_F(Keys, TheMenuIsPlayedWithTheKeysAlone) {
         const char* panel;  // open afterwards
         const char* closed; // and not open
     } cases[] = {
-        {"1 key Down\n2 key Enter\n", "Options", "UI_Book"},
-        {"1 key S\n1.5 key Down\n2 key Enter\n", "UI_Book", "MenuPanel"},
-        {"1 paddown DpadDown\n1.2 padup DpadDown\n2 pad A\n", "Options", "UI_Book"},
-        {"1 stick 0 -1\n1.2 stick 0 0\n2 pad A\n", "Options", "UI_Book"}, // a flick
+        {"1 key Down\n1.5 key Down\n2 key Enter\n", "Options", "UI_Book"},
+        {"1 key S\n1.3 key Down\n1.6 key Down\n2 key Enter\n", "UI_Book", "MenuPanel"},
+        {"1 paddown DpadDown\n1.2 padup DpadDown\n1.4 paddown DpadDown\n1.6 padup DpadDown\n2 pad "
+         "A\n",
+         "Options", "UI_Book"},
+        {"1 stick 0 -1\n1.2 stick 0 0\n1.4 stick 0 -1\n1.6 stick 0 0\n2 pad A\n", "Options",
+         "UI_Book"}, // two flicks
         // Back shuts the help book on either page; a turned page is the second one.
-        {"1 key Down\n1.5 key Down\n2 key Enter\n2.5 pad B\n", "MenuPanel", "UI_Book"},
-        {"1 key Down\n1.5 key Down\n2 key Enter\n2.3 key Enter\n2.6 key Backspace\n", "MenuPanel",
+        {"1 key Down\n1.3 key Down\n1.6 key Down\n2 key Enter\n2.5 pad B\n", "MenuPanel",
          "UI_Book"},
+        {"1 key Down\n1.3 key Down\n1.6 key Down\n2 key Enter\n2.3 key Enter\n2.6 key Backspace\n",
+         "MenuPanel", "UI_Book"},
     };
     for (const auto& c : cases) {
         Played r = play("--scene MainScene --seconds 3", c.keys);
@@ -177,7 +182,7 @@ TEST_F(Keys, TheMenuIsPlayedWithTheKeysAlone) {
 // The options panel beside the main menu with the keys: Right crosses into the panel, Left and
 // Right move the volume knob, Enter works the language choice and Apply, which saves.
 TEST_F(Keys, TheOptionsAreSetWithTheKeys) {
-    const std::string open = "1 key Down\n1.3 key Enter\n1.6 key Right\n";
+    const std::string open = "1 key Down\n1.15 key Down\n1.3 key Enter\n1.6 key Right\n";
     const struct {
         const char* what;
         std::string keys;
