@@ -36,6 +36,11 @@ def button(name, kind, words, at, width=3.2, **fields):
         b]}
 
 
+def replay_button(e):
+    e["components"].append({"type": "ReplayBtn"})
+    return e
+
+
 def panel(name, at, size, children, active=True, order=5):
     e = {"name": name, "position": at, "components": [
         {"type": "SpriteRenderer", "sprite": "ui/panel", "sortingLayer": "UI",
@@ -147,12 +152,14 @@ def scene():
         {"name": "Logo", "position": [0, 2.45], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
              "sortingOrder": 4}]},
-        adapt(panel("MenuPanel", [-3.5, -0.9], [4.2, 4.2], [
-            button("Start", "Start", "Start", [0, 1.45]),
-            button("Continue", "Continue", "Continue", [0, 0.75]),
-            button("Option", "Option", "Options", [0, 0.05], CorrelationObject="UI/Options"),
-            button("Help", "Help", "Help", [0, -0.65], CorrelationObject="UI/UI_Book"),
-            button("Exit", "Exit", "Exit", [0, -1.35]),
+        adapt(panel("MenuPanel", [-3.5, -0.9], [4.2, 4.9], [
+            button("Start", "Start", "Start", [0, 1.75]),
+            button("Continue", "Continue", "Continue", [0, 1.05]),
+            # The last run played again, from its replay.
+            replay_button(button("Replay", "Other", "Replay", [0, 0.35])),
+            button("Option", "Option", "Options", [0, -0.35], CorrelationObject="UI/Options"),
+            button("Help", "Help", "Help", [0, -1.05], CorrelationObject="UI/UI_Book"),
+            button("Exit", "Exit", "Exit", [0, -1.75]),
         ]), 0.85),
         {"template": "UI_Options", "name": "Options", "position": [2.9, -0.9],
          "components": [{"type": "SelfAdaption"}]},
