@@ -1,6 +1,7 @@
 #include "app/Replay.h"
 
 #include "app/Runner.h"
+#include "persistence/Replays.h"
 #include "platform/DisplayModes.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
@@ -330,16 +331,20 @@ std::string Replay::encode() const {
 }
 
 std::optional<fs::path> Replay::save(size_t keep) const {
-    const fs::path dir = storage::dataDir() / "replays";
+    const fs::path dir = replayFolder();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    // Named by when the run ended, so the names sort oldest first.
-    const std::time_t now = std::time(nullptr);
+    // Named by when the run ended, to the microsecond, so the names sort oldest first.
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+    const long long micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count() %
+        1000000;
     std::tm tm{};
-    gmtime_r(&now, &tm);
+    gmtime_r(&secs, &tm);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    const fs::path file = dir / fmt::format("run-{}-{}.replay", stamp, ::getpid());
+    const fs::path file = dir / fmt::format("run-{}-{:06d}-{}.replay", stamp, micros, ::getpid());
     const std::string bytes = encode();
     if (bytes.empty() || !storage::writeFileAtomic(file, bytes)) {
         log::warn("replay: cannot write {}; this run has no replay", file.string());
@@ -353,18 +358,6 @@ std::optional<fs::path> Replay::save(size_t keep) const {
     for (size_t i = 0; i + keep < kept.size(); ++i)
         if (!fs::remove(kept[i], ec)) log::warn("replay: cannot remove {}", kept[i].string());
     return file;
-}
-
-std::optional<fs::path> Replay::latest() {
-    const fs::path dir = storage::dataDir() / "replays";
-    std::error_code ec;
-    std::optional<fs::path> best;
-    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
-        if (it->path().extension() == ".replay" && it->is_regular_file(ec) &&
-            (!best || it->path().filename() > best->filename()))
-            best = it->path();
-    return best;
 }
 
 std::optional<Replay> Replay::decode(const std::string& bytes, std::string& why) {

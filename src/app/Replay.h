@@ -52,9 +52,6 @@ class Replay {
     std::string foreignness(const std::filesystem::path& contentDir,
                             const std::filesystem::path& assetDir) const;
 
-    // The newest replay kept in dataDir/replays/, if any.
-    static std::optional<std::filesystem::path> latest();
-
     // Playing: the options the run was made with, put over the given ones (which keep their
     // outputs: report, trace, screenshots, window).
     void applyTo(RunOptions& o) const;

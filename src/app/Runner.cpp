@@ -262,6 +262,7 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
     }
     if (!o.replayFile.empty()) {
         // The replay says how the run was played; only outputs may be added.
+        // The data folder stays the player's: the run plays in a scratch copy of its records.
         const std::pair<bool, const char*> played[] = {{o.level.has_value(), "--level"},
                                                        {o.continueRun, "--continue"},
                                                        {!o.scene.empty(), "--scene"},
@@ -272,8 +273,7 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
                                                        {!o.inputFile.empty(), "--input"},
                                                        {o.bot, "--bot"},
                                                        {!o.sets.empty(), "--set"},
-                                                       {!o.watches.empty(), "--watch"},
-                                                       {!o.dataDir.empty(), "--data-dir"}};
+                                                       {!o.watches.empty(), "--watch"}};
         for (const auto& [given, name] : played)
             if (given) {
                 error = fmt::format("{} cannot be used with --replay: the replay plays the run as "

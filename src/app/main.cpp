@@ -1,7 +1,6 @@
 #include "app/Desktop.h"
 #include "app/Replay.h"
 #include "app/Runner.h"
-#include "persistence/Replays.h"
 #include "platform/Application.h"
 #include "platform/base/Heap.h"
 #include "platform/base/Log.h"
@@ -64,13 +63,12 @@ int main(int argc, char** argv) {
     if (o->headless) return sg::runHeadless(*o);
     const int rc = sg::runWindowed(*o);
     if (replay && o->thenMenu) restart(keep);
-    if (!replay && rc == sg::ExitOk && sg::Application::replayRequested()) {
-        if (std::optional<std::filesystem::path> last = sg::latestReplay()) {
-            std::vector<std::string> next = {"--replay", last->string(), "--then-menu",
-                                             "--data-dir", sg::storage::dataDir().string()};
-            if (o->windowGiven) next.insert(next.end(), keep.end() - 2, keep.end());
-            restart(next);
-        }
+    if (!replay && rc == sg::ExitOk && !sg::Application::replayRequested().empty()) {
+        std::vector<std::string> next = {"--replay", sg::Application::replayRequested(),
+                                         "--then-menu", "--data-dir",
+                                         sg::storage::dataDir().string()};
+        if (o->windowGiven) next.insert(next.end(), keep.end() - 2, keep.end());
+        restart(next);
     }
     return rc;
 }

@@ -17,7 +17,11 @@ void ReplayBtn::greyIfNone() {
 }
 
 void ReplayBtn::onStart() {
-    if (Button* b = get<Button>()) b->onClick = [] { Application::replayLastRun(); };
+    // The newest replay now, before this run's own is written as it ends.
+    if (Button* b = get<Button>())
+        b->onClick = [] {
+            if (auto last = latestReplay()) Application::replayThen(last->string());
+        };
     greyIfNone();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The game asking to end the program (the menu's Exit button). The window and the headless
 // runner both stop after the frame in which it was asked.
+#include <string>
+
 namespace sg {
 
 class Application {
@@ -9,18 +11,18 @@ class Application {
     static bool quitRequested() { return quit_; }
     static void reset() {
         quit_ = false;
-        replay_ = false;
+        replay_.clear();
     }
-    // The menu's replay of the last run: the program ends, then plays it.
-    static void replayLastRun() {
-        replay_ = true;
+    // The menu's replay of the last run: the program ends, then plays that file.
+    static void replayThen(std::string file) {
+        replay_ = std::move(file);
         quit_ = true;
     }
-    static bool replayRequested() { return replay_; }
+    static const std::string& replayRequested() { return replay_; }
 
   private:
     static inline bool quit_ = false;
-    static inline bool replay_ = false;
+    static inline std::string replay_;
 };
 
 } // namespace sg
