@@ -34,6 +34,8 @@ constexpr const char* kMagic = "stragglers replay";
 // What a replay may hold once unpacked: a week of frames is far less.
 constexpr size_t kMaxUnpacked = size_t(512) << 20;
 constexpr size_t kMaxDataFile = size_t(4) << 20;
+// The frames' text a run may gather: about ten hours in the window.
+constexpr size_t kMaxRecorded = size_t(128) << 20;
 
 // The state the replay carries from one frame to the next. Each channel is a few numbers the
 // game reads from outside; a frame's line lists the channels that changed. New kinds of input
@@ -284,18 +286,20 @@ void Replay::begin(const RunOptions& o, bool windowed, const fs::path& contentDi
     header_["refresh"] = DisplayModes::current().refreshRate;
     header_["screen"] = {Screen::width(), Screen::height()};
     header_["full_screen"] = DisplayModes::fullScreen();
-    frames_.clear();
+    lines_.clear();
+    recorded_ = 0;
+    tooLong_ = false;
     last_.clear();
 }
 
 void Replay::record(const ReplayFrame& f) {
+    if (tooLong_) return;
     const auto& cs = channels();
     if (last_.empty()) last_.assign(cs.size(), {});
     std::string line;
-    float v[8];
     for (size_t c = 0; c < cs.size(); ++c) {
-        cs[c].read(f, v);
-        std::vector<float> now(v, v + cs[c].width);
+        std::vector<float> now(cs[c].width);
+        cs[c].read(f, now.data());
         // Compared bit for bit: the replay gives back exactly what the game saw.
         if (last_[c].size() == now.size() &&
             std::equal(now.begin(), now.end(), last_[c].begin(),
@@ -309,19 +313,24 @@ void Replay::record(const ReplayFrame& f) {
         }
         last_[c] = std::move(now);
     }
-    frames_.push_back(std::move(line));
+    // Hours of play fit; a run of days would hold gigabytes in memory, so it gets none.
+    if (lines_.size() + line.size() + 1 > kMaxRecorded) {
+        tooLong_ = true;
+        lines_.clear();
+        lines_.shrink_to_fit();
+        log::warn("replay: the run is longer than a replay holds; it will have none");
+        return;
+    }
+    lines_ += line;
+    lines_ += '\n';
+    ++recorded_;
 }
 
 std::string Replay::body() const {
     nlohmann::ordered_json h = header_;
-    h["frames"] = frames_.size();
+    h["frames"] = recorded_;
     h["report"] = extras_;
-    std::string out = h.dump() + "\n";
-    for (const std::string& f : frames_) {
-        out += f;
-        out += '\n';
-    }
-    return out;
+    return h.dump() + "\n" + lines_;
 }
 
 std::string Replay::encode() const {
@@ -345,6 +354,7 @@ std::optional<fs::path> Replay::save(size_t keep) const {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     const fs::path file = dir / fmt::format("run-{}-{:06d}-{}.replay", stamp, micros, ::getpid());
+    if (tooLong_) return std::nullopt;
     const std::string bytes = encode();
     if (bytes.empty() || !storage::writeFileAtomic(file, bytes)) {
         log::warn("replay: cannot write {}; this run has no replay", file.string());

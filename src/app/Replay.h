@@ -74,7 +74,9 @@ class Replay {
     nlohmann::ordered_json header_;
     nlohmann::ordered_json extras_ = nlohmann::ordered_json::object();
     // One line a frame: the channels that changed since the frame before.
-    std::vector<std::string> frames_;
+    std::string lines_;
+    size_t recorded_ = 0;
+    bool tooLong_ = false;
     std::vector<std::vector<float>> last_; // each channel's last values, recording
     // Playing: every frame's channels in a row, and the input time of each frame.
     std::vector<float> values_;
