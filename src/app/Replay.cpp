@@ -248,6 +248,12 @@ nlohmann::ordered_json Replay::contentHashes(const fs::path& contentDir, const f
     return out;
 }
 
+std::string Replay::fingerprint(const nlohmann::ordered_json& report) {
+    nlohmann::ordered_json r = report;
+    r.erase("timing");
+    return hex(fnv(r.dump()));
+}
+
 void Replay::begin(const RunOptions& o, bool windowed, const fs::path& contentDir,
                    const fs::path& assetDir) {
     header_ = nlohmann::ordered_json::object();
@@ -423,6 +429,7 @@ std::optional<Replay> Replay::decode(const std::string& bytes, std::string& why)
         (void)H.at("refresh").get<int>();
         (void)H.at("windowed").get<bool>();
         (void)H.at("fixed_step").get<bool>();
+        (void)H.at("end").get<std::string>();
         if (n > kMaxFrames) return bad("frame count");
         if (H.contains("report") && H["report"].is_object()) r.extras_ = H["report"];
 

@@ -36,6 +36,11 @@ class Replay {
     void record(const ReplayFrame& f);
     // Keys of the report that only the recording run can give (the renderer).
     void setReportExtras(const nlohmann::ordered_json& extra) { extras_ = extra; }
+    // How the run ended: a hash of its report apart from timing. A replay played to its end
+    // must end the same.
+    static std::string fingerprint(const nlohmann::ordered_json& report);
+    void setEnd(std::string fingerprint) { header_["end"] = std::move(fingerprint); }
+    std::string end() const { return header_.value("end", std::string()); }
     // The whole file as it is written (gzipped).
     std::string encode() const;
     // Writes the replay into dataDir/replays/ and keeps the newest `keep`; false (logged) on

@@ -610,18 +610,26 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
                                              : 0.0);
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     if (driver.finish) driver.finish(timing, extra);
+    nlohmann::ordered_json r = buildReport(done, timing, o.watches);
     if (recording) {
         recording->setReportExtras(extra);
+        recording->setEnd(Replay::fingerprint(r));
         recording->save(); // a failure is logged: the run itself went well
     }
-    // The report of a replay names the recording run's renderer, not this one's.
     if (playing) {
+        // Played to its end, a replay ends where its run did; anything else is a fault of the
+        // game or of the replay, never to be passed off as the run.
+        if (done == playing->frames() && Replay::fingerprint(r) != playing->end()) {
+            std::cerr << "error: --replay: the replay did not end as its run did; this report "
+                         "is not the run's\n";
+            status = ExitFailure;
+        }
+        // The report of a replay names the recording run's renderer, not this one's.
         extra.erase("renderer");
         for (auto it = playing->reportExtras().begin(); it != playing->reportExtras().end(); ++it)
             extra[it.key()] = it.value();
     }
     if (!o.reportFile.empty()) {
-        auto r = buildReport(done, timing, o.watches);
         for (auto it = extra.begin(); it != extra.end(); ++it)
             r[it.key()] = it.value();
         std::ofstream out(o.reportFile);

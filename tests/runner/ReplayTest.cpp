@@ -197,6 +197,17 @@ TEST_F(Replays, DamagedForeignAndMisusedReplaysAreRefused) {
         EXPECT_NE(o.output.find(c.named), std::string::npos) << c.args << "\n" << o.output;
         EXPECT_TRUE(o.report.is_null()) << c.args << ": nothing is played";
     }
+
+    // A replay whose header was edited to another seed plays another game: it is not passed
+    // off as the run.
+    const fs::path reseeded = dir / "reseeded.replay";
+    const std::string reseed = "zcat '" + good.string() +
+                               "' | sed '1s/\"seed\":9,/\"seed\":10,/' | gzip > '" +
+                               reseeded.string() + "'";
+    ASSERT_EQ(std::system(reseed.c_str()), 0);
+    Outcome o = run("--replay '" + reseeded.string() + "'");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_NE(o.output.find("did not end as its run did"), std::string::npos) << o.output;
 }
 
 // The main menu's Replay: greyed out while no run has left a replay, then a press ends this run
