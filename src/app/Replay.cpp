@@ -12,13 +12,16 @@
 
 #include <fmt/format.h>
 #include <link.h>
+#include <signal.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -366,10 +369,20 @@ std::optional<fs::path> Replay::save(size_t keep) const {
         log::warn("replay: cannot write {}; this run has no replay", file.string());
         return std::nullopt;
     }
-    std::vector<fs::path> kept;
+    std::vector<fs::path> kept, leftovers;
     for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec))
+         it.increment(ec)) {
         if (it->path().extension() == ".replay" && it->is_regular_file(ec)) kept.push_back(*it);
+        // What a run killed while it wrote its replay left: ".NAME.replay.tmp-PID-N".
+        const std::string name = it->path().filename().string();
+        const size_t tag = name.rfind(".replay.tmp-");
+        if (name[0] == '.' && tag != std::string::npos) {
+            const long pid = std::atol(name.c_str() + tag + 12);
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) leftovers.push_back(*it);
+        }
+    }
+    for (const fs::path& f : leftovers)
+        fs::remove(f, ec);
     std::sort(kept.begin(), kept.end());
     for (size_t i = 0; i + keep < kept.size(); ++i)
         if (!fs::remove(kept[i], ec)) log::warn("replay: cannot remove {}", kept[i].string());

@@ -137,6 +137,12 @@ TEST_F(Replays, TheLastTenAreKeptAndAFailedWriteIsOnlyLogged) {
     Outcome first = run("--replay '" + replays().front().string() + "'");
     EXPECT_EQ(first.report["seed"], 102) << first.output;
 
+    // A run killed while it wrote its replay left half a file; the next one removes it.
+    const fs::path half = dir / "data" / "replays" / ".run-1.replay.tmp-999999999-0";
+    writeFile(half, "half");
+    ASSERT_EQ(run("--level 0 --frames 2 --seed 1").status, 0);
+    EXPECT_FALSE(fs::exists(half));
+
     fs::remove_all(dir / "data" / "replays");
     writeFile(dir / "data" / "replays", "a file where the folder goes");
     Outcome r = run("--level 0 --frames 2 --seed 1");
