@@ -50,16 +50,6 @@ std::string iconFile() {
     return {};
 }
 
-// A level left for another window waits behind its game menu.
-void pauseForFocus() {
-    if (GameControl::IsPeaceful || GameControl::IsGameOver || Time::timeScale() == 0) return;
-    for (GameControl* g : Scene::current().findComponents<GameControl>())
-        if (g->GameMenu.data()) {
-            g->GamePause();
-            return;
-        }
-}
-
 // The image library does not notice a write that fails as the file is closed (a full disk):
 // the picture goes to a scratch file first, and its bytes are then copied with every write
 // checked.
@@ -154,14 +144,14 @@ int runWindowed(const RunOptions& o) {
         if (o.seconds && elapsed >= *o.seconds) return std::nullopt;
         Display::pumpEvents();
         if (Display::quitRequested() || Application::quitRequested()) return std::nullopt;
-        if (Display::takeFocusLost()) pauseForFocus();
+        const bool focusLost = Display::takeFocusLost(); // the run pauses for it
         Clock::time_point now = Clock::now();
         // The first frame follows the scene load: it counts as one display refresh.
         double dt = started ? secondsBetween(last, now) : refresh;
         if (i == 1) steadyFrom = now;
         started = true;
         last = now;
-        FrameStep step{float(std::min(dt, kMaxFrameTime)), elapsed};
+        FrameStep step{float(std::min(dt, kMaxFrameTime)), elapsed, focusLost};
         elapsed += double(step.dt);
         return step;
     };

@@ -2,6 +2,7 @@
 
 #include "app/Bot.h"
 #include "app/InputScript.h"
+#include "app/Replay.h"
 #include "app/Report.h"
 #include "flow/GameControl.h"
 #include "flow/LevelStart.h"
@@ -42,6 +43,7 @@ std::string usage() {
            "                  [--frames N | --seconds S]\n"
            "                  [--fps N] [--seed N] [--data-dir DIR] [--input FILE] [--bot]\n"
            "                  [--bot-style STYLE] [--bot-record FILE] [--trace FILE]\n"
+           "                  [--replay FILE [--then-menu]]\n"
            "                  [--set ENTITY/PATH:Component.Field=VALUE]... [--watch "
            "ENTITY/PATH:Component.Field]...\n"
            "                  [--report FILE] [--screenshot FILE [--screenshot-every S]] [--window "
@@ -71,6 +73,10 @@ std::string usage() {
            "the run ends\n"
            "  --trace FILE           write the group's positions and counters, one line a "
            "frame\n"
+           "  --replay FILE          play a recorded run back (the data folder's replays/ keeps "
+           "the last ten runs), in the window or headless; its report is the run's own\n"
+           "  --then-menu            (window) with --replay, go on to the main menu when it ends, "
+           "as the menu's Replay does\n"
            "  --set PATH:C.F=VALUE   change an authoring value of the first scene before it "
            "starts; repeatable\n"
            "  --watch PATH:C.F       add that value to the report; repeatable\n"
@@ -201,6 +207,11 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
             if (!path(o.botRecord)) return std::nullopt;
         } else if (a == "--trace") {
             if (!path(o.traceFile)) return std::nullopt;
+        } else if (a == "--replay") {
+            if (!path(o.replayFile)) return std::nullopt;
+        } else if (a == "--then-menu") {
+            o.thenMenu = true;
+            windowOnly.push_back(a);
         } else if (a == "--set") {
             if (!value(v)) return std::nullopt;
             std::string why;
@@ -256,6 +267,32 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
     if (!o.botRecord.empty() && !o.bot) {
         error = "--bot-record needs --bot: without the bot there is nothing to record";
         return std::nullopt;
+    }
+    if (o.thenMenu && o.replayFile.empty()) {
+        error = "--then-menu needs --replay FILE";
+        return std::nullopt;
+    }
+    if (!o.replayFile.empty()) {
+        // The replay says how the run was played; only outputs may be added.
+        // The data folder stays the player's: the run plays in a scratch copy of its records.
+        const std::pair<bool, const char*> played[] = {{o.level.has_value(), "--level"},
+                                                       {o.continueRun, "--continue"},
+                                                       {!o.scene.empty(), "--scene"},
+                                                       {o.frames.has_value(), "--frames"},
+                                                       {o.seconds.has_value(), "--seconds"},
+                                                       {o.fps.has_value(), "--fps"},
+                                                       {o.seed.has_value(), "--seed"},
+                                                       {!o.inputFile.empty(), "--input"},
+                                                       {o.bot, "--bot"},
+                                                       {!o.sets.empty(), "--set"},
+                                                       {!o.watches.empty(), "--watch"}};
+        for (const auto& [given, name] : played)
+            if (given) {
+                error = fmt::format("{} cannot be used with --replay: the replay plays the run as "
+                                    "it was made",
+                                    name);
+                return std::nullopt;
+            }
     }
     if (o.headless) {
         for (const std::string& opt : windowOnly)
@@ -405,6 +442,16 @@ std::string outputClash(const RunOptions& o, const std::string& content) {
     return {};
 }
 
+// A level left for another window waits behind its game menu.
+void pauseForFocus() {
+    if (GameControl::IsPeaceful || GameControl::IsGameOver || Time::timeScale() == 0) return;
+    for (GameControl* g : Scene::current().findComponents<GameControl>())
+        if (g->GameMenu.data()) {
+            g->GamePause();
+            return;
+        }
+}
+
 // What a new run does when it enters a level, without the story page: the menu's level start.
 std::string startLevel(int n) {
     return LevelStart::Prepare(n, true, true);
@@ -417,7 +464,23 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
     Content::setRoot(o.contentDir.empty() ? contentDir() : o.contentDir);
     AudioClips::loadIndex(assetDir());
     loadAssetNames(assetDir());
+    Replay* playing = Replay::playing;
     if (!o.dataDir.empty()) storage::setDataDir(o.dataDir);
+    if (playing) {
+        // The run's own records in a scratch folder: playing never touches the player's saves.
+        std::string why;
+        if (!playing->prepare(why)) {
+            std::cerr << "error: --replay: " << why << "\n";
+            playing->cleanup();
+            return ExitFailure;
+        }
+    }
+    struct Cleanup {
+        Replay* r;
+        ~Cleanup() {
+            if (r) r->cleanup();
+        }
+    } cleanup{playing};
     if (std::string clash = outputClash(o, Content::root().string()); !clash.empty()) {
         std::cerr << "error: " << clash << "\n";
         return ExitBadArguments;
@@ -449,6 +512,12 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
         bot.emplace(*Bot::styleNamed(o.botStyle));
         Bot::active = &*bot;
         if (!script) script = InputScript();
+    }
+    // Every run but a replay's own records what it needs to be played again.
+    std::optional<Replay> recording;
+    if (!playing) {
+        recording.emplace();
+        recording->begin(o, driver.draw != nullptr, Content::root(), assetDir());
     }
     std::ofstream trace;
     if (!o.traceFile.empty()) {
@@ -495,16 +564,27 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
             Input::beginFrame();
             std::optional<FrameStep> step = driver.next(done);
             if (!step || Application::quitRequested()) break; // the menu's Exit
+            ReplayFrame seen{step->dt, step->focusLost};
+            if (playing) {
+                if (done >= playing->frames()) break;
+                // What the run saw replaces what the window gives now.
+                seen = playing->play(done);
+                step->inputTime = playing->inputTime(done);
+            }
+            if (seen.focusLost) pauseForFocus();
             if (bot) {
                 if (bot->finished()) break; // nothing is left to play
                 botEvents.clear();
+                // Replayed, the bot only looks on (for its report): its input is in the replay.
                 bot->step(step->inputTime, botEvents);
-                for (InputEvent& e : botEvents)
-                    script->push(std::move(e));
+                if (!playing)
+                    for (InputEvent& e : botEvents)
+                        script->push(std::move(e));
             }
-            if (script) script->apply(step->inputTime);
+            if (script && !playing) script->apply(step->inputTime);
             PointerDriver::frame(); // the keys and the pad move the pointer
-            Engine::frame(step->dt, driver.draw);
+            if (recording) recording->record(seen);
+            Engine::frame(seen.dt, driver.draw);
             if (trace) trace << stateTraceLine(done) << "\n";
             auto t1 = std::chrono::steady_clock::now();
             timing.frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -543,8 +623,26 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
                                              : 0.0);
     nlohmann::ordered_json extra = nlohmann::ordered_json::object();
     if (driver.finish) driver.finish(timing, extra);
+    nlohmann::ordered_json r = buildReport(done, timing, o.watches);
+    if (recording) {
+        recording->setReportExtras(extra);
+        recording->setEnd(Replay::fingerprint(r));
+        recording->save(); // a failure is logged: the run itself went well
+    }
+    if (playing) {
+        // Played to its end, a replay ends where its run did; anything else is a fault of the
+        // game or of the replay, never to be passed off as the run.
+        if (done == playing->frames() && Replay::fingerprint(r) != playing->end()) {
+            std::cerr << "error: --replay: the replay did not end as its run did; this report "
+                         "is not the run's\n";
+            status = ExitFailure;
+        }
+        // The report of a replay names the recording run's renderer, not this one's.
+        extra.erase("renderer");
+        for (auto it = playing->reportExtras().begin(); it != playing->reportExtras().end(); ++it)
+            extra[it.key()] = it.value();
+    }
     if (!o.reportFile.empty()) {
-        auto r = buildReport(done, timing, o.watches);
         for (auto it = extra.begin(); it != extra.end(); ++it)
             r[it.key()] = it.value();
         std::ofstream out(o.reportFile);

@@ -24,6 +24,8 @@ struct RunOptions {
     std::string botStyle = "play"; // --bot-style: how it plays (Bot::styleNamed)
     std::string botRecord;         // --bot-record: where the bot's input is written as a script
     std::string traceFile;         // --trace: the group and counters, one line a frame
+    std::string replayFile;        // --replay: play a recorded run back
+    bool thenMenu = false;         // --then-menu: after the replay, the game at its main menu
     std::vector<std::string> sets;
     std::vector<std::string> watches;
     std::string reportFile;
@@ -58,8 +60,9 @@ std::string assetDir();
 
 // One frame as the driver of a run hands it to the loop.
 struct FrameStep {
-    float dt = 0;         // unscaled frame time
-    double inputTime = 0; // the time the input script sees for this frame
+    float dt = 0;           // unscaled frame time
+    double inputTime = 0;   // the time the input script sees for this frame
+    bool focusLost = false; // the window lost the keyboard focus since the last frame
 };
 
 // What differs between a headless and a windowed run; the loop around it is shared.

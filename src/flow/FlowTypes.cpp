@@ -10,6 +10,7 @@
 #include "flow/LevelWords.h"
 #include "flow/Logo.h"
 #include "flow/PanelDim.h"
+#include "flow/ReplayBtn.h"
 #include "flow/Statistics.h"
 #include "flow/Steamworks_Kx.h"
 #include "flow/Story.h"
@@ -25,6 +26,7 @@ void registerFlowTypes() {
     r.add<_Const>("_Const");
     r.add<_Enum>("_Enum");
     r.add<GameControl>("GameControl");
+    r.add<ReplayBtn>("ReplayBtn");
     r.add<TimeGame>("TimeGame");
     r.add<Steamworks_Kx>("Steamworks_Kx");
     r.add<Exit>("Exit");

@@ -100,6 +100,28 @@ class Input {
     static void releaseDevice(Device d);
     static void reset();
 
+    // All of the above at once: a replay records it each frame and puts it back. New input
+    // state belongs here too (and in the replay's channels, app/Replay.cpp).
+    struct State {
+        Vec2 pointer{};
+        bool held[2] = {false, false}, down[2] = {false, false}, up[2] = {false, false};
+        bool escapeDown = false, inside = true;
+    };
+    static State state() {
+        return {pointer_,         {held_[0], held_[1]}, {down_[0], down_[1]},
+                {up_[0], up_[1]}, escapeDown_,          inside_};
+    }
+    static void setState(const State& s) {
+        pointer_ = s.pointer;
+        for (int b = 0; b < 2; ++b) {
+            held_[b] = s.held[b];
+            down_[b] = s.down[b];
+            up_[b] = s.up[b];
+        }
+        escapeDown_ = s.escapeDown;
+        inside_ = s.inside;
+    }
+
   private:
     static constexpr int kCommands = int(Command::Weapon) + 1;
     static void command(Command c, Device d, bool down);

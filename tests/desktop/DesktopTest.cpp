@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -241,6 +242,21 @@ TEST(DesktopWindow, FullScreenKeysAndAPauseWhenTheFocusGoes) {
     ASSERT_TRUE(r.is_object()) << output;
     EXPECT_TRUE(r["is_pause"]);
     EXPECT_EQ(r["panels"], nlohmann::json::parse(R"(["CounterPanel","GameMenu","Dim"])"));
+    // Its replay, headless, goes through the same screen changes and the same pause.
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(dir / "data" / "replays"))
+        kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string replay = "'" + game + "' --headless --replay '" + kept[0].string() +
+                               "' --report '" + (dir / "replayed.json").string() +
+                               "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(replay.c_str()), 0);
+    std::ifstream pin(dir / "replayed.json");
+    nlohmann::json played = nlohmann::json::parse(pin, nullptr, false);
+    ASSERT_TRUE(played.is_object());
+    r.erase("timing");
+    played.erase("timing");
+    EXPECT_EQ(played, r);
     fs::remove_all(dir);
 }
 

@@ -250,7 +250,8 @@ TEST_F(Runner, TheSplashLeadsThroughTheMenuAndTheStoryIntoLevelZero) {
     EXPECT_EQ(texts,
               (std::vector<std::string>{"\u5f00\u59cb\u6e38\u620f", "\u7ee7\u7eed\u6e38\u620f",
                                         "\u5c38\u6f6e\u6a21\u5f0f", "\u8bbe\u7f6e",
-                                        "\u5e2e\u52a9", "\u9000\u51fa"}));
+                                        "\u5e2e\u52a9", "\u56de\u653e\u4e0a\u4e00\u5c40",
+                                        "\u9000\u51fa"}));
 
     writeFile(dir / "start.txt", "3.5 press UI/MenuPanel/Start\n6 key Escape\n");
     Outcome game = run("--seconds 9 --seed 1 --input '" + (dir / "start.txt").string() + "'");

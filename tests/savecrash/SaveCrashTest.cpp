@@ -186,12 +186,12 @@ std::string startGameOn(const fs::path& dir) {
     return out;
 }
 
-// Nothing but the three records is left in the folder.
+// Nothing but the three records (and the folder of the runs' replays) is left in the folder.
 void expectOnlyRecordsIn(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
         EXPECT_TRUE(name == "GameControl.json" || name == "SurvivorGroup.json" ||
-                    name == "GameSetting.json")
+                    name == "GameSetting.json" || (name == "replays" && e.is_directory()))
             << "left in the save folder after the next start: " << name;
     }
 }

@@ -2,7 +2,7 @@
 
 CN = {
     "Start": "开始游戏", "Continue": "继续游戏", "Options": "设置", "Help": "帮助",
-    "Exit": "退出", "Volume": "音量", "Resolution": "分辨率", "Window": "窗口模式",
+    "Exit": "退出", "Replay": "回放上一局", "Volume": "音量", "Resolution": "分辨率", "Window": "窗口模式",
     "Language": "语言", "Apply": "应用", "How to play": "玩法",
     "Hold the left button: the group walks to the pointer.": "按住左键：队伍走向指针。",
     "Let go and they fight. Right button: guns or melee.": "松开后他们会自己战斗。右键：切换枪械或近战。",

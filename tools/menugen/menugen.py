@@ -37,6 +37,11 @@ def button(name, kind, words, at, width=3.2, **fields):
         b]}
 
 
+def replay_button(e):
+    e["components"].append({"type": "ReplayBtn"})
+    return e
+
+
 def panel(name, at, size, children, active=True, order=5):
     e = {"name": name, "position": at, "components": [
         {"type": "SpriteRenderer", "sprite": "ui/panel", "sortingLayer": "UI",
@@ -178,13 +183,15 @@ def scene():
         {"name": "Logo", "position": [0, 2.45], "components": [
             {"type": "SpriteRenderer", "sprite": "ui/logo", "sortingLayer": "UI",
              "sortingOrder": 4}]},
-        adapt(panel("MenuPanel", [-3.5, -0.9], [4.2, 4.2], [
-            button("Start", "Start", "Start", [0, 1.55]),
-            button("Continue", "Continue", "Continue", [0, 0.93]),
-            horde_button("Horde", "Horde", [0, 0.31]),
-            button("Option", "Option", "Options", [0, -0.31], CorrelationObject="UI/Options"),
-            button("Help", "Help", "Help", [0, -0.93], CorrelationObject="UI/UI_Book"),
-            button("Exit", "Exit", "Exit", [0, -1.55]),
+        adapt(panel("MenuPanel", [-3.5, -0.9], [4.2, 4.9], [
+            button("Start", "Start", "Start", [0, 1.86]),
+            button("Continue", "Continue", "Continue", [0, 1.24]),
+            horde_button("Horde", "Horde", [0, 0.62]),
+            button("Option", "Option", "Options", [0, 0], CorrelationObject="UI/Options"),
+            button("Help", "Help", "Help", [0, -0.62], CorrelationObject="UI/UI_Book"),
+            # The last run played again, from its replay.
+            replay_button(button("Replay", "Other", "Replay", [0, -1.24])),
+            button("Exit", "Exit", "Exit", [0, -1.86]),
         ]), 0.85),
         {"template": "UI_Options", "name": "Options", "position": [2.9, -0.9],
          "components": [{"type": "SelfAdaption"}]},
