@@ -108,6 +108,31 @@ const std::vector<Channel>& channels() {
              s.inside = v[0] != 0;
              Input::setState(s);
          }},
+        // The keys' and the pad's commands: who holds each, which went down, the stick, the
+        // device that leads.
+        {"k", 2 * Input::State::kCommandCount + 3,
+         [](const ReplayFrame&, float* v) {
+             const Input::State s = Input::state();
+             constexpr int n = Input::State::kCommandCount;
+             for (int c = 0; c < n; ++c) {
+                 v[c] = float(s.heldBy[c]);
+                 v[n + c] = s.actionDown[c];
+             }
+             v[2 * n] = s.stick.x;
+             v[2 * n + 1] = s.stick.y;
+             v[2 * n + 2] = float(int(s.lead));
+         },
+         [](ReplayFrame&, const float* v) {
+             Input::State s = Input::state();
+             constexpr int n = Input::State::kCommandCount;
+             for (int c = 0; c < n; ++c) {
+                 s.heldBy[c] = unsigned(v[c]);
+                 s.actionDown[c] = v[n + c] != 0;
+             }
+             s.stick = {v[2 * n], v[2 * n + 1]};
+             s.lead = Input::Device(int(v[2 * n + 2]));
+             Input::setState(s);
+         }},
         {"s", 2,
          [](const ReplayFrame&, float* v) {
              v[0] = float(Screen::width());

@@ -582,8 +582,10 @@ int runFrames(const RunOptions& o, const FrameDriver& driver) {
                         script->push(std::move(e));
             }
             if (script && !playing) script->apply(step->inputTime);
-            PointerDriver::frame(); // the keys and the pad move the pointer
+            // Recorded before the keys and the pad move the pointer: played back, the same
+            // input drives them again.
             if (recording) recording->record(seen);
+            PointerDriver::frame(); // the keys and the pad move the pointer
             Engine::frame(seen.dt, driver.draw);
             if (trace) trace << stateTraceLine(done) << "\n";
             auto t1 = std::chrono::steady_clock::now();

@@ -103,13 +103,33 @@ class Input {
     // All of the above at once: a replay records it each frame and puts it back. New input
     // state belongs here too (and in the replay's channels, app/Replay.cpp).
     struct State {
+        static constexpr int kCommandCount = int(Command::Weapon) + 1;
         Vec2 pointer{};
         bool held[2] = {false, false}, down[2] = {false, false}, up[2] = {false, false};
         bool escapeDown = false, inside = true;
+        // The keys' and the pad's commands as the game reads them, and who leads.
+        unsigned heldBy[kCommandCount] = {};
+        bool actionDown[kCommandCount] = {};
+        Vec2 stick{};
+        Device lead = Device::Mouse;
     };
     static State state() {
-        return {pointer_,         {held_[0], held_[1]}, {down_[0], down_[1]},
-                {up_[0], up_[1]}, escapeDown_,          inside_};
+        State s;
+        s.pointer = pointer_;
+        for (int b = 0; b < 2; ++b) {
+            s.held[b] = held_[b];
+            s.down[b] = down_[b];
+            s.up[b] = up_[b];
+        }
+        s.escapeDown = escapeDown_;
+        s.inside = inside_;
+        for (int c = 0; c < kCommands; ++c) {
+            s.heldBy[c] = heldBy_[c];
+            s.actionDown[c] = actionDown_[c];
+        }
+        s.stick = stick_;
+        s.lead = lead_;
+        return s;
     }
     static void setState(const State& s) {
         pointer_ = s.pointer;
@@ -120,10 +140,16 @@ class Input {
         }
         escapeDown_ = s.escapeDown;
         inside_ = s.inside;
+        for (int c = 0; c < kCommands; ++c) {
+            heldBy_[c] = s.heldBy[c];
+            actionDown_[c] = s.actionDown[c];
+        }
+        stick_ = s.stick;
+        lead_ = s.lead;
     }
 
   private:
-    static constexpr int kCommands = int(Command::Weapon) + 1;
+    static constexpr int kCommands = State::kCommandCount;
     static void command(Command c, Device d, bool down);
     static void command(Command c, unsigned bit, Device d, bool down);
     // Beside the devices' own bits: the stick held over to one side.

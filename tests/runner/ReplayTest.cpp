@@ -125,6 +125,17 @@ TEST_F(Replays, AnUnseededScriptedRunWithOverridesPlaysBackAsItWas) {
     EXPECT_EQ(r["language"], "EN") << r["settings"].dump();
 }
 
+// The keys and the pad, played back: steering, the weapon key, the game menu worked with the
+// arrows and Enter, and the stick come back through the same pointer as the mouse.
+TEST_F(Replays, AKeyboardAndPadRunPlaysBackAsItWas) {
+    writeFile(dir / "in.txt", "0.5 keydown D\n2 keyup D\n2.2 key Tab\n2.5 keydown W\n3.5 keyup W\n"
+                              "4 key Escape\n4.5 key Down\n5 key Enter\n5.5 pad B\n6 pad B\n"
+                              "6.5 stick -1 0\n8 stick 0 0\n");
+    const nlohmann::json r = recordAndReplay("--level 0 --seed 5 --seconds 9 --input '" +
+                                             (dir / "in.txt").string() + "'");
+    ASSERT_TRUE(r.is_object());
+}
+
 // The last ten are kept, the newest; a replay that cannot be written costs the run nothing.
 TEST_F(Replays, TheLastTenAreKeptAndAFailedWriteIsOnlyLogged) {
     for (int i = 0; i < 12; ++i) {
