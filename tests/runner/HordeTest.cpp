@@ -1,5 +1,7 @@
 // The horde as a player meets it: from the menu's button, through waves that grow, to the best
 // scores that a later launch reads from the same data folder.
+#include "HeadlessRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -14,46 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-    nlohmann::json report;
-};
+using sg::headless::Outcome;
 
-class Horde : public ::testing::Test {
-  protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sg_horde_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome run(const std::string& args) {
-        const fs::path report = dir / "report.json";
-        fs::remove(report);
-        const std::string cmd = std::string(SG_BINARY_DIR) + "/stragglers --headless --data-dir '" +
-                                (dir / "data").string() + "' " + args + " --report '" +
-                                report.string() + "' 2>&1";
-        Outcome r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        if (fs::exists(report)) {
-            std::ifstream in(report);
-            r.report = nlohmann::json::parse(in);
-        }
-        return r;
-    }
-    void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-};
+class Horde : public sg::headless::HeadlessRun {};
 
 // A group that runs out of food falls in its second day, whatever it killed.
 const std::string kStarving = "--scene Horde --seed 1 --seconds 200 "

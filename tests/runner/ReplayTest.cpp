@@ -1,5 +1,7 @@
 // Replays as a player sends one: every run leaves one in the data folder, and `--replay` plays
 // it back to the same report, or refuses it by name.
+#include "HeadlessRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -18,45 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-    nlohmann::json report;
-};
+using sg::headless::Outcome;
 
-class Replays : public ::testing::Test {
+class Replays : public sg::headless::HeadlessRun {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sg_replay_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // The game headless on this test's data folder; the report read back when there is one.
-    Outcome run(const std::string& args) {
-        const fs::path report = dir / "report.json";
-        fs::remove(report);
-        const std::string cmd = std::string(SG_BINARY_DIR) + "/stragglers --headless --data-dir '" +
-                                (dir / "data").string() + "' " + args + " --report '" +
-                                report.string() + "' 2>&1";
-        Outcome r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        if (fs::exists(report)) {
-            std::ifstream in(report);
-            r.report = nlohmann::json::parse(in, nullptr, false);
-        }
-        return r;
-    }
     std::vector<fs::path> replays() {
         std::vector<fs::path> out;
         if (fs::is_directory(dir / "data" / "replays"))
@@ -96,7 +63,6 @@ class Replays : public ::testing::Test {
         EXPECT_TRUE(dataFolder() == before) << "playing wrote into the player's data folder";
         return made.report;
     }
-    void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 };
 
 // Through a building and out of level 0 into level 1: the scene switches, the room's records and

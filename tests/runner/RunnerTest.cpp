@@ -1,4 +1,6 @@
 // The headless runner as a player or a script uses it: the real binary on the real content.
+#include "HeadlessRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -20,47 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-    nlohmann::json report;
-};
+using sg::headless::Outcome;
 
-class Runner : public ::testing::Test {
-  protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sg_runner_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    Outcome run(const std::string& args, bool wantReport = true) {
-        fs::path report = dir / "report.json";
-        fs::remove(report);
-        std::string cmd = std::string(SG_BINARY_DIR) + "/stragglers --headless --data-dir '" +
-                          (dir / "data").string() + "' " + args;
-        if (wantReport) cmd += " --report '" + report.string() + "'";
-        cmd += " 2>&1";
-        Outcome r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.output.append(buf, n);
-        int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        if (wantReport && fs::exists(report)) {
-            std::ifstream in(report);
-            r.report = nlohmann::json::parse(in);
-        }
-        return r;
-    }
-    void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-};
+class Runner : public sg::headless::HeadlessRun {};
 
 TEST_F(Runner, FoodRunsOutOnScheduleAndDaysAndWeeksCount) {
     const std::string food10 = "--level 0 --seed 1 --set \"SurvivorGroup:SurvivorGroup.Food=10\"";
@@ -249,9 +213,8 @@ TEST_F(Runner, TheSplashLeadsThroughTheMenuAndTheStoryIntoLevelZero) {
         texts.push_back(t["text"]);
     EXPECT_EQ(texts,
               (std::vector<std::string>{"\u5f00\u59cb\u6e38\u620f", "\u7ee7\u7eed\u6e38\u620f",
-                                        "\u5c38\u6f6e\u6a21\u5f0f", "\u8bbe\u7f6e",
-                                        "\u5e2e\u52a9", "\u56de\u653e\u4e0a\u4e00\u5c40",
-                                        "\u9000\u51fa"}));
+                                        "\u5c38\u6f6e\u6a21\u5f0f", "\u8bbe\u7f6e", "\u5e2e\u52a9",
+                                        "\u56de\u653e\u4e0a\u4e00\u5c40", "\u9000\u51fa"}));
 
     writeFile(dir / "start.txt", "3.5 press UI/MenuPanel/Start\n6 key Escape\n");
     Outcome game = run("--seconds 9 --seed 1 --input '" + (dir / "start.txt").string() + "'");

@@ -1,0 +1,63 @@
+// The real binary run headless on a test's own scratch folder, as the runner tests use it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace sg::headless {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+    nlohmann::json report; // null when the run wrote none, or none that reads as JSON
+};
+
+// A scratch folder per test, named after its suite and itself, with a data folder in it.
+class HeadlessRun : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("sg_" + std::string(t->test_suite_name()) + "_" +
+                                           std::to_string(::getpid()) + "_" + t->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The game headless on this test's data folder, what it printed, its exit status and,
+    // unless asked not to, its report.
+    Outcome run(const std::string& args, bool wantReport = true) {
+        const fs::path report = dir / "report.json";
+        fs::remove(report);
+        std::string cmd = std::string(SG_BINARY_DIR) + "/stragglers --headless --data-dir '" +
+                          (dir / "data").string() + "' " + args;
+        if (wantReport) cmd += " --report '" + report.string() + "'";
+        cmd += " 2>&1";
+        Outcome r;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            r.output.append(buf, n);
+        const int st = ::pclose(p);
+        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        if (wantReport && fs::exists(report)) {
+            std::ifstream in(report);
+            r.report = nlohmann::json::parse(in, nullptr, false);
+            if (r.report.is_discarded()) r.report = nullptr;
+        }
+        return r;
+    }
+    void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+};
+
+} // namespace sg::headless
