@@ -1,6 +1,7 @@
 #include "World.h"
 
 #include "Canvas.h"
+#include "Looks.h"
 #include "Palette.h"
 
 #include <algorithm>
@@ -220,6 +221,119 @@ Canvas plazaTile(uint64_t seed, int style) {
     return cv;
 }
 
+// Winter on a tile: the surface darkened by the wet and, where the wrapped noise is above cover,
+// flecks of old snow; a small scale, so the repeat of the tile does not show.
+void snowOver(Canvas& cv, uint64_t seed, float cover) {
+    WrapNoise fine(10, 10, seed);
+    Rng rng(seed);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            Rgba c = mix(cv.image().get(x, y), rgb(0x6a7488), 0.18f);
+            float v = fine.at(x / 5.0f, y / 5.0f) + rng.range(-0.08f, 0.08f);
+            if (v > cover) c = mix(c, rgb(0xe6ecf4), v > cover + 0.06f ? 0.85f : 0.45f);
+            cv.image().set(x, y, c);
+        }
+}
+
+// Pavement under a thin cover of snow: the joints of the slabs still show through.
+Canvas snowyPavement(uint64_t seed) {
+    Canvas cv = pavementTile(seed, 25);
+    WrapNoise n(5, 5, seed);
+    Rng rng(seed);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            Rgba c = cv.image().get(x, y);
+            Rgba s = mix(rgb(0xd4dce8), rgb(0xf0f3f8), n.at(x / 10.0f, y / 10.0f));
+            if (rng.chance(0.02f)) s = rgb(0xffffff);
+            cv.image().set(x, y, mix(c, s, 0.78f));
+        }
+    return cv;
+}
+
+// Pavement with the autumn's leaves blown onto it.
+Canvas leafyPavement(uint64_t seed) {
+    Canvas cv = pavementTile(seed, 25);
+    Rng rng(seed ^ 11);
+    const Rgba leaf[4] = {rgb(0xe07a2a), rgb(0xc0402a), rgb(0xe3b43a), rgb(0xa86a2a)};
+    for (int i = 0; i < 22; ++i) {
+        float x = rng.range(0.0f, 50.0f), y = rng.range(0.0f, 50.0f);
+        Rgba c = leaf[rng.range(0, 3)];
+        bool tall = rng.chance(0.5f);
+        wrapped(kTile, kTile, x, y, [&](float px, float py) {
+            int ix = static_cast<int>(px), iy = static_cast<int>(py);
+            cv.plot(ix, iy, c);
+            cv.plot(ix + (tall ? 0 : 1), iy + (tall ? 1 : 0), shade(c, 0.8f));
+        });
+    }
+    return cv;
+}
+
+Canvas snowTile(uint64_t seed) {
+    Canvas cv(kTile, kTile);
+    WrapNoise n(4, 4, seed), fine(10, 10, seed ^ 5);
+    Rng rng(seed);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            float v = n.at(x / 12.5f, y / 12.5f) * 0.7f + fine.at(x / 5.0f, y / 5.0f) * 0.3f;
+            Rgba c = mix(rgb(0xc8d2e2), rgb(0xeef2f8), v);
+            if (rng.chance(0.02f)) c = rgb(0xffffff);
+            cv.image().set(x, y, c);
+        }
+    // A few tufts of grass through the snow.
+    for (int i = 0; i < 5; ++i) {
+        float x = rng.range(0.0f, 50.0f), y = rng.range(0.0f, 50.0f);
+        wrapped(kTile, kTile, x, y, [&](float px, float py) {
+            cv.plot(static_cast<int>(px), static_cast<int>(py), rgb(0x6a7a58));
+            cv.plot(static_cast<int>(px) + 1, static_cast<int>(py) - 1, rgb(0x7a8a62));
+        });
+    }
+    return cv;
+}
+
+// Grass gone brown with fallen leaves lying on it.
+Canvas leavesTile(uint64_t seed) {
+    Canvas cv = grassTile(seed, false);
+    for (Rgba& c : cv.image().pixels())
+        c = mix(c, rgb(0x8a7a3a), 0.45f);
+    Rng rng(seed ^ 3);
+    const Rgba leaf[4] = {rgb(0xe07a2a), rgb(0xc0402a), rgb(0xe3b43a), rgb(0xa86a2a)};
+    for (int i = 0; i < 70; ++i) {
+        float x = rng.range(0.0f, 50.0f), y = rng.range(0.0f, 50.0f);
+        Rgba c = leaf[rng.range(0, 3)];
+        bool tall = rng.chance(0.5f);
+        wrapped(kTile, kTile, x, y, [&](float px, float py) {
+            int ix = static_cast<int>(px), iy = static_cast<int>(py);
+            cv.plot(ix, iy, c);
+            cv.plot(ix + (tall ? 0 : 1), iy + (tall ? 1 : 0), shade(c, 0.8f));
+        });
+    }
+    return cv;
+}
+
+// Dark wet earth with puddles that catch the sky.
+Canvas mudTile(uint64_t seed) {
+    Canvas cv(kTile, kTile);
+    WrapNoise n(5, 5, seed);
+    Rng rng(seed);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            Rgba c = mix(rgb(0x5a4432), rgb(0x7a5e42), n.at(x / 10.0f, y / 10.0f));
+            if (rng.chance(0.08f)) c = shade(c, rng.chance(0.5f) ? 0.85f : 1.12f);
+            cv.image().set(x, y, c);
+        }
+    // Small, dull puddles: a bright one would show the tile's repeat as a grid.
+    for (int i = 0; i < 2; ++i) {
+        float x = rng.range(0.0f, 50.0f), y = rng.range(0.0f, 50.0f);
+        float rx = rng.range(2.0f, 3.5f), ry = rng.range(1.2f, 2.0f);
+        wrapped(kTile, kTile, x, y, [&](float px, float py) {
+            cv.ellipse(px, py, rx + 1, ry + 1, rgb(0x4a382a));
+            cv.ellipse(px, py, rx, ry, rgb(0x4e5458));
+            cv.plot(static_cast<int>(px), static_cast<int>(py) - 1, rgb(0x646e74));
+        });
+    }
+    return cv;
+}
+
 void addGround(SpriteSet& set) {
     for (int i = 0; i < 4; ++i)
         addTile(set, "ground/grass_" + std::to_string(i), grassTile(seedOf("grass") + i, i == 3));
@@ -289,6 +403,28 @@ void addGround(SpriteSet& set) {
         addTile(set, std::string("ground/curb_") + side, curbTile(seedOf("curb") + side, side));
     for (int i = 0; i < 3; ++i)
         addTile(set, "ground/plaza_" + std::to_string(i), plazaTile(seedOf("plaza") + i, i));
+    // The later towns' own ground: autumn leaves, mud, and the winter city's snow over the grass,
+    // the streets and the pavements.
+    addTile(set, "ground/leaves", leavesTile(seedOf("leaves")));
+    addTile(set, "ground/mud", mudTile(seedOf("mud")));
+    addTile(set, "ground/pavement_leaves", leafyPavement(seedOf("pavement_leaves")));
+    addTile(set, "ground/snow", snowTile(seedOf("snow")));
+    {
+        Canvas a = asphaltTile(seedOf("asphalt_snow"));
+        snowOver(a, seedOf("asphalt_snow"), 0.8f);
+        addTile(set, "ground/asphalt_snow", a);
+        Canvas h = asphaltTile(seedOf("street_snow_h"));
+        for (int x = 0; x < kTile; ++x)
+            if (x % 25 < 14) h.rect(x, 24, 1, 2, pal::laneYellow);
+        snowOver(h, seedOf("street_snow_h"), 0.8f);
+        addTile(set, "ground/street_snow_h", h);
+        Canvas v = asphaltTile(seedOf("street_snow_v"));
+        for (int y = 0; y < kTile; ++y)
+            if (y % 25 < 14) v.rect(24, y, 2, 1, pal::laneYellow);
+        snowOver(v, seedOf("street_snow_v"), 0.8f);
+        addTile(set, "ground/street_snow_v", v);
+        addTile(set, "ground/pavement_snow", snowyPavement(seedOf("pavement_snow")));
+    }
 }
 
 // ---- Buildings --------------------------------------------------------------------------------
@@ -565,10 +701,87 @@ void roofRuined(Canvas& cv, const Geometry& g, const BuildingStyle& st, Rng& rng
     cv.speckle(0, 0, g.w, g.wallTop, rgb(0x5a5048), 0.02f, rng);
 }
 
-Image building(Kind kind, bool large, int variant, Pt& doorPos, bool& hasDoor) {
+// What the season leaves on a building: fallen leaves in the roof's gutter, moss and damp
+// streaks, or snow over the whole roof with icicles along the eaves.
+void weather(Canvas& cv, const Geometry& g, Season season, int salt) {
+    if (season == Season::None) return;
+    Rng rng(seedOf("weather") + static_cast<uint64_t>(salt));
+    WrapNoise n(std::max(2, g.w / 12), std::max(2, g.wallTop / 12), seedOf("weather") + salt);
+    Image& im = cv.image();
+    const int eave = g.wallTop;
+    if (season == Season::Snow) {
+        const Rgba snow = rgb(0xeef2f8), snowShade = rgb(0xb8c4d8);
+        for (int y = 2; y < eave; ++y)
+            for (int x = 2; x < g.w - 2; ++x) {
+                Rgba c = im.get(x, y);
+                if (c.a == 0) continue;
+                // Thinner in patches; a lit upper slope, a shaded lower one. The roof's own
+                // edge stays clear, so a white roof still stands apart from white ground.
+                float v = n.at(x / 12.0f, y / 12.0f);
+                Rgba s = y < eave * 4 / 10 ? snow : mix(snow, snowShade, 0.7f);
+                float lum = (c.r * 0.3f + c.g * 0.59f + c.b * 0.11f) / 255.0f;
+                s = shade(s, 0.9f + 0.12f * lum);
+                im.set(x, y, mix(c, s, v < 0.12f ? 0.6f : 0.88f));
+            }
+        // The snow's lip over the eaves and the icicles hanging from it.
+        for (int x = 0; x < g.w; ++x) {
+            int lip = 1 + static_cast<int>(n.at(x / 6.0f, 3.0f) * 3);
+            for (int d = 0; d < lip; ++d)
+                im.set(x, eave - 1 + d, d == lip - 1 ? snowShade : snow);
+            if (x > 2 && x < g.w - 3 && rng.chance(0.12f)) {
+                int len = rng.range(2, 7);
+                for (int d = 0; d < len; ++d)
+                    im.set(x, eave + lip - 1 + d,
+                           mix(rgb(0xdfeaf6), rgb(0x9ab8d8), d / float(len)));
+            }
+        }
+        // Snow on the step in front of the door and along the foot of the wall.
+        for (int x = 0; x < g.w; ++x)
+            if (n.at(x / 5.0f, 7.0f) > 0.45f) im.set(x, g.h - 1, snow);
+        return;
+    }
+    if (season == Season::Leaves) {
+        const Rgba leaf[4] = {rgb(0xe07a2a), rgb(0xc0402a), rgb(0xe3b43a), rgb(0x9a5a2a)};
+        // A few on the slopes, a drift of them in the gutter.
+        int scattered = g.w * eave / 90;
+        for (int i = 0; i < scattered + g.w / 2; ++i) {
+            bool gutter = i >= scattered;
+            int x = rng.range(1, g.w - 2);
+            int y = gutter ? eave - 2 - rng.range(0, 6) : rng.range(2, eave - 4);
+            Rgba c = leaf[rng.range(0, 3)];
+            im.set(x, y, c);
+            im.set(x + 1, y, shade(c, 0.85f));
+            if (rng.chance(0.5f)) im.set(x, y - 1, shade(c, 1.1f));
+        }
+        return;
+    }
+    // Moss on the roof, thickest low on the slope, and damp streaks down the wall.
+    const Rgba moss = rgb(0x5a7a3a), mossDark = rgb(0x3e5a2c);
+    for (int y = 0; y < eave; ++y)
+        for (int x = 0; x < g.w; ++x) {
+            Rgba c = im.get(x, y);
+            if (c.a == 0) continue;
+            float v = n.at(x / 10.0f, y / 10.0f) + 0.25f * y / eave;
+            if (v > 0.72f)
+                im.set(x, y, mix(c, rng.chance(0.3f) ? mossDark : moss, 0.75f));
+            else if (v > 0.62f && rng.chance(0.4f))
+                im.set(x, y, mix(c, moss, 0.5f));
+        }
+    for (int i = 0; i < g.w / 9; ++i) {
+        int x = rng.range(3, g.w - 4), len = rng.range(6, 18);
+        for (int d = 0; d < len; ++d) {
+            Rgba c = im.get(x, eave + d);
+            im.set(x, eave + d, shade(c, 0.82f + 0.15f * d / len));
+        }
+    }
+}
+
+Image building(Kind kind, bool large, int variant, const TownLook* look, Pt& doorPos,
+               bool& hasDoor) {
     Geometry g{large ? 200 : 100, large ? 300 : 150, large ? 204 : 92, large};
     Canvas cv(g.w, g.h);
-    Rng rng(seedOf("building") + static_cast<uint64_t>(kind) * 100 + variant * 7 + (large ? 1 : 0));
+    Rng rng(seedOf("building") + static_cast<uint64_t>(kind) * 100 + variant * 7 + (large ? 1 : 0) +
+            (look ? static_cast<uint64_t>(look->level) * 1009 : 0));
     BuildingStyle st;
     hasDoor = kind != Kind::NotEnter;
     // Doors are a little taller than a survivor (0.72 units against 0.9 with the head).
@@ -648,6 +861,16 @@ Image building(Kind kind, bool large, int variant, Pt& doorPos, bool& hasDoor) {
         st.trim = rgb(0x5a5048);
         break;
     }
+    if (look && kind == Kind::Houses) {
+        const Wall kinds[5] = {Wall::Siding, Wall::Brick, Wall::Concrete, Wall::Planks,
+                               Wall::Stucco};
+        st.roofColor = look->houseRoof[variant % 4];
+        st.wallColor = look->houseWall[variant % 4];
+        st.wall = kinds[look->houseWallKind[variant % 4]];
+    } else if (look && kind == Kind::NotEnter && look->season == Season::Moss) {
+        st.roofColor = shade(st.roofColor, 0.8f);
+        st.wallColor = shade(st.wallColor, 0.85f);
+    }
 
     // Roof.
     switch (st.roof) {
@@ -662,6 +885,7 @@ Image building(Kind kind, bool large, int variant, Pt& doorPos, bool& hasDoor) {
         break;
     }
     wallTexture(cv, g, st, rng);
+    if (look) weather(cv, g, look->season, look->level * 31 + static_cast<int>(kind) * 7 + variant);
 
     // Roof marks visible from above.
     const int rcx = g.w / 2, rcy = g.wallTop / 2;
@@ -850,19 +1074,29 @@ void addBuildings(SpriteSet& set) {
                              {Kind::Police, "Police", 2, 2}, {Kind::GunShop, "GunShop", 2, 0},
                              {Kind::School, "School", 2, 2}, {Kind::Restaurant, "Restaurant", 2, 0},
                              {Kind::Shop, "Shop", 2, 0},     {Kind::NotEnter, "NotEnter", 2, 2}};
-    for (const Entry& e : entries)
+    auto add = [&](const Entry& e, const TownLook* look) {
         for (int large = 0; large < 2; ++large)
             for (int v = 0; v < (large ? e.large : e.small); ++v) {
                 Pt doorPos;
                 bool hasDoor = false;
-                Image img = building(e.kind, large, v, doorPos, hasDoor);
+                Image img = building(e.kind, large, v, look, doorPos, hasDoor);
                 const float w = large ? 200.0f : 100.0f, h = large ? 300.0f : 150.0f;
                 std::vector<Anchor> anchors;
                 if (hasDoor) anchors.push_back({"door", doorPos.x / w, 1 - doorPos.y / h});
-                set.add(std::string("building/") + e.tag + (large ? "/4x6_" : "/2x3_") +
-                            std::to_string(v),
-                        std::move(img), 0.5f, 0.5f, false, std::move(anchors));
+                std::string name = std::string("building/") + e.tag + (large ? "/4x6_" : "/2x3_") +
+                                   std::to_string(v);
+                if (look) name += "_level" + std::to_string(look->level);
+                set.add(name, std::move(img), 0.5f, 0.5f, false, std::move(anchors));
             }
+    };
+    for (const Entry& e : entries)
+        add(e, nullptr);
+    // The later levels' own pictures: only the kinds their look changes, so the atlas grows by
+    // what the towns show.
+    for (const TownLook& look : kTownLooks)
+        for (const Entry& e : entries)
+            if (e.kind == Kind::Houses || look.allKinds || (e.kind == Kind::NotEnter && look.ruins))
+                add(e, &look);
 }
 
 // ---- Rooms ------------------------------------------------------------------------------------

@@ -275,29 +275,61 @@ def rect_sprite(name, sprite, x0, y0, x1, y1, layer, order=0, color=None):
     return {"name": name, "position": [r((x0 + x1) / 2), r((y0 + y1) / 2)], "components": [sr]}
 
 
-# Each level its own ground: (sprite, tint) of the grass, the asphalt, the pavement and the
-# plaza. Level 0 in early summer; the suburbs of level 1 in late summer, the shopping streets of
-# level 2 in autumn, the old town of level 3 on bare mud, the city of level 4 in grey concrete
-# under a cold blue light.
+# Each level its own ground: (sprite, tint) of the grass, the asphalt, the blocks' ground, the plaza
+# and the streets' centre lines (which lie over the asphalt, so they take its tint). Level 0 in
+# early summer on paved blocks; the suburbs of level 1 on late summer lawns, the shopping streets
+# of level 2 under autumn leaves, the old town of level 3 on wet mud with a cobbled square, the
+# city of level 4 under snow.
 LOOK = {
-    0: (("grass_0", None), ("asphalt_0", None), ("pavement_0", None), ("plaza_1", None)),
-    1: (("grass_1", [0.95, 1.0, 0.78, 1]), ("asphalt_1", None), ("pavement_1", None),
-        ("plaza_0", None)),
-    2: (("grass_2", [1.0, 0.74, 0.45, 1]), ("asphalt_0", [0.95, 0.92, 0.88, 1]),
-        ("pavement_0", [1.0, 0.9, 0.78, 1]), ("plaza_2", [1.0, 0.9, 0.8, 1])),
-    3: (("dirt", [0.82, 0.76, 0.66, 1]), ("asphalt_1", [0.8, 0.8, 0.86, 1]),
-        ("pavement_1", [0.86, 0.84, 0.9, 1]), ("plaza_0", [0.85, 0.8, 0.75, 1])),
-    4: (("pavement_1", [0.93, 0.97, 1.0, 1]), ("asphalt_0", [0.74, 0.8, 0.95, 1]),
-        ("pavement_0", [0.86, 0.92, 1.0, 1]), ("plaza_1", [0.8, 0.88, 1.0, 1])),
+    0: (("grass_0", None), ("asphalt_0", None), ("pavement_0", None), ("plaza_1", None),
+        ("street", None)),
+    1: (("grass_1", [0.95, 1.0, 0.78, 1]), ("asphalt_1", None), ("grass_1", [0.95, 1.0, 0.78, 1]),
+        ("plaza_0", None), ("street", None)),
+    2: (("leaves", None), ("asphalt_0", [0.95, 0.92, 0.88, 1]),
+        ("pavement_leaves", [1.0, 0.94, 0.86, 1]), ("plaza_2", [1.0, 0.9, 0.8, 1]),
+        ("street", [0.95, 0.92, 0.88, 1])),
+    3: (("mud", None), ("asphalt_1", [0.8, 0.8, 0.86, 1]), ("mud", None),
+        ("plaza_2", [0.85, 0.8, 0.75, 1]), ("street", [0.8, 0.8, 0.86, 1])),
+    4: (("snow", None), ("asphalt_snow", None), ("pavement_snow", None),
+        ("plaza_1", [0.86, 0.9, 1.0, 1]), ("street_snow", None)),
 }
+# The kinds of building each level draws in its own look (the art generator's tools/artgen/Looks.h
+# says the same): the houses everywhere, the ruins of the old town and the city, and every roof
+# under the city's snow. The others keep level 0's pictures.
+LOOK_KINDS = {
+    1: {"Houses"},
+    2: {"Houses"},
+    3: {"Houses", "NotEnter"},
+    4: {"Houses", "NotEnter", "Hospital", "Police", "GunShop", "School", "Restaurant", "Shop"},
+}
+
+
+def level_building_templates(level, libraries):
+    """The level's libraries, its own pictures put in: a copy of each building template with only
+    the sprite changed, so the order of the lists, and with it the game's picks, stays level 0's."""
+    out, files = {}, {}
+    for lib, names in libraries.items():
+        out[lib] = []
+        for name in names:
+            kind = name.split("_")[1]
+            if kind not in LOOK_KINDS.get(level, ()):
+                out[lib].append(name)
+                continue
+            _, _, size, n = name.split("_")
+            own = "{}_Level{}".format(name, level)
+            out[lib].append(own)
+            files[own] = {"template": name, "name": own,
+                          "set": {"SpriteRenderer.sprite":
+                                  "building/{}/{}_{}_level{}".format(kind, size, n, level)}}
+    return out, files
 
 
 def town(p, libraries):
     x0, y0, x1, y1 = p.west, p.south, p.west + p.span, p.south + p.span
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
 
-    (grass, grass_c), (asphalt, asphalt_c), (pavement, pavement_c), (plaza_s, plaza_c) = \
-        LOOK[p.level]
+    (grass, grass_c), (asphalt, asphalt_c), (pavement, pavement_c), (plaza_s, plaza_c), \
+        (line, line_c) = LOOK[p.level]
     # Grass reaches past the town's edge so that the view never ends at the last street.
     ground = [rect_sprite("Grass", "ground/" + grass, x0 - 20, y0 - 20, x1 + 20, y1 + 20,
                           "Background", color=grass_c)]
@@ -308,13 +340,13 @@ def town(p, libraries):
         sx = x0 + i * (BLOCK + STREET)
         ground.append(rect_sprite("Street_NS_{}".format(i), "ground/" + asphalt, sx, y0,
                                   sx + STREET, y1, "Ground", 1, asphalt_c))
-        ground.append(rect_sprite("Line_NS_{}".format(i), "ground/street_v", sx + mid, y0,
-                                  sx + mid + 1.0, y1, "Ground", 2))
+        ground.append(rect_sprite("Line_NS_{}".format(i), "ground/" + line + "_v", sx + mid, y0,
+                                  sx + mid + 1.0, y1, "Ground", 2, line_c))
         sy = y0 + i * (BLOCK + STREET)
         ground.append(rect_sprite("Street_EW_{}".format(i), "ground/" + asphalt, x0, sy, x1,
                                   sy + STREET, "Ground", 3, asphalt_c))
-        ground.append(rect_sprite("Line_EW_{}".format(i), "ground/street_h", x0, sy + mid, x1,
-                                  sy + mid + 1.0, "Ground", 4))
+        ground.append(rect_sprite("Line_EW_{}".format(i), "ground/" + line + "_h", x0, sy + mid, x1,
+                                  sy + mid + 1.0, "Ground", 4, line_c))
 
     areas = []
     for row, cols in enumerate(p.layouts):
@@ -641,8 +673,12 @@ def main():
         with open(os.path.join(tdir, name + ".json"), "w") as f:
             f.write(dump(ent) + "\n")
     for plan in [LEVEL0] + [level_plan(n) for n in sorted(LEVEL_MIX)]:
+        own, own_files = level_building_templates(plan.level, libraries)
+        for name, ent in own_files.items():
+            with open(os.path.join(tdir, name + ".json"), "w") as f:
+                f.write(json.dumps(ent, indent=2) + "\n")
         with open(os.path.join(tdir, plan.name + ".json"), "w") as f:
-            f.write(dump(town(plan, libraries)) + "\n")
+            f.write(dump(town(plan, own)) + "\n")
     # Level 0's town as the main menu shows it: no map overlay and no level restore.
     menu = town(LEVEL0, libraries)
     menu["name"] = "Town_Menu"
