@@ -318,7 +318,9 @@ def level_building_templates(level, libraries):
             _, _, size, n = name.split("_")
             own = "{}_Level{}".format(name, level)
             out[lib].append(own)
-            files[own] = {"template": name, "name": own,
+            # No name of its own: the building keeps level 0's entity name, so a town's report
+            # (its hash names the buildings) tells the same picks apart only by their plots.
+            files[own] = {"template": name,
                           "set": {"SpriteRenderer.sprite":
                                   "building/{}/{}_{}_level{}".format(kind, size, n, level)}}
     return out, files
