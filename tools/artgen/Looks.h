@@ -15,7 +15,7 @@ struct TownLook {
     Rgba houseRoof[4];
     Rgba houseWall[4];
     int houseWallKind[4]; // 0 siding, 1 brick, 2 concrete, 3 planks, 4 stucco
-    bool ruins;           // ruined buildings redrawn too
+    bool ruins;           // ruined buildings redrawn too (level 0's ruins are weathered enough)
     bool allKinds;        // every kind redrawn (the season covers every roof)
 };
 
@@ -42,7 +42,7 @@ inline constexpr TownLook kTownLooks[] = {
      {rgb(0x4a4e5a), rgb(0x4a3a2e), rgb(0x6a5a4a), rgb(0x7a3e2a)},
      {rgb(0x8a6a48), rgb(0xa8a292), rgb(0x6e5a46), rgb(0x7a4a3a)},
      {3, 4, 3, 1},
-     true,
+     false,
      false},
     {4,
      Season::Snow,

@@ -310,25 +310,27 @@ Canvas leavesTile(uint64_t seed) {
     return cv;
 }
 
-// Dark wet earth with puddles that catch the sky.
+// Dark wet earth, low in contrast: any bold mark on a one-unit tile would show its repeat as a
+// grid over a whole block. Pebbles and a few wet glints break it up.
 Canvas mudTile(uint64_t seed) {
     Canvas cv(kTile, kTile);
-    WrapNoise n(5, 5, seed);
+    WrapNoise n(5, 5, seed), fine(10, 10, seed ^ 9);
     Rng rng(seed);
     for (int y = 0; y < kTile; ++y)
         for (int x = 0; x < kTile; ++x) {
-            Rgba c = mix(rgb(0x5a4432), rgb(0x7a5e42), n.at(x / 10.0f, y / 10.0f));
-            if (rng.chance(0.08f)) c = shade(c, rng.chance(0.5f) ? 0.85f : 1.12f);
+            float v = n.at(x / 10.0f, y / 10.0f) * 0.6f + fine.at(x / 5.0f, y / 5.0f) * 0.4f;
+            Rgba c = mix(rgb(0x5e4834), rgb(0x6e563e), v);
+            if (rng.chance(0.08f)) c = shade(c, rng.chance(0.5f) ? 0.9f : 1.08f);
+            if (rng.chance(0.01f)) c = rgb(0x7a7e80);
             cv.image().set(x, y, c);
         }
-    // Small, dull puddles: a bright one would show the tile's repeat as a grid.
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 6; ++i) {
         float x = rng.range(0.0f, 50.0f), y = rng.range(0.0f, 50.0f);
-        float rx = rng.range(2.0f, 3.5f), ry = rng.range(1.2f, 2.0f);
+        Rgba c = mix(rgb(0x7a7268), rgb(0x9a9288), rng.unit());
         wrapped(kTile, kTile, x, y, [&](float px, float py) {
-            cv.ellipse(px, py, rx + 1, ry + 1, rgb(0x4a382a));
-            cv.ellipse(px, py, rx, ry, rgb(0x4e5458));
-            cv.plot(static_cast<int>(px), static_cast<int>(py) - 1, rgb(0x646e74));
+            int ix = static_cast<int>(px), iy = static_cast<int>(py);
+            cv.plot(ix, iy, c);
+            cv.plot(ix + 1, iy, shade(c, 0.8f));
         });
     }
     return cv;
@@ -867,9 +869,6 @@ Image building(Kind kind, bool large, int variant, const TownLook* look, Pt& doo
         st.roofColor = look->houseRoof[variant % 4];
         st.wallColor = look->houseWall[variant % 4];
         st.wall = kinds[look->houseWallKind[variant % 4]];
-    } else if (look && kind == Kind::NotEnter && look->season == Season::Moss) {
-        st.roofColor = shade(st.roofColor, 0.8f);
-        st.wallColor = shade(st.wallColor, 0.85f);
     }
 
     // Roof.

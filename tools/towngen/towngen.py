@@ -294,12 +294,12 @@ LOOK = {
         ("plaza_1", [0.86, 0.9, 1.0, 1]), ("street_snow", None)),
 }
 # The kinds of building each level draws in its own look (the art generator's tools/artgen/Looks.h
-# says the same): the houses everywhere, the ruins of the old town and the city, and every roof
-# under the city's snow. The others keep level 0's pictures.
+# says the same): the houses everywhere and, under the city's snow, every roof. The others keep
+# level 0's pictures.
 LOOK_KINDS = {
     1: {"Houses"},
     2: {"Houses"},
-    3: {"Houses", "NotEnter"},
+    3: {"Houses"},
     4: {"Houses", "NotEnter", "Hospital", "Police", "GunShop", "School", "Restaurant", "Shop"},
 }
 
