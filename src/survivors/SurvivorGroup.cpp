@@ -225,7 +225,7 @@ void FoodReduce::Show(int32_t Count) {
     if (!text) text = get<TextMesh>();
     if (auto* t = text.get()) {
         t->text = "-" + std::to_string(Count);
-        t->color.a = 1; // 255 saturates at fully opaque
+        t->color.a = 1; // fully opaque until it fades
     }
     IsShow = true;
 }
