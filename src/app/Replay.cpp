@@ -418,7 +418,7 @@ std::optional<Replay> Replay::decode(const std::string& bytes, std::string& why)
     std::string text;
     if (!gunzip(bytes, text, why)) return std::nullopt;
     auto bad = [&](const std::string& w) {
-        why = "the file is damaged (" + w + ")";
+        why = fmt::format("the file is damaged ({})", w);
         return std::nullopt;
     };
     const size_t nl = text.find('\n');

@@ -41,7 +41,7 @@ void Exit::SaveGame() {
     save_gameControl = Save_GameControl{};
     save_gameControl.Level = GameControl::Level;
     survivorGroup = Scene::current().find("SurvivorGroup", true);
-    survivorGroupInfor = LevelSave::Roles ? LevelSave::Roles->capture() : Save_SurvivorGroupInfo{};
+    survivorGroupInfor = levelSaveRoles().capture();
     if (Entity cam = Scene::current().findWithTag("MainCamera"))
         if (auto* a = cam.get<Animator>()) survivorGroupInfor.DayTime = a->normalizedTime();
     // One unit: a level without its group would start with the scene's own.

@@ -9,6 +9,8 @@
 #include "platform/Time.h"
 #include "settings/OptionsPanel.h"
 
+#include <fmt/format.h>
+
 namespace sg {
 
 void GameControl::describe(TypeBuilder<GameControl>& t) {
@@ -74,10 +76,10 @@ void TimeGame::onCreated() {
     // controller kept that way outlives its own menu while the next scene's is destroyed.
     for (Component* c : entity().components())
         if (c != this)
-            throw ContentError("content error: entity \"" + entity().name() +
-                               "\": component \"TimeGame\": must be alone on its entity, "
-                               "which outlives the scene (found \"" +
-                               c->type().name + "\")");
+            throw ContentError(
+                fmt::format("content error: entity \"{}\": component \"TimeGame\": must be alone "
+                            "on its entity, which outlives the scene (found \"{}\")",
+                            entity().name(), c->type().name));
     if (instance && instance.get() != this) {
         entity().destroy();
         return;

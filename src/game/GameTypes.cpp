@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "flow/Answer.h"
+
 #include "combat/CombatTypes.h"
 #include "flow/FlowTypes.h"
 #include "game/IndoorRolesAnswer.h"
@@ -11,10 +13,12 @@
 #include "platform/Engine.h"
 #include "presentation/PresentationTypes.h"
 #include "props/Pickup.h"
+#include "props/PickupRoles.h"
 #include "props/PropTypes.h"
 #include "settings/SettingsTypes.h"
 #include "survivors/SurvivorTypes.h"
 #include "world/IndoorCreator.h"
+#include "world/IndoorRoles.h"
 #include "world/WorldTypes.h"
 #include "zombies/ZombieTypes.h"
 
@@ -31,9 +35,18 @@ void registerGameTypes() {
     registerSurvivorTypes();
     registerZombieTypes();
     registerCombatTypes();
+    // The cross-tier answers: each lower folder's interface, answered here where every side is
+    // known (flow/Answer.h).
     Pickup::Roles = &pickupRolesAnswer();
     IndoorCreator::Roles = &indoorRolesAnswer();
     LevelSave::Roles = &levelSaveAnswer();
+    requireAnswers();
+}
+
+void requireAnswers() {
+    pickupRoles();
+    indoorRoles();
+    levelSaveRoles();
 }
 
 void resetRunState() {

@@ -228,8 +228,9 @@ class Answer final : public LevelSaveRoles {
             for (RandomImage* ri : skinParts(m))
                 if (k._Name == ri->entity().name()) {
                     if (ri->choices(female) > 0 && k._Index >= ri->choices(female))
-                        k._Index = fresh(i, "SkinList._Index", k._Index, ri->Index,
-                                         ("is beyond the pictures of " + k._Name).c_str());
+                        k._Index =
+                            fresh(i, "SkinList._Index", k._Index, ri->Index,
+                                  fmt::format("is beyond the pictures of {}", k._Name).c_str());
                     break;
                 }
         return s;

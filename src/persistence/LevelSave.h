@@ -1,6 +1,10 @@
 #pragma once
-// What the level save and restore ask of the group. The save files sit below the survivors
-// and combat folders, so the folder that knows both sides answers (game/LevelSaveAnswer.cpp).
+// What the level save and restore ask of the group (asked in flow/Exit.cpp at a level exit and
+// persistence/SL_Control.cpp at the next level's start). The save files sit below the
+// survivors and combat folders, so the folder that knows both sides answers
+// (game/LevelSaveAnswer.cpp), set in LevelSave::Roles by registerGameTypes
+// (game/GameTypes.cpp). A save or restore before it is set stops the process (flow/Answer.h).
+#include "flow/Answer.h"
 #include "persistence/SaveRecords.h"
 #include "platform/Reflect.h"
 
@@ -40,5 +44,10 @@ class LevelSaveRoles {
 struct LevelSave {
     static inline LevelSaveRoles* Roles = nullptr;
 };
+
+// LevelSave::Roles, or the process stops naming it.
+inline LevelSaveRoles& levelSaveRoles() {
+    return requireAnswer(LevelSave::Roles, "LevelSave::Roles");
+}
 
 } // namespace sg

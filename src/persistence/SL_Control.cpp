@@ -61,24 +61,24 @@ void SL_Control::LoadSurvivor() {
                                        kMaxGroupMembers));
     if (GameControl::Level == GameControl::Level_initial) return;
     keepWithinBounds(survivorGroupInfo);
-    LevelSaveRoles* roles = LevelSave::Roles;
-    if (!survivorGroup || !roles) return;
+    if (!survivorGroup) return;
+    LevelSaveRoles& roles = levelSaveRoles();
     const MemberTemplates bodies{Survivor, BigSurvivor, Dog};
     // A level after the first always follows a level exit, which saved at least the survivor
     // who reached it: no group means a lost or damaged save.
     std::string why = survivorGroupInfo.SurvivorGroup.empty()
                           ? std::string("no group saved")
-                          : roles->refuse(survivorGroupInfo, bodies);
+                          : roles.refuse(survivorGroupInfo, bodies);
     if (!why.empty()) {
         // A damaged save must not end the run: play the level as a run's first, with the
         // group and the supplies its scene gives.
         log::warn("save \"SurvivorGroup\": {}; level {} starts with the scene's own group", why,
                   GameControl::Level);
         GameControl::Level_initial = GameControl::Level;
-        roles->keepSceneGroup();
+        roles.keepSceneGroup();
         return;
     }
-    roles->restore(survivorGroupInfo, bodies);
+    roles.restore(survivorGroupInfo, bodies);
     restored_ = true;
     invoke("DelayLoad", 0.01f);
 }

@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 #include <type_traits>
 
@@ -100,7 +101,7 @@ bool read(const J& j, T& v, const Range& r, std::string& why, std::vector<std::s
                 v = e;
                 return true;
             }
-        return refuse("no enumeration value " + std::to_string(i));
+        return refuse(fmt::format("no enumeration value {}", i));
     } else if constexpr (IsVector<T>::value) {
         if (j.is_null()) { // an absent list
             v.clear();
@@ -111,12 +112,12 @@ bool read(const J& j, T& v, const Range& r, std::string& why, std::vector<std::s
         v.reserve(j.size());
         for (size_t k = 0; k < j.size(); ++k) {
             typename T::value_type item{};
-            const std::string here = at + "[" + std::to_string(k) + "]";
+            const std::string here = fmt::format("{}[{}]", at, k);
             std::string w;
             if (read(j[k], item, r, w, refused, here))
                 v.push_back(std::move(item));
             else
-                refused.push_back(here + ": " + w + "; left out");
+                refused.push_back(fmt::format("{}: {}; left out", here, w));
         }
         return true;
     } else {
@@ -131,7 +132,7 @@ bool read(const J& j, T& v, const Range& r, std::string& why, std::vector<std::s
             if (read(*it, value, mr.any() ? r : mr, w, refused, here))
                 m = std::move(value);
             else
-                refused.push_back(here + ": " + w + "; it reads fresh");
+                refused.push_back(fmt::format("{}: {}; it reads fresh", here, w));
         });
         return true;
     }

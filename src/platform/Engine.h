@@ -1,9 +1,10 @@
 #pragma once
 // The frame loop. Each frame, in this order (docs/frame-loop.md):
-//  1. physics steps of 0.02 s for the game time that passed (none at time scale 0)
-//  2. pointer notices   3. starts, then per-frame work   4. delayed calls and routines
-//  5. animators         6. late work (navigation steers here)   7. drawing
-//  8. end of frame: destructions, then a requested scene switch
+//  1. game time advances by dt x time scale
+//  2. physics steps of 0.02 s for the game time that passed (none at time scale 0)
+//  3. pointer notices   4. starts, then per-frame work   5. delayed calls and routines
+//  6. animators         7. late work (navigation steers here), then navigation's answers
+//  8. drawing           9. end of frame: destructions, then a requested scene switch
 
 namespace sg {
 

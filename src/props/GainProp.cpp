@@ -6,6 +6,8 @@
 #include "platform/Random.h"
 #include "platform/Rendering.h"
 
+#include <fmt/format.h>
+
 namespace sg {
 
 namespace {
@@ -47,9 +49,9 @@ void GainProp::onCreated() {
     size_t n = ItemList.size();
     if (ValueList.size() != n || ProbabilityList.size() != n ||
         (!PrefabList.empty() && PrefabList.size() != n))
-        throw ContentError(
-            "loot table on \"" + entity().name() +
-            "\": ItemList, ValueList, ProbabilityList and PrefabList differ in length");
+        throw ContentError(fmt::format("loot table on \"{}\": ItemList, ValueList, ProbabilityList "
+                                       "and PrefabList differ in length",
+                                       entity().name()));
     // A wild survivor keeps its looks; an item shows nothing until its variant is known.
     if (_PropType != PropType::Survivor)
         if (auto* sr = get<SpriteRenderer>()) sr->sprite.clear();
@@ -81,8 +83,8 @@ void GainProp::Show() {
         }
     }
     if (size_t(index) >= ItemList.size())
-        throw ContentError("loot table on \"" + entity().name() + "\": variant " +
-                           std::to_string(index) + " is beyond its lists");
+        throw ContentError(fmt::format("loot table on \"{}\": variant {} is beyond its lists",
+                                       entity().name(), index));
     // 5. The variant's picture, worth and weapon.
     if (auto* sr = get<SpriteRenderer>()) sr->sprite = ItemList[size_t(index)];
     ResultValue = ValueList[size_t(index)];

@@ -1,5 +1,6 @@
 #include "props/Pickup.h"
 
+#include "flow/Answer.h"
 #include "flow/EnumNames.h"
 
 #include "flow/GameControl.h"
@@ -85,10 +86,15 @@ void Pickup::FallToTheGround() {
     if (auto* rb = get<Rigidbody2D>()) rb->setBodyType("Static");
 }
 
+PickupRoles& pickupRoles() {
+    return requireAnswer(Pickup::Roles, "Pickup::Roles");
+}
+
 void Pickup::PickupJudge() {
     distanceB = kFarthest;
     Vec2 at = entity().position().xy();
-    for (Entity s : Roles->survivorsInReach()) {
+    PickupRoles& roles = pickupRoles();
+    for (Entity s : roles.survivorsInReach()) {
         if (!s.valid()) continue; // destroyed before this tick: none
         float d = Vec2::distance(at, s.position().xy());
         if (quantityRelation == QuantityRelation::One_Many) {
@@ -96,7 +102,7 @@ void Pickup::PickupJudge() {
             continue;
         }
         // Only survivors without a profession take weapons; the others' come from it.
-        if (Roles->profession(s) != Profession::Normal) continue;
+        if (roles.profession(s) != Profession::Normal) continue;
         distanceA = d;
         if (distanceA < pickupDistance && distanceA < distanceB) {
             pickupSurvior = s;
@@ -108,8 +114,7 @@ void Pickup::PickupJudge() {
 }
 
 void Pickup::SlowUpdate() {
-    if (!Roles) return;
-    PickupRoles& roles = *Roles;
+    PickupRoles& roles = pickupRoles();
     // 1-3. A collector close enough, and for a weapon the right one.
     PickupJudge();
     if (quantityRelation == QuantityRelation::One_One && !pickupSurvior.valid()) return;
@@ -170,8 +175,8 @@ bool Pickup::swapMelee(PickupRoles& roles) {
     if (held.ATK >= value) return false;
     std::string hand = roles.handMelee(entity(), index);
     if (hand.empty())
-        throw ContentError("melee item \"" + entity().name() +
-                           "\": no picture in hand for variant " + std::to_string(index));
+        throw ContentError(fmt::format("melee item \"{}\": no picture in hand for variant {}",
+                                       entity().name(), index));
     setSprite(surviorsWeapon.find("Melee"), hand);
     DropWeapon(held.MeleeIndex);
     roles.setMelee(pickupSurvior, value, index);
@@ -183,15 +188,16 @@ bool Pickup::swapRemote(PickupRoles& roles) {
     if (held.RemoteWeaponLevel >= value) return false;
     GainProp* gp = get<GainProp>();
     if (!gp || !gp->ResultPrefab)
-        throw ContentError("ranged item \"" + entity().name() +
-                           "\": no weapon template for variant " + std::to_string(index));
+        throw ContentError(fmt::format("ranged item \"{}\": no weapon template for variant {}",
+                                       entity().name(), index));
     // The new gun is in the slot before the variant changes: the survivor's looks re-create a
     // gun for a known variant whenever the slot is empty, which would make it two. Every gun
     // still in the slot goes, so that one stays whatever came before.
     Entity slot = surviorsWeapon.find("Remote");
     if (!slot)
-        throw ContentError("survivor \"" + pickupSurvior.name() +
-                           "\": no \"Body/Weapon/Remote\" slot for a ranged weapon");
+        throw ContentError(
+            fmt::format("survivor \"{}\": no \"Body/Weapon/Remote\" slot for a ranged weapon",
+                        pickupSurvior.name()));
     Scene& s = Scene::current();
     for (Entity old : slot.children())
         if (old.valid()) old.destroy();
@@ -245,8 +251,8 @@ void Pickup::playAudio() {
 
 void Pickup::DropWeapon(int32_t Index) {
     // 1. The collector held no weapon of this kind.
-    if (Index < 0 || !Roles) return;
-    TemplateRef t = Roles->dropTemplate(pickupSurvior, propType);
+    if (Index < 0) return;
+    TemplateRef t = pickupRoles().dropTemplate(pickupSurvior, propType);
     if (!t) return;
     // 2. A copy, kept by the room when the group is indoors.
     Scene& s = Scene::current();

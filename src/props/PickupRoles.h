@@ -1,7 +1,8 @@
 #pragma once
-// What an item on the ground asks of the roles around it. Items sit below the survivors and
-// combat folders, so the folder that knows both sides answers (game/PickupRolesAnswer.cpp).
-// Without an answer no survivor is ever near an item, and nothing is collected.
+// What an item on the ground asks of the roles around it (asked in props/Pickup.cpp). Items
+// sit below the survivors and combat folders, so the folder that knows both sides answers
+// (game/PickupRolesAnswer.cpp), set in Pickup::Roles by registerGameTypes
+// (game/GameTypes.cpp). An item that asks before it is set stops the process (flow/Answer.h).
 #include "flow/Enums.h"
 #include "platform/Entity.h"
 #include "platform/Reflect.h"
@@ -43,5 +44,8 @@ class PickupRoles {
     // The recruit banner for a joined survivor's profession.
     virtual void announce(Profession profession) = 0;
 };
+
+// Pickup::Roles, or the process stops naming it.
+PickupRoles& pickupRoles();
 
 } // namespace sg

@@ -6,6 +6,7 @@
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 
+#include <fmt/format.h>
 #include <utility>
 
 namespace sg {
@@ -45,8 +46,8 @@ const TemplateRef& PropsLibrary::templateOf(PropType kind) const {
         break;
     }
     if (!t || !*t)
-        throw ContentError("PropsLibrary on \"GameControl\": no item template for kind " +
-                           std::to_string(int32_t(kind)));
+        throw ContentError(fmt::format(
+            "PropsLibrary on \"GameControl\": no item template for kind {}", int32_t(kind)));
     return *t;
 }
 
@@ -86,8 +87,8 @@ void Props::Drop() {
     propsLibrary = PropsLibrary::find();
     PropsLibrary* lib = propsLibrary.get();
     if (!lib)
-        throw ContentError("loot marker \"" + entity().name() +
-                           "\": no PropsLibrary on the entity \"GameControl\"");
+        throw ContentError(fmt::format(
+            "loot marker \"{}\": no PropsLibrary on the entity \"GameControl\"", entity().name()));
     if (auto* sr = get<SpriteRenderer>()) sr->sprite.clear();
     // 2. One of the allowed kinds, each as likely.
     typeCount = 1 + int32_t(Food) + int32_t(Medicine) + int32_t(Ammo) + int32_t(Weapon_Melee) +

@@ -12,6 +12,8 @@
 #include "survivors/SurvivorAI.h"
 #include "survivors/SurvivorAttribute.h"
 
+#include <fmt/format.h>
+
 namespace sg {
 
 namespace {
@@ -95,9 +97,9 @@ void ProfessionAppearance::onFrame() {
     if (!h) return;
     std::vector<TemplateRef> list = GainProp::prefabs(h->DropRemote);
     if (size_t(s->RemoteIndex) >= list.size() || !list[size_t(s->RemoteIndex)])
-        throw ContentError("survivor \"" + entity().name() + "\": ranged variant " +
-                           std::to_string(s->RemoteIndex) + " is not in the PrefabList of \"" +
-                           h->DropRemote.name + "\"");
+        throw ContentError(
+            fmt::format("survivor \"{}\": ranged variant {} is not in the PrefabList of \"{}\"",
+                        entity().name(), s->RemoteIndex, h->DropRemote.name));
     remoteClone = placeWeapon(list[size_t(s->RemoteIndex)], Remote);
 }
 

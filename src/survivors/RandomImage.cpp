@@ -10,6 +10,8 @@
 #include "zombies/Z_ProfessionAppearance.h"
 #include "zombies/ZombieAI.h"
 
+#include <fmt/format.h>
+
 namespace sg {
 
 void RandomImage::describe(TypeBuilder<RandomImage>& t) {
@@ -82,9 +84,9 @@ namespace {
 SpriteName at(const Shared<std::vector<SpriteName>>& shared, int32_t i, Entity where) {
     const std::vector<SpriteName>& list = *shared;
     if (i < 0 || size_t(i) >= list.size())
-        throw ContentError("body part \"" + where.name() + "\" of \"" +
-                           where.parent().parent().name() + "\": picture " + std::to_string(i) +
-                           " is beyond its list of " + std::to_string(list.size()));
+        throw ContentError(
+            fmt::format("body part \"{}\" of \"{}\": picture {} is beyond its list of {}",
+                        where.name(), where.parent().parent().name(), i, list.size()));
     return list[size_t(i)];
 }
 } // namespace

@@ -9,6 +9,8 @@
 #include "survivors/SurvivorAI.h"
 #include "zombies/ZombieGroup.h"
 
+#include <fmt/format.h>
+
 namespace sg {
 
 void RoleCreator::describe(TypeBuilder<RoleCreator>& t) {
@@ -37,8 +39,9 @@ RoleCreator::Outcome RoleCreator::outcome(int32_t roll, int32_t zombieProbabilit
 void RoleCreator::onCreated() {
     // Caught when the room is built, not on the one roll in five that asks for a survivor.
     if (SurvivorProbability > 0 && _Profession.empty())
-        throw ContentError("content error: RoleCreator \"" + entity().name() +
-                           "\" has a survivor chance but no _Profession to draw from");
+        throw ContentError(fmt::format("content error: RoleCreator \"{}\" has a survivor chance "
+                                       "but no _Profession to draw from",
+                                       entity().name()));
 }
 
 void RoleCreator::onStart() {

@@ -6,6 +6,7 @@
 #include "platform/Time.h"
 #include "survivors/ProfessionAppearance.h"
 
+#include <fmt/format.h>
 #include <string>
 #include <utility>
 
@@ -30,7 +31,8 @@ void Skill::describe(TypeBuilder<Skill>& t) {
 // all set would stop producing once it drew an empty one: both are authoring mistakes.
 void Skill::checkContent() const {
     auto fail = [&](const std::string& what) {
-        throw ContentError("survivor \"" + entity().name() + "\": component \"Skill\": " + what);
+        throw ContentError(
+            fmt::format("survivor \"{}\": component \"Skill\": {}", entity().name(), what));
     };
     const std::pair<const char*, const SkillInfo*> named[] = {
         {"Cure", &Cure},
@@ -81,8 +83,9 @@ void Skill::onStart() {
         cd = fixed->CD;
     }
     if (skill && !health)
-        throw ContentError("survivor \"" + entity().name() +
-                           "\": component \"Skill\" needs a Health on the same entity");
+        throw ContentError(
+            fmt::format("survivor \"{}\": component \"Skill\" needs a Health on the same entity",
+                        entity().name()));
     nextTime = Time::time() + cd;
 }
 

@@ -9,6 +9,7 @@
 #include "survivors/SurvivorGroup.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace sg {
 
@@ -24,8 +25,8 @@ void Skill_Production::resetRunState() {
 
 void Skill_Production::onCreated() {
     auto fail = [&](const std::string& what) {
-        throw ContentError("effect \"" + entity().name() +
-                           "\": component \"Skill_Production\": " + what);
+        throw ContentError(fmt::format("effect \"{}\": component \"Skill_Production\": {}",
+                                       entity().name(), what));
     };
     if (SkillLevelList.empty()) fail("SkillLevelList is empty");
     // A single size keeps the template's own picture.
@@ -70,8 +71,8 @@ void Skill_Production::onStart() {
 void Skill_Production::heal(int32_t value) {
     Entity group = Scene::current().find("SurvivorGroup", true);
     if (!group)
-        throw ContentError("effect \"" + entity().name() +
-                           "\": a heal needs the entity named \"SurvivorGroup\"");
+        throw ContentError(fmt::format(
+            "effect \"{}\": a heal needs the entity named \"SurvivorGroup\"", entity().name()));
     for (Entity member : group.children()) {
         Health* h = member.get<Health>();
         // A member at 0 is dying (or has not started, when 0 stands for full health): a heal

@@ -9,6 +9,7 @@
 #include "platform/Time.h"
 #include "survivors/SurvivorAttributes.h"
 
+#include <fmt/format.h>
 #include <string>
 
 namespace sg {
@@ -18,15 +19,17 @@ namespace {
 Entity required(const std::string& name) {
     Entity e = Scene::current().find(name, true);
     if (!e)
-        throw ContentError("content error: scene \"" + Scene::current().name() +
-                           "\": SurvivorGroup needs an entity named \"" + name + "\"");
+        throw ContentError(
+            fmt::format("content error: scene \"{}\": SurvivorGroup needs an entity named \"{}\"",
+                        Scene::current().name(), name));
     return e;
 }
 TextMesh* requiredText(const std::string& name) {
     TextMesh* t = required(name).get<TextMesh>();
     if (!t)
-        throw ContentError("content error: scene \"" + Scene::current().name() + "\": entity \"" +
-                           name + "\": component \"TextMesh\": missing");
+        throw ContentError(fmt::format(
+            "content error: scene \"{}\": entity \"{}\": component \"TextMesh\": missing",
+            Scene::current().name(), name));
     return t;
 }
 void setColor(TextMesh* t, const Color& c) {
@@ -62,8 +65,9 @@ void SurvivorGroup::onCreated() {
     txtFood = requiredText("FoodText");
     foodReduce = required("FoodReduce").get<FoodReduce>();
     if (!foodReduce)
-        throw ContentError("content error: scene \"" + Scene::current().name() +
-                           "\": entity \"FoodReduce\": component \"FoodReduce\": missing");
+        throw ContentError(fmt::format(
+            "content error: scene \"{}\": entity \"FoodReduce\": component \"FoodReduce\": missing",
+            Scene::current().name()));
     ui_Remote = required("SwitchWeaponRemote");
     ui_Melee = required("SwitchWeaponMelee");
     ui_Remote.setActive(false);
@@ -221,7 +225,7 @@ void FoodReduce::Show(int32_t Count) {
     if (!text) text = get<TextMesh>();
     if (auto* t = text.get()) {
         t->text = "-" + std::to_string(Count);
-        t->color.a = 1; // 255 saturates at fully opaque
+        t->color.a = 1; // fully opaque until it fades
     }
     IsShow = true;
 }

@@ -3,6 +3,7 @@
 #include "platform/Reflect.h"
 #include "survivors/SurvivorAttributes.h"
 
+#include <fmt/format.h>
 #include <string>
 
 namespace sg {
@@ -27,8 +28,9 @@ void SurvivorLevelUI::onFrame() {
             used = 0;
         }
         if (used == 0 || used != n.size())
-            throw ContentError("level badge \"" + entity().name() + "\": child \"" + n +
-                               "\" is not named by a level number");
+            throw ContentError(
+                fmt::format("level badge \"{}\": child \"{}\" is not named by a level number",
+                            entity().name(), n));
         c.setActive(v == level);
     }
 }

@@ -3,6 +3,8 @@
 #include "platform/Animator.h"
 #include "platform/Rendering.h"
 
+#include <fmt/format.h>
+
 namespace sg {
 
 void UI_GetRole::describe(TypeBuilder<UI_GetRole>& t) {
@@ -26,15 +28,16 @@ int32_t UI_GetRole::pictureIndex(Profession p) {
 
 void UI_GetRole::onCreated() {
     if (ProfessionImg.size() != 4)
-        throw ContentError("content error: UI_GetRole \"" + entity().name() +
-                           "\" needs four ProfessionImg pictures");
+        throw ContentError(fmt::format(
+            "content error: UI_GetRole \"{}\" needs four ProfessionImg pictures", entity().name()));
 }
 
 void UI_GetRole::onStart() {
     // References by path are filled in after creation, so the picture's holder is checked here.
     if (!RoleImg.get<SpriteRenderer>())
-        throw ContentError("content error: UI_GetRole \"" + entity().name() +
-                           "\" needs a RoleImg with a sprite renderer");
+        throw ContentError(
+            fmt::format("content error: UI_GetRole \"{}\" needs a RoleImg with a sprite renderer",
+                        entity().name()));
     imgIndex = -1;
     anim = get<Animator>();
 }

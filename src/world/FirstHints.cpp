@@ -16,6 +16,7 @@
 #include "world/Map.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace sg {
 
@@ -69,7 +70,7 @@ void FirstHints::onCreated() {
             c.entityPath = entity().name();
             c.component = "FirstHints";
             c.field = list == &EN ? "EN" : "CN";
-            c.fail("needs one wording for each lesson (" + std::to_string(int(LessonCount)) + ")");
+            c.fail(fmt::format("needs one wording for each lesson ({})", int(LessonCount)));
         }
 }
 

@@ -1,5 +1,6 @@
 #include "world/IndoorCreator.h"
 
+#include "flow/Answer.h"
 #include "flow/CursorMode.h"
 #include "flow/EnumNames.h"
 #include "flow/GameControl.h"
@@ -48,6 +49,10 @@ void IndoorCreator::onCreated() {
     RoomRecords::resetRunState();
 }
 
+IndoorRoles& indoorRoles() {
+    return requireAnswer(IndoorCreator::Roles, "IndoorCreator::Roles");
+}
+
 void IndoorCreator::CreatRoom(BuildTag buildTag, const std::string& doorName) {
     isCreat = true;
     _buildTag = buildTag;
@@ -85,11 +90,12 @@ void IndoorCreator::transferStep() {
     for (int i = 0; i < 3 && !SurivorList_Transfer.empty(); ++i) {
         const int k = Random::range(0, int(SurivorList_Transfer.size()));
         Entity s = SurivorList_Transfer[size_t(k)];
-        if (s.valid() && Roles && Roles->healthValue(s) > 0) {
-            Roles->removeMover(s);
+        IndoorRoles& roles = indoorRoles();
+        if (s.valid() && roles.healthValue(s) > 0) {
+            roles.removeMover(s);
             const Vec3 jitter{Random::range(-0.3f, 0.3f), Random::range(-0.3f, 0.3f), 0};
             s.setPosition(MoveTarget + jitter);
-            Roles->indoorGroup().push_back(s);
+            roles.indoorGroup().push_back(s);
         }
         SurivorList_Transfer.erase(SurivorList_Transfer.begin() + k);
         if (SurivorList_Transfer.empty()) {
@@ -161,12 +167,12 @@ Save_RoomAttribute IndoorCreator::capture() {
         }
     r.PropList(std::move(props));
     saveObject = s.findWithTag("Indoor_Roles");
-    if (saveObject.valid() && Roles) Roles->captureRoles(saveObject, r);
+    if (saveObject.valid()) indoorRoles().captureRoles(saveObject, r);
     return r;
 }
 
 void IndoorCreator::DestroyChild() {
-    if (Roles) Roles->clearZombieTargets();
+    indoorRoles().clearZombieTargets();
     nextEnter = Time::timeExact() + 0.2;
     for (Entity c : entity().children())
         c.destroy();
@@ -181,10 +187,10 @@ void IndoorCreator::MoveOver() {
         if (auto* follow = cam->get<Camera2DFollow>()) follow->setEnabled(true);
     CursorMode::_MouseType = MouseType::Game;
     if (IsRoomDoor_Transfer) GameControl::IsIndoor = false;
-    if (!Roles) return;
-    auto& moved = Roles->indoorGroup();
+    IndoorRoles& roles = indoorRoles();
+    auto& moved = roles.indoorGroup();
     for (Entity s : moved)
-        if (s.valid()) Roles->addMover(s);
+        if (s.valid()) roles.addMover(s);
     moved.clear();
 }
 

@@ -93,7 +93,7 @@ void IndoorPortal::onPhysicsStep() {
 
 void IndoorPortal::use() {
     if (isRoomDoor) {
-        if (IndoorCreator::Roles) IndoorCreator::Roles->clearZombieTargets();
+        indoorRoles().clearZombieTargets();
     } else {
         IndoorCreator::CreatRoom(BuildTag, entity().name());
     }

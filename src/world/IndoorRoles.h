@@ -1,7 +1,9 @@
 #pragma once
-// What the rooms ask of the roles that walk through them. Rooms sit below the survivors,
+// What the rooms ask of the roles that walk through them (asked in world/IndoorCreator.cpp,
+// IndoorPortal.cpp, Room.cpp, SL_Group.cpp and MapMarkers.cpp). Rooms sit below the survivors,
 // zombies and combat folders, so the folder that knows every side answers
-// (game/IndoorRolesAnswer.cpp). Without an answer a transfer moves no one.
+// (game/IndoorRolesAnswer.cpp), set in IndoorCreator::Roles by registerGameTypes
+// (game/GameTypes.cpp). A room that asks before it is set stops the process (flow/Answer.h).
 #include "persistence/SaveRecords.h"
 #include "platform/Entity.h"
 #include "platform/Reflect.h"
@@ -41,5 +43,8 @@ class IndoorRoles {
     virtual void restoreRoles(Entity container, const Save_RoomAttribute& record,
                               const TemplateRef& pack) = 0;
 };
+
+// IndoorCreator::Roles, or the process stops naming it.
+IndoorRoles& indoorRoles();
 
 } // namespace sg

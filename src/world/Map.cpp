@@ -7,6 +7,7 @@
 #include "world/BuildPrefab.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace sg {
 
@@ -69,8 +70,8 @@ void MapBuildings::onCreated() {
         c.entityPath = entity().name();
         c.component = "MapBuildings";
         c.field = "KindColors";
-        c.fail("needs one colour for each building kind (" +
-               std::to_string(int(BuildTag::Shop) + 1) + ")");
+        c.fail(
+            fmt::format("needs one colour for each building kind ({})", int(BuildTag::Shop) + 1));
     }
 }
 

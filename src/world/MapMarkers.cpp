@@ -42,8 +42,8 @@ void MapMarkers::Refresh() {
     zombies_ = bosses_ = 0;
     size_t used = 0;
     const Map* map = get<Map>();
-    if (IndoorCreator::Roles && !(map && map->hidden())) {
-        IndoorCreator::Roles->forEachZombie([&](Vec2 at, bool boss) {
+    if (!(map && map->hidden())) {
+        indoorRoles().forEachZombie([&](Vec2 at, bool boss) {
             if (used >= size_t(MaxMarkers)) return;
             const Vec2 p = (at - Origin) * Scale;
             // Rooms lie far off the town; their zombies are not on the map.

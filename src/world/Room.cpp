@@ -38,10 +38,10 @@ void Room::onFrame() {
         Entity survivor = list_[size_t(k)];
         list_.erase(list_.begin() + k);
         if (!survivor.valid()) continue;
-        if (IndoorCreator::Roles) IndoorCreator::Roles->arrive(survivor, point_);
+        indoorRoles().arrive(survivor, point_);
         const Vec3 jitter{Random::range(-0.3f, 0.3f), Random::range(-0.3f, 0.3f), 0};
         survivor.setPosition(point_ + jitter);
-        if (IndoorCreator::Roles) IndoorCreator::Roles->indoorGroup().push_back(survivor);
+        indoorRoles().indoorGroup().push_back(survivor);
     }
 }
 

@@ -66,9 +66,7 @@ void SL_Group::LoadProp() {
 void SL_Group::LoadRole() {
     if (!IndoorCreator::IsLoad) return;
     clearChildren(entity());
-    if (IndoorCreator::Roles)
-        IndoorCreator::Roles->restoreRoles(entity(), RoomRecords::RoomAtribute,
-                                           zombieGroup_Default);
+    indoorRoles().restoreRoles(entity(), RoomRecords::RoomAtribute, zombieGroup_Default);
 }
 
 } // namespace sg
