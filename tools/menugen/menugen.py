@@ -64,6 +64,11 @@ def adapt(e, scale):
 OPTIONS_SCALE = 0.74
 
 
+def smaller(b, size=32):
+    b["components"][0]["fontSize"] = size
+    return b
+
+
 def options():
     """The options panel, a template shared by the main menu and the levels' game menu. Its
     references are to the panel itself ("."), wherever it is placed."""
@@ -133,8 +138,8 @@ def options():
              {"type": "LanguageText"}]}]},
         button("Apply", "OptionApply", "Apply", [0, -1.85], width=2.0, CorrelationObject="."),
         # Off to the side, so that down from the language still comes to Apply.
-        button("ControlsOpen", "Other", "Controls", [-2.05, -1.85], width=1.6,
-               CorrelationObject="Controls"),
+        smaller(button("ControlsOpen", "Other", "Controls", [-2.0, -1.85], width=1.6,
+                       CorrelationObject="Controls")),
         controls_section(),
     ], active=False, order=8)
     # Opaque: in a level it stands over the moving world.
@@ -181,7 +186,7 @@ def controls_section():
     rows.append(button("Back", "Other", "Back", [1.4, -2.05], width=2.4,
                        CorrelationObject="Controls"))
     for r in rows[-2:]:
-        r["components"][0]["fontSize"] = 32
+        smaller(r)
     return {"name": "Controls", "active": False,
             "components": [{"type": "ControlsSection"}], "children": rows}
 
