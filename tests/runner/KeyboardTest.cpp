@@ -230,6 +230,36 @@ TEST_F(Keys, AChosenKeyIsKeptAndSteersAfterARestart) {
     EXPECT_GT(y(arrow), 3.0f);
 }
 
+// Escape (or the pad's Back) closes the controls section back to the options, in the main menu
+// and over a level's game menu: the panel's Apply is there again, and closes it. While the
+// section shows, Apply is hidden and a press there does nothing.
+TEST_F(Keys, EscapeClosesTheControlsSectionBeforeThePanel) {
+    const std::string menu = "1 press UI/MenuPanel/Option\n1.5 press UI/Options/ControlsOpen\n";
+    const std::string level = "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n"
+                              "2 press UI/Options/ControlsOpen\n";
+    const struct {
+        const char* what;
+        std::string args, script;
+        bool optionsOpen;
+    } cases[] = {
+        {"menu, Escape", "--scene MainScene", menu + "2.3 key Escape\n2.6 press UI/Options/Apply\n",
+         false},
+        {"menu, Back", "--scene MainScene", menu + "2.3 pad Back\n2.6 press UI/Options/Apply\n",
+         false},
+        {"menu, no Escape", "--scene MainScene", menu + "2.6 press UI/Options/Apply\n", true},
+        {"level, Escape", "--level 0", level + "2.3 key Escape\n2.6 press UI/Options/Apply\n",
+         false},
+        {"level, no Escape", "--level 0", level + "2.6 press UI/Options/Apply\n", true},
+    };
+    for (const auto& c : cases) {
+        Played r = play(c.args + " --seconds 3", c.script);
+        ASSERT_EQ(r.status, 0) << c.what << r.output;
+        const auto& panels = r.report["panels"];
+        EXPECT_EQ(std::find(panels.begin(), panels.end(), "Options") != panels.end(), c.optionsOpen)
+            << c.what << panels;
+    }
+}
+
 // In a level Escape (or Start) opens the game menu; its buttons answer the keys, and back
 // (the pad's B) closes what Escape closes.
 TEST_F(Keys, TheGameMenuAnswersTheKeysAndThePad) {
