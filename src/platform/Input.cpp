@@ -75,6 +75,8 @@ Input::Choice Input::choice() {
 }
 
 void Input::setChoice(const Choice& c) {
+    // Each scene start sets the stored choice: a key held across the load stays held.
+    if (bound_ && c == choice_) return;
     choice_ = c;
     bound_ = true;
     rebuild();

@@ -266,6 +266,15 @@ TEST(ControlsChoice, ChoosingSwapsAndTheMenusKeysStayTheMenus) {
     EXPECT_EQ(Input::padBinding(P::A), C::Back);
     expectWhole(Input::choice(), "after the swaps");
     Input::defaultBindings();
+
+    // The same choice set again (a scene starts) leaves a held key held; a new one lets it go.
+    Input::pressKey(K::W);
+    Input::setChoice(Input::defaultChoice());
+    EXPECT_TRUE(Input::action(C::Up));
+    Input::chooseKey(C::Up, K::I);
+    EXPECT_FALSE(Input::action(C::Up));
+    Input::reset();
+    Input::defaultBindings();
 }
 
 } // namespace
