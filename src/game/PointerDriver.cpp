@@ -6,6 +6,8 @@
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
+#include "settings/BindingBtn.h"
+#include "settings/BindingsReset.h"
 #include "settings/KxSlider.h"
 #include "settings/LanguageBtn.h"
 #include "settings/ResolutionBtn.h"
@@ -44,7 +46,8 @@ bool isControl(Entity e) {
     if (const Button* b = e.get<Button>()) return b->enabled() && !b->isForbidden;
     auto on = [](const Component* c) { return c && c->enabled(); };
     return on(e.get<KxSlider>()) || on(e.get<ResolutionBtn>()) || on(e.get<WindowBtn>()) ||
-           on(e.get<LanguageBtn>()) || on(e.get<UI_Book>());
+           on(e.get<LanguageBtn>()) || on(e.get<UI_Book>()) || on(e.get<BindingBtn>()) ||
+           on(e.get<BindingsReset>());
 }
 
 // The interface's controls that a click would reach now: active click areas on the interface

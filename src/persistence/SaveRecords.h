@@ -133,17 +133,39 @@ struct Save_SurvivorGroupInfo {
 };
 
 // Identifier "GameSetting". Unlike the other records its fresh values are not all zero.
+// One action's key and pad button in the settings, by the names input scripts use ("W",
+// "LeftShift", "DpadUp"); "None" for none, empty for the default. Read by GameSetting, which
+// refuses what it does not know.
+struct Save_Binding {
+    std::string Action;
+    std::string Key;
+    std::string Pad;
+
+    template <class Self, class F> static void fields(Self& s, F&& f) {
+        f("Action", s.Action);
+        f("Key", s.Key);
+        f("Pad", s.Pad);
+    }
+    bool operator==(const Save_Binding&) const = default;
+};
+
 struct GameSettingInfo {
+    // What ControlsVersion a build writes; a record without it (0) has the default controls.
+    static constexpr int32_t kControlsVersion = 1;
     float Volume = 1.0f;
     int32_t ResolutionIndex = -1;
     bool IsWindow = false;
     LanguageType _LanguageType = LanguageType::Null;
+    int32_t ControlsVersion = 0;
+    std::vector<Save_Binding> Controls;
 
     template <class Self, class F> static void fields(Self& s, F&& f) {
         f("Volume", s.Volume, kUnit);
         f("ResolutionIndex", s.ResolutionIndex);
         f("IsWindow", s.IsWindow);
         f("_LanguageType", s._LanguageType);
+        f("ControlsVersion", s.ControlsVersion, kNonNegative);
+        f("Controls", s.Controls);
     }
     nlohmann::ordered_json toJson() const;
     bool fromJson(const nlohmann::json& j, std::vector<std::string>* refused = nullptr);

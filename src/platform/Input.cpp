@@ -6,8 +6,15 @@
 namespace sg {
 
 namespace {
-constexpr const char* kKeyNames[] = {"W",     "A",   "S",     "D",     "Up",     "Down",     "Left",
-                                     "Right", "Tab", "Enter", "Space", "Escape", "Backspace"};
+// The keys' names in input scripts and the settings record: stable, whatever SDL calls them.
+constexpr const char* kKeyNames[] = {
+    "W",         "A",       "S",       "D",      "Up",        "Down",      "Left",       "Right",
+    "Tab",       "Enter",   "Space",   "Escape", "Backspace", "B",         "C",          "E",
+    "F",         "G",       "H",       "I",      "J",         "K",         "L",          "M",
+    "N",         "O",       "P",       "Q",      "R",         "T",         "U",          "V",
+    "X",         "Y",       "Z",       "0",      "1",         "2",         "3",          "4",
+    "5",         "6",       "7",       "8",      "9",         "LeftShift", "RightShift", "LeftCtrl",
+    "RightCtrl", "LeftAlt", "RightAlt"};
 static_assert(std::size(kKeyNames) == size_t(Input::Key::Count));
 constexpr const char* kPadNames[] = {
     "A", "B", "X", "Y", "LB", "RB", "Start", "Back", "DpadUp", "DpadDown", "DpadLeft", "DpadRight"};
@@ -21,19 +28,128 @@ bool holdsAction(Input::Command c) {
 }
 } // namespace
 
+Input::Choice Input::defaultChoice() {
+    using K = Key;
+    using P = PadButton;
+    // In kBindable's order: up, down, left, right, weapon, menu, confirm, back.
+    return Choice{{K::W, K::S, K::A, K::D, K::Tab, K::Escape, K::Enter, K::Backspace},
+                  {P::DpadUp, P::DpadDown, P::DpadLeft, P::DpadRight, P::X, P::Start, P::A, P::B}};
+}
+
 void Input::defaultBindings() {
-    using C = Command;
-    const C keys[] = {C::Up,    C::Left,   C::Down,    C::Right,   C::Up,   C::Down, C::Left,
-                      C::Right, C::Weapon, C::Confirm, C::Confirm, C::Menu, C::Back};
-    static_assert(std::size(keys) == size_t(Key::Count));
-    for (int i = 0; i < int(Key::Count); ++i)
-        keyBind_[i] = keys[i];
-    const C pad[] = {C::Confirm, C::Back, C::Weapon, C::Weapon, C::Weapon, C::Weapon,
-                     C::Menu,    C::Menu, C::Up,     C::Down,   C::Left,   C::Right};
-    static_assert(std::size(pad) == size_t(PadButton::Count));
-    for (int i = 0; i < int(PadButton::Count); ++i)
-        padBind_[i] = pad[i];
+    choice_ = defaultChoice();
     bound_ = true;
+    rebuild();
+}
+
+void Input::rebuild() {
+    // What is held now was pressed under the old tables: let go, not left stuck.
+    for (int i = 0; i < int(Key::Count); ++i)
+        releaseKey(Key(i));
+    for (int i = 0; i < int(PadButton::Count); ++i)
+        releasePad(PadButton(i));
+    using C = Command;
+    for (Command& c : keyBind_)
+        c = C::None;
+    for (Command& c : padBind_)
+        c = C::None;
+    keyBind_[int(Key::Up)] = C::Up;
+    keyBind_[int(Key::Down)] = C::Down;
+    keyBind_[int(Key::Left)] = C::Left;
+    keyBind_[int(Key::Right)] = C::Right;
+    keyBind_[int(Key::Space)] = C::Confirm;
+    padBind_[int(PadButton::Y)] = C::Weapon;
+    padBind_[int(PadButton::LeftShoulder)] = C::Weapon;
+    padBind_[int(PadButton::RightShoulder)] = C::Weapon;
+    for (int a = 0; a < kBindableCount; ++a) {
+        if (choice_.key[a] < Key::Count) keyBind_[int(choice_.key[a])] = kBindable[a];
+        if (choice_.pad[a] < PadButton::Count) padBind_[int(choice_.pad[a])] = kBindable[a];
+    }
+    keyBind_[int(Key::Escape)] = C::Menu;
+    padBind_[int(PadButton::Back)] = C::Menu;
+}
+
+Input::Choice Input::choice() {
+    if (!bound_) defaultBindings();
+    return choice_;
+}
+
+void Input::setChoice(const Choice& c) {
+    // Each scene start sets the stored choice: a key held across the load stays held.
+    if (bound_ && c == choice_) return;
+    choice_ = c;
+    bound_ = true;
+    rebuild();
+}
+
+int Input::bindableIndex(Command c) {
+    for (int a = 0; a < kBindableCount; ++a)
+        if (kBindable[a] == c) return a;
+    return -1;
+}
+
+namespace {
+constexpr const char* kCommandNames[] = {"None",    "Up",   "Down", "Left",  "Right",
+                                         "Confirm", "Back", "Menu", "Weapon"};
+template <class T, class Get> void choose(T* slots, int a, T v, T none, Get reservedFor) {
+    const T old = slots[a];
+    for (int b = 0; b < Input::kBindableCount; ++b)
+        if (b != a && slots[b] == v) slots[b] = reservedFor(b, old) ? none : old;
+    slots[a] = v;
+}
+} // namespace
+
+const char* Input::commandName(Command c) {
+    const size_t i = size_t(c);
+    return i < std::size(kCommandNames) ? kCommandNames[i] : "";
+}
+
+std::optional<Input::Command> Input::commandNamed(std::string_view name) {
+    for (size_t i = 1; i < std::size(kCommandNames); ++i)
+        if (name == kCommandNames[i]) return Command(i);
+    return std::nullopt;
+}
+
+std::optional<Input::PadButton> Input::padButtonNamed(std::string_view name) {
+    for (int i = 0; i < int(PadButton::Count); ++i)
+        if (name == kPadNames[i]) return PadButton(i);
+    return std::nullopt;
+}
+
+void Input::chooseKey(Command c, Key k) {
+    const int a = bindableIndex(c);
+    if (a < 0 || k > Key::Count) return;
+    if (!bound_) defaultBindings();
+    if (k < Key::Count && reserved(k) && c != Command::Menu) return;
+    choose(choice_.key, a, k, Key::Count, [](int b, Key old) {
+        return old < Key::Count && reserved(old) && kBindable[b] != Command::Menu;
+    });
+    rebuild();
+}
+
+void Input::choosePad(Command c, PadButton p) {
+    const int a = bindableIndex(c);
+    if (a < 0 || p > PadButton::Count) return;
+    if (!bound_) defaultBindings();
+    if (p < PadButton::Count && reserved(p) && c != Command::Menu) return;
+    choose(choice_.pad, a, p, PadButton::Count, [](int b, PadButton old) {
+        return old < PadButton::Count && reserved(old) && kBindable[b] != Command::Menu;
+    });
+    rebuild();
+}
+
+void Input::beginCapture() {
+    capturing_ = true;
+    captured_ = {};
+}
+void Input::cancelCapture() {
+    capturing_ = false;
+    captured_ = {};
+}
+Input::Captured Input::takeCaptured() {
+    Captured c = captured_;
+    if (c.done) captured_ = {};
+    return c;
 }
 
 std::optional<Input::Key> Input::keyNamed(std::string_view name) {
@@ -55,19 +171,6 @@ Input::Command Input::padBinding(PadButton b) {
     if (!bound_) defaultBindings();
     return b < PadButton::Count ? padBind_[int(b)] : Command::None;
 }
-void Input::bindKey(Key k, Command c) {
-    if (!bound_) defaultBindings();
-    if (k >= Key::Count || k == Key::Escape) return;
-    if (keyHeld_[int(k)]) releaseKey(k); // what it held is let go, not left stuck
-    keyBind_[int(k)] = c;
-}
-void Input::bindPad(PadButton b, Command c) {
-    if (!bound_) defaultBindings();
-    if (b >= PadButton::Count) return;
-    if (padHeld_[int(b)]) releasePad(b);
-    padBind_[int(b)] = c;
-}
-
 bool Input::action(Command c) {
     return holdsAction(c) && heldBy_[int(c)] != 0;
 }
@@ -105,6 +208,15 @@ void Input::command(Command c, unsigned bit, Device d, bool down) {
 
 void Input::pressKey(Key k) {
     if (k >= Key::Count || keyHeld_[int(k)]) return;
+    if (capturing_) {
+        // Taken by the wait, not held: its release finds nothing to let go.
+        capturing_ = false;
+        captured_.done = true;
+        captured_.cancelled = reserved(k);
+        if (!reserved(k)) captured_.key = k;
+        lead_ = Device::Keyboard;
+        return;
+    }
     keyHeld_[int(k)] = true;
     command(keyBinding(k), Device::Keyboard, true);
 }
@@ -115,6 +227,14 @@ void Input::releaseKey(Key k) {
 }
 void Input::pressPad(PadButton b) {
     if (b >= PadButton::Count || padHeld_[int(b)]) return;
+    if (capturing_) {
+        capturing_ = false;
+        captured_.done = true;
+        captured_.cancelled = reserved(b);
+        if (!reserved(b)) captured_.pad = b;
+        lead_ = Device::Gamepad;
+        return;
+    }
     padHeld_[int(b)] = true;
     command(padBinding(b), Device::Gamepad, true);
 }
@@ -189,6 +309,8 @@ void Input::reset() {
         p = false;
     stick_ = {};
     lead_ = Device::Mouse;
+    capturing_ = false;
+    captured_ = {};
 }
 
 } // namespace sg

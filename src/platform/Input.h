@@ -8,6 +8,7 @@
 // component reads one input whatever device leads (game/PointerDriver).
 #include "platform/base/Math.h"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -33,6 +34,45 @@ class Input {
         Space,
         Escape,
         Backspace,
+        // The rest a player may bind; new keys go last, so a key's number keeps its meaning.
+        B,
+        C,
+        E,
+        F,
+        G,
+        H,
+        I,
+        J,
+        K,
+        L,
+        M,
+        N,
+        O,
+        P,
+        Q,
+        R,
+        T,
+        U,
+        V,
+        X,
+        Y,
+        Z,
+        Num0,
+        Num1,
+        Num2,
+        Num3,
+        Num4,
+        Num5,
+        Num6,
+        Num7,
+        Num8,
+        Num9,
+        LeftShift,
+        RightShift,
+        LeftCtrl,
+        RightCtrl,
+        LeftAlt,
+        RightAlt,
         Count
     };
     enum class PadButton {
@@ -73,10 +113,50 @@ class Input {
     static const char* padButtonName(PadButton b);
     static Command keyBinding(Key k);
     static Command padBinding(PadButton b);
-    // Escape always opens the menu, so a player cannot bind themselves out of it.
-    static void bindKey(Key k, Command c);
-    static void bindPad(PadButton b, Command c);
+    // Back to the default choice of keys and buttons (below) and the tables made from it.
     static void defaultBindings();
+
+    // The player's choice: one key and one pad button for each action they may bind. The
+    // tables above are made from it, over fixed extras (the arrows steer, Space confirms,
+    // Escape and the pad's Back open the menu, Y and the shoulders switch weapons) that a
+    // chosen key or button takes over. Key::Count and PadButton::Count stand for none.
+    static constexpr Command kBindable[] = {Command::Up,      Command::Down,   Command::Left,
+                                            Command::Right,   Command::Weapon, Command::Menu,
+                                            Command::Confirm, Command::Back};
+    static constexpr int kBindableCount = int(std::size(kBindable));
+    struct Choice {
+        Key key[kBindableCount];
+        PadButton pad[kBindableCount];
+        bool operator==(const Choice&) const = default;
+    };
+    static Choice defaultChoice();
+    static Choice choice();
+    static void setChoice(const Choice& c);
+    // Index into kBindable; -1 for a command a player cannot bind.
+    static int bindableIndex(Command c);
+    static const char* commandName(Command c);
+    static std::optional<Command> commandNamed(std::string_view name);
+    static std::optional<PadButton> padButtonNamed(std::string_view name);
+    // Escape and the pad's Back cancel a wait for a key, and always open the menu, so a player
+    // cannot bind themselves out of it: only the menu may have them.
+    static bool reserved(Key k) { return k == Key::Escape; }
+    static bool reserved(PadButton b) { return b == PadButton::Back; }
+    // Gives the action this key (or button). An action that had it takes the action's old
+    // one instead, so no key is ever chosen twice; one that would take a reserved key has none.
+    static void chooseKey(Command c, Key k);
+    static void choosePad(Command c, PadButton b);
+
+    // Waiting for the next key or pad button (the options panel's controls): that press does
+    // nothing else, and Escape or the pad's Back cancels. The result stays until taken.
+    struct Captured {
+        bool done, cancelled; // value-initialised: {} is nothing yet
+        std::optional<Key> key;
+        std::optional<PadButton> pad;
+    };
+    static void beginCapture();
+    static void cancelCapture();
+    static bool capturing() { return capturing_; }
+    static Captured takeCaptured();
 
     // Front-end side: call beginFrame before feeding the frame's events.
     static void beginFrame();
@@ -168,6 +248,10 @@ class Input {
     static inline Command keyBind_[int(Key::Count)] = {};
     static inline Command padBind_[int(PadButton::Count)] = {};
     static inline bool bound_ = false;
+    static inline Choice choice_{};
+    static inline bool capturing_ = false;
+    static inline Captured captured_{};
+    static void rebuild();
     static inline Vec2 stick_{};
     static inline Device lead_ = Device::Mouse;
 };

@@ -5,6 +5,7 @@
 #include "persistence/SaveRecords.h"
 #include "platform/Component.h"
 #include "platform/DisplayModes.h"
+#include "platform/Input.h"
 #include "platform/Reflect.h"
 
 #include <memory>
@@ -35,6 +36,16 @@ class GameSetting final : public Component {
     // The master volume for sounds, 0 to 1.
     static float volume() { return Info ? Info->Volume : 1.0f; }
     static void resetRunState();
+
+    // The keys and buttons a record holds. A record without them has the defaults. An entry
+    // this build cannot read (an unknown action or name, a reserved key, a key another action
+    // has already) is ignored for that action, which keeps its default, and noted; a default
+    // that a read entry took is left with none. So the choice is always whole, never a key twice.
+    static Input::Choice ChoiceFrom(const GameSettingInfo& info, std::vector<std::string>* notes);
+    static void StoreChoice(GameSettingInfo& info, const Input::Choice& choice);
+    // A key or button chosen in the options panel: taken at once and kept in the record that
+    // the apply button saves.
+    static void ChoiceChanged();
 
   private:
     std::vector<DisplayMode> resolutionArray;

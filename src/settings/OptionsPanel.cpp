@@ -4,6 +4,7 @@
 #include "platform/Physics2D.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
+#include "settings/ControlsSection.h"
 
 namespace sg {
 
@@ -36,13 +37,15 @@ void OptionsPanel::onDisabled() {
 
 void OptionsPanel::onFrame() {
     // Over a menu, the run controller hands Escape to the panel first (CloseOverMenu).
-    if (!Menu.valid() && Input::escapeDown()) entity().setActive(false);
+    // An open controls section closes first, back to the panel.
+    if (!Menu.valid() && Input::escapeDown() && !ControlsSection::CloseIn(entity()))
+        entity().setActive(false);
 }
 
 bool OptionsPanel::CloseOverMenu() {
     for (OptionsPanel* p : Scene::current().findComponents<OptionsPanel>())
         if (p->Menu.valid() && p->isActiveAndEnabled()) {
-            p->entity().setActive(false);
+            if (!ControlsSection::CloseIn(p->entity())) p->entity().setActive(false);
             return true;
         }
     return false;

@@ -1,6 +1,10 @@
 #include "settings/SettingsTypes.h"
 
 #include "platform/Reflect.h"
+#include "settings/BindingBtn.h"
+#include "settings/BindingsReset.h"
+#include "settings/BindingsText.h"
+#include "settings/ControlsSection.h"
 #include "settings/FontControl.h"
 #include "settings/GameSetting.h"
 #include "settings/KxSlider.h"
@@ -29,11 +33,16 @@ void registerSettingsTypes() {
     r.add<LanguageText>("LanguageText");
     r.add<TextShadow>("TextShadow");
     r.add<OptionsPanel>("OptionsPanel");
+    r.add<BindingBtn>("BindingBtn");
+    r.add<BindingsReset>("BindingsReset");
+    r.add<BindingsText>("BindingsText");
+    r.add<ControlsSection>("ControlsSection");
 }
 
 void resetSettingsRunState() {
     GameSetting::resetRunState();
     FontControl::resetRunState();
+    BindingBtn::resetRunState();
 }
 
 } // namespace sg

@@ -83,9 +83,12 @@ template <> struct Sample<Save_SurvivorGroupInfo> {
 };
 template <> struct Sample<GameSettingInfo> {
     static constexpr const char* id = "GameSetting";
-    static GameSettingInfo make() { return {0.35f, 2, true, LanguageType::CN}; }
+    static GameSettingInfo make() {
+        return {0.35f, 2, true, LanguageType::CN, 1, {{"Up", "I", "Y"}}};
+    }
     static std::vector<std::string> members() {
-        return {"Volume", "ResolutionIndex", "IsWindow", "_LanguageType"};
+        return {"Volume",        "ResolutionIndex", "IsWindow",
+                "_LanguageType", "ControlsVersion", "Controls"};
     }
 };
 // Not stored on their own by the game, but the store takes any record.
@@ -268,7 +271,8 @@ TEST_F(SaveStoreTest, FreshSettingsFileHasTheDefaults) {
     EXPECT_EQ(SaveStore::Load<GameSettingInfo>("GameSetting"),
               (GameSettingInfo{1.0f, -1, false, LanguageType::Null}));
     EXPECT_EQ(decoded("GameSetting"),
-              R"({"Volume":1.0,"ResolutionIndex":-1,"IsWindow":false,"_LanguageType":0})");
+              R"({"Volume":1.0,"ResolutionIndex":-1,"IsWindow":false,"_LanguageType":0,)"
+              R"("ControlsVersion":0,"Controls":[]})");
 }
 
 TEST_F(SaveStoreTest, EnumerationsAreStoredAsIntegers) {

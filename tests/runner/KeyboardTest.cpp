@@ -33,11 +33,11 @@ class Keys : public ::testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    // A headless run with a fresh data folder, playing the script.
-    Played play(const std::string& args, const std::string& script) {
+    // A headless run with a fresh data folder (or the one named), playing the script.
+    Played play(const std::string& args, const std::string& script, const std::string& keep = "") {
         static int n = 0;
         const fs::path in = dir / ("in" + std::to_string(++n) + ".txt");
-        const fs::path data = dir / ("data" + std::to_string(n));
+        const fs::path data = dir / (keep.empty() ? "data" + std::to_string(n) : keep);
         const fs::path report = dir / "report.json";
         fs::remove(report);
         std::ofstream(in) << script;
@@ -206,6 +206,60 @@ TEST_F(Keys, TheOptionsAreSetWithTheKeys) {
     }
 }
 
+// A key chosen in the options panel's controls and applied is kept: the next launch steers with
+// it, and the key it replaced steers no more.
+TEST_F(Keys, AChosenKeyIsKeptAndSteersAfterARestart) {
+    Played chose = play("--scene MainScene --seconds 4",
+                        "1 press UI/MenuPanel/Option\n1.5 press UI/Options/ControlsOpen\n"
+                        "2 press UI/Options/Controls/UpKey\n2.5 key I\n"
+                        "3 press UI/Options/Controls/Back\n3.5 press UI/Options/Apply\n",
+                        "kept");
+    ASSERT_EQ(chose.status, 0) << chose.output;
+    const auto& controls = chose.report["settings"]["saved"]["Controls"];
+    ASSERT_TRUE(controls.is_array()) << chose.report["settings"];
+    EXPECT_EQ(controls[0], nlohmann::json::parse(R"({"Action":"Up","Key":"I","Pad":"DpadUp"})"));
+
+    Played withI = play("--level 0 --seconds 3", "1 keydown I\n", "kept");
+    ASSERT_EQ(withI.status, 0) << withI.output;
+    EXPECT_GT(y(withI), 3.0f) << withI.output;
+    Played withW = play("--level 0 --seconds 3", "1 keydown W\n", "kept");
+    ASSERT_EQ(withW.status, 0) << withW.output;
+    EXPECT_LT(std::abs(x(withW)) + std::abs(y(withW)), 0.5f);
+    // The arrows steer as well, whatever the letters are.
+    Played arrow = play("--level 0 --seconds 3", "1 keydown Up\n", "kept");
+    EXPECT_GT(y(arrow), 3.0f);
+}
+
+// Escape (or the pad's Back) closes the controls section back to the options, in the main menu
+// and over a level's game menu: the panel's Apply is there again, and closes it. While the
+// section shows, Apply is hidden and a press there does nothing.
+TEST_F(Keys, EscapeClosesTheControlsSectionBeforeThePanel) {
+    const std::string menu = "1 press UI/MenuPanel/Option\n1.5 press UI/Options/ControlsOpen\n";
+    const std::string level = "1 key Escape\n1.5 press UI/GameMenu/Buttons/Option\n"
+                              "2 press UI/Options/ControlsOpen\n";
+    const struct {
+        const char* what;
+        std::string args, script;
+        bool optionsOpen;
+    } cases[] = {
+        {"menu, Escape", "--scene MainScene", menu + "2.3 key Escape\n2.6 press UI/Options/Apply\n",
+         false},
+        {"menu, Back", "--scene MainScene", menu + "2.3 pad Back\n2.6 press UI/Options/Apply\n",
+         false},
+        {"menu, no Escape", "--scene MainScene", menu + "2.6 press UI/Options/Apply\n", true},
+        {"level, Escape", "--level 0", level + "2.3 key Escape\n2.6 press UI/Options/Apply\n",
+         false},
+        {"level, no Escape", "--level 0", level + "2.6 press UI/Options/Apply\n", true},
+    };
+    for (const auto& c : cases) {
+        Played r = play(c.args + " --seconds 3", c.script);
+        ASSERT_EQ(r.status, 0) << c.what << r.output;
+        const auto& panels = r.report["panels"];
+        EXPECT_EQ(std::find(panels.begin(), panels.end(), "Options") != panels.end(), c.optionsOpen)
+            << c.what << panels;
+    }
+}
+
 // In a level Escape (or Start) opens the game menu; its buttons answer the keys, and back
 // (the pad's B) closes what Escape closes.
 TEST_F(Keys, TheGameMenuAnswersTheKeysAndThePad) {
@@ -252,8 +306,8 @@ TEST_F(Keys, TheGameOverPanelAnswersTheKeys) {
 }
 
 TEST_F(Keys, UnknownKeysAndButtonsAreRefusedNamingTheLine) {
-    for (const char* bad : {"1 key Q\n", "0 keydown\n", "2 keyup W W\n", "1 pad Z\n", "1 paddown\n",
-                            "1 stick 2 0\n", "1 stick 0\n", "1 stick nan 0\n"}) {
+    for (const char* bad : {"1 key Banana\n", "0 keydown\n", "2 keyup W W\n", "1 pad Z\n",
+                            "1 paddown\n", "1 stick 2 0\n", "1 stick 0\n", "1 stick nan 0\n"}) {
         Played r = play("--level 0 --frames 2", std::string("0.5 key Tab\n") + bad);
         EXPECT_EQ(r.status, 2) << bad << r.output;
         EXPECT_NE(r.output.find("line 2"), std::string::npos) << bad << r.output;

@@ -42,6 +42,9 @@ CN = {
     "Start button": "Start 键", "Click": "点击", "Arrows, Enter, Esc": "方向键、Enter、Esc",
     "D-pad, A, B": "十字键、A、B", "Click the door": "点击门", "Steer at it, Enter": "朝门走，按 Enter",
     "Steer at it, A": "朝门走，按 A",
+    # The options panel's controls section.
+    "Walk up": "向上走", "Walk down": "向下走", "Walk left": "向左走", "Walk right": "向右走",
+    "Game menu": "游戏菜单", "Confirm": "确认", "Back": "返回", "Reset": "恢复默认",
 }
 
 

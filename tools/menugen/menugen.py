@@ -64,6 +64,11 @@ def adapt(e, scale):
 OPTIONS_SCALE = 0.74
 
 
+def smaller(b, size=32):
+    b["components"][0]["fontSize"] = size
+    return b
+
+
 def options():
     """The options panel, a template shared by the main menu and the levels' game menu. Its
     references are to the panel itself ("."), wherever it is placed."""
@@ -131,7 +136,11 @@ def options():
          "children": [{"name": "Name", "position": [0, 0.02], "components": [
              {"type": "TextMesh", "text": "", "fontSize": 26, "sortingOrder": 12},
              {"type": "LanguageText"}]}]},
-        button("Apply", "OptionApply", "Apply", [0, -1.85], CorrelationObject="."),
+        button("Apply", "OptionApply", "Apply", [0, -1.85], width=2.0, CorrelationObject="."),
+        # Off to the side, so that down from the language still comes to Apply.
+        smaller(button("ControlsOpen", "Other", "Controls", [-2.0, -1.85], width=1.6,
+                       CorrelationObject="Controls")),
+        controls_section(),
     ], active=False, order=8)
     # Opaque: in a level it stands over the moving world.
     e["components"][0]["color"] = [1, 1, 1, 1]
@@ -140,6 +149,46 @@ def options():
     e["comment"] = ("The options panel of the main menu and of a level's game menu. Written by "
                     "tools/menugen/menugen.py.")
     return e
+
+
+# The controls section: each action a player may bind, its key and its pad button.
+BINDABLE = [("Up", "Walk up"), ("Down", "Walk down"), ("Left", "Walk left"),
+            ("Right", "Walk right"), ("Weapon", "Switch weapon"), ("Menu", "Game menu"),
+            ("Confirm", "Confirm"), ("Back", "Back")]
+
+
+def binding_button(name, action, pad, at):
+    """A button's face showing what the action is bound to; a press waits for a key."""
+    return {"name": name, "layer": "UI", "position": at, "components": [
+        {"type": "SpriteRenderer", "sprite": "ui/button", "sortingLayer": "UI",
+         "sortingOrder": 11, "size": [1.6, 0.32]},
+        {"type": "BoxCollider2D", "isTrigger": True, "size": [1.6, 0.32]},
+        {"type": "AudioSource", "clip": "sfx/ui_click", "volume": 0.6},
+        {"type": "BindingBtn", "Action": action, "Pad": pad}],
+        "children": [{"name": "Name", "position": [0, 0.02], "components": [
+            {"type": "TextMesh", "text": "", "fontSize": 22, "sortingOrder": 12}]}]}
+
+
+def controls_section():
+    """Shown in the panel's place by its Controls button; the panel's other controls hide
+    meanwhile. Back (or Escape) returns to them."""
+    rows = [text("Title", "Controls", [0, 1.95], 36),
+            text("HeadKey", "Keyboard", [0.3, 1.5], 24),
+            text("HeadPad", "Gamepad", [2.05, 1.5], 24)]
+    for i, (action, words) in enumerate(BINDABLE):
+        y = round(1.1 - 0.37 * i, 2)
+        rows.append(text(action + "Label", words, [-1.95, y], 24))
+        rows.append(binding_button(action + "Key", action, False, [0.3, y]))
+        rows.append(binding_button(action + "Pad", action, True, [2.05, y]))
+    reset = button("Reset", "Other", "Reset", [-1.4, -2.05], width=2.4)
+    reset["components"].append({"type": "BindingsReset"})
+    rows.append(reset)
+    rows.append(button("Back", "Other", "Back", [1.4, -2.05], width=2.4,
+                       CorrelationObject="Controls"))
+    for r in rows[-2:]:
+        smaller(r)
+    return {"name": "Controls", "active": False,
+            "components": [{"type": "ControlsSection"}], "children": rows}
 
 
 INK = [0.1, 0.1, 0.12, 1]
@@ -162,10 +211,16 @@ def controls_page():
     rows = [text("Title", "Controls", [0, 2.0], 40, INK)]
     for x, head in zip(columns[1:], ("Mouse", "Keyboard", "Gamepad")):
         rows.append(text("Head" + head, head, [x, 1.3], 26, FAINT))
+    # The keyboard's and the gamepad's cells are written from the bindings of the moment.
+    lines = ["Walk", "Weapon", "Pause", "Menus", "Doors"]
     for i, row in enumerate(CONTROLS):
         y = round(0.75 - 0.52 * i, 2)
         for k, (x, words) in enumerate(zip(columns, row)):
-            rows.append(text("Row{}_{}".format(i, k), words, [x, y], 22, INK))
+            cell = text("Row{}_{}".format(i, k), words, [x, y], 22, INK)
+            if k >= 2 and (i, k) != (0, 3):
+                cell["components"].append({"type": "BindingsText", "Line": lines[i],
+                                           "Pad": k == 3})
+            rows.append(cell)
     rows.append(text("Close", "Click to close.", [0, -2.0], 24, FAINT))
     return {"name": "Controls", "active": False,
             "comment": "The help book's page of controls. Written by tools/menugen/menugen.py.",

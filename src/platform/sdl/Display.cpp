@@ -102,9 +102,30 @@ std::optional<Input::Key> gameKey(SDL_Scancode sc) {
         return K::Space;
     case SDL_SCANCODE_ESCAPE:
         return K::Escape;
+    case SDL_SCANCODE_BACKSPACE:
+        return K::Backspace;
+    case SDL_SCANCODE_LSHIFT:
+        return K::LeftShift;
+    case SDL_SCANCODE_RSHIFT:
+        return K::RightShift;
+    case SDL_SCANCODE_LCTRL:
+        return K::LeftCtrl;
+    case SDL_SCANCODE_RCTRL:
+        return K::RightCtrl;
+    case SDL_SCANCODE_LALT:
+        return K::LeftAlt;
+    case SDL_SCANCODE_RALT:
+        return K::RightAlt;
     default:
-        return std::nullopt;
+        break;
     }
+    // The other letters and the digits, by the names the game gives them.
+    char name[2] = {0, 0};
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) name[0] = char('A' + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) name[0] = char('1' + (sc - SDL_SCANCODE_1));
+    if (sc == SDL_SCANCODE_0) name[0] = '0';
+    if (name[0]) return Input::keyNamed(name);
+    return std::nullopt;
 }
 } // namespace
 
