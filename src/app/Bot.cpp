@@ -89,18 +89,21 @@ const char* Bot::goalName(Goal g) {
 
 void Bot::send(InputEvent e) {
     e.time = now_;
+    const auto atPoint = [&](const char* word) {
+        recorded_ += fmt::format("{:.17g} {} {:.9g} {:.9g}\n", e.time, word, e.world.x, e.world.y);
+    };
     switch (e.kind) {
     case InputEvent::Hold:
-        recorded_ += fmt::format("{:.17g} hold {:.9g} {:.9g}\n", e.time, e.world.x, e.world.y);
+        atPoint("hold");
         break;
     case InputEvent::Move:
-        recorded_ += fmt::format("{:.17g} move {:.9g} {:.9g}\n", e.time, e.world.x, e.world.y);
+        atPoint("move");
         break;
     case InputEvent::Release:
         recorded_ += fmt::format("{:.17g} release\n", e.time);
         break;
     case InputEvent::Click:
-        recorded_ += fmt::format("{:.17g} click {:.9g} {:.9g}\n", e.time, e.world.x, e.world.y);
+        atPoint("click");
         break;
     case InputEvent::RClick:
         recorded_ += fmt::format("{:.17g} rclick\n", e.time);
