@@ -246,7 +246,7 @@ void NavAgent::onPhysicsStep() {
         if (!(p.x == 0 && p.y == 0)) tagPostion = p;
     }
     if (tagPostion.x == 0 && tagPostion.y == 0) return;
-    if (Rigidbody2D* body = rb.get()) body->movePosition(tagPostion);
+    AgentService::instance().moveBody(crowdId, tagPostion);
 }
 
 // ------------------------------------------------------------------ lifecycle
@@ -255,11 +255,13 @@ void NavAgent::onStart() {
     rb = get<Rigidbody2D>();
     originalSpeed = maxSpeed;
     AgentService::instance().setRadius(crowdId, avoidRadius);
+    AgentService::instance().setBody(crowdId, rb.id());
 }
 
 void NavAgent::onEnabled() {
     leaveCrowd();
     crowdId = AgentService::instance().join(id(), entity().id(), avoidRadius);
+    AgentService::instance().setBody(crowdId, rb.id());
 }
 
 void NavAgent::onDisabled() {

@@ -18,8 +18,8 @@ class Rigidbody2D;
 
 class NavAgent final : public Component {
     // What the physics step reads, first: a pass asks for a component's first lines ahead.
-    Vec2 tagPostion{}; // exactly (0, 0): no target
-    Ref<Rigidbody2D> rb;
+    Vec2 tagPostion{};         // exactly (0, 0): no target
+    NavAgentId crowdId;        // in the agent service while enabled, which moves the body
     bool jumpToTarget = false; // the next step goes straight to tagPostion (Restrict's edge)
     SG_READ_AHEAD(NavAgent, jumpToTarget)
 
@@ -52,6 +52,7 @@ class NavAgent final : public Component {
     Vec2 velocity{};
     float accelerationValue = 0;
     const float maxForce = 0.1f;
+    Ref<Rigidbody2D> rb;
     float originalSpeed = 3.2f;
     float proximity = 0;
     float dist = 0;
@@ -66,7 +67,6 @@ class NavAgent final : public Component {
     int32_t requests = 0;
     uint32_t lastRequest = 0;    // numbers the requests sent
     uint32_t awaitedRequest = 0; // the request whose answer is wanted; 0: none
-    NavAgentId crowdId;          // in the agent service while enabled
     // Polygons last stood on, so walkability and sight queries rarely search the mesh.
     NavPolyHint probeHint;
     NavPolyHint hereHint;

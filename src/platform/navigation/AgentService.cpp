@@ -18,7 +18,7 @@ AgentService::AgentId AgentService::join(ComponentId owner, EntityId entity, flo
     Member& m = members_[slot];
     // Generation 0 names nothing; a wrapped count starts again at 1.
     const uint32_t gen = m.gen + 1 == 0 ? 1 : m.gen + 1;
-    m = {entity, radius, uint32_t(order_.size()), gen, owner};
+    m = {entity, radius, uint32_t(order_.size()), gen, owner, {}, 0};
     if (blocked_.size() < members_.size()) blocked_.resize(members_.size());
     blocked_[slot] = {};
     order_.push_back(slot);
@@ -30,7 +30,7 @@ void AgentService::leave(AgentId id) {
     if (!joined(id)) return;
     Member& m = members_[id.index];
     order_[m.place] = kLeft;
-    m = {{}, 0, UINT32_MAX, m.gen, {}};
+    m = {{}, 0, UINT32_MAX, m.gen, {}, {}, 0};
     freeSlots_.push_back(id.index);
     ++holes_;
     dirty_ = true;
@@ -42,6 +42,12 @@ void AgentService::setRadius(AgentId id, float radius) {
     if (!joined(id)) return;
     // Taken up by the next build of the grid, as a join or a new frame brings.
     members_[id.index].radius = radius;
+}
+
+void AgentService::setBody(AgentId id, ComponentId body) {
+    if (!joined(id)) return;
+    members_[id.index].body = body;
+    members_[id.index].bodyHandle = 0;
 }
 
 void AgentService::compact() {

@@ -16,6 +16,7 @@
 // (positions, the frame and move counts) is inline below, so only code that runs in a scene
 // pulls it in.
 #include "platform/Entity.h"
+#include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/base/NeighbourGrid.h"
@@ -43,6 +44,10 @@ class AgentService {
                members_[id.index].place != UINT32_MAX;
     }
     void setRadius(AgentId id, float radius);
+    // The rigid body the agent's physics steps move (none: nothing to move).
+    void setBody(AgentId id, ComponentId body);
+    // Moves the agent's body to `to` during the next physics step (Rigidbody2D::movePosition).
+    void moveBody(AgentId id, Vec2 to);
     // The owners of the joined agents, in joining order.
     std::vector<ComponentId> members();
 
@@ -76,6 +81,8 @@ class AgentService {
         uint32_t place = UINT32_MAX; // in order_, UINT32_MAX while free
         uint32_t gen = 0;            // the slot's generation, kept while free
         ComponentId owner{};
+        ComponentId body{};
+        uint64_t bodyHandle = 0; // the body's as last seen, moved without resolving the body
     };
     static constexpr uint32_t kLeft = UINT32_MAX;
     std::vector<Member> members_; // by slot
@@ -109,6 +116,18 @@ inline Vec2 AgentService::position(AgentId id) {
         id.index < entryOf_.size() && entryOf_[id.index] != NeighbourGrid::kNone)
         return pos_[entryOf_[id.index]];
     return Entity(members_[id.index].entity).position().xy();
+}
+
+inline void AgentService::moveBody(AgentId id, Vec2 to) {
+    if (!joined(id)) return;
+    Member& m = members_[id.index];
+    // A step moves thousands of agents: their bodies are moved by handle, and the body's
+    // component is looked up again only once the body it had is gone.
+    if (Rigidbody2D::movePosition(m.bodyHandle, to)) return;
+    if (auto* rb = static_cast<Rigidbody2D*>(Scene::current().resolve(m.body))) {
+        rb->movePosition(to);
+        m.bodyHandle = rb->bodyHandle();
+    }
 }
 
 inline void AgentService::refresh() {
