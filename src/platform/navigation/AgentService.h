@@ -1,10 +1,11 @@
 #pragma once
 // The crowd of navigation agents: who is enabled, in which order, and the steering they ask
 // for each frame. An agent component joins while it is enabled, with plain data (its entity,
-// its own component id, its avoidance radius), and is known by a generation-checked id; it
-// hands the service its settings and steering state each frame, and the service seeks or
-// arrives, probes ahead for walls and other agents and gives the new velocity back, as a game
-// object asks a navigation server.
+// its own component id, its avoidance radius, its rigid body's component id), and is known by
+// a generation-checked id; it hands the service its settings and steering state each frame,
+// and the service seeks or arrives, probes ahead for walls and other agents and gives the new
+// velocity back, as a game object asks a navigation server. The physics steps move the body
+// through the service too.
 //
 // Avoidance reads a neighbour grid of the avoiding agents built at the first avoidance of a
 // frame (agents move only in physics steps, so one build serves the late pass), and again
