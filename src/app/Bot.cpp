@@ -91,30 +91,38 @@ void Bot::send(InputEvent e) {
     e.time = now_;
     switch (e.kind) {
     case InputEvent::Hold:
-        recorded_ += fmt::format("{:.17g} hold {:.9g} {:.9g}\n", e.time, e.world.x, e.world.y);
-        break;
     case InputEvent::Move:
-        recorded_ += fmt::format("{:.17g} move {:.9g} {:.9g}\n", e.time, e.world.x, e.world.y);
+    case InputEvent::Click: {
+        const char* word = e.kind == InputEvent::Hold   ? "hold"
+                           : e.kind == InputEvent::Move ? "move"
+                                                        : "click";
+        recorded_ += fmt::format("{:.17g} {} {:.9g} {:.9g}\n", e.time, word, e.world.x, e.world.y);
         break;
+    }
     case InputEvent::Release:
-        recorded_ += fmt::format("{:.17g} release\n", e.time);
-        break;
-    case InputEvent::Click:
-        recorded_ += fmt::format("{:.17g} click {:.9g} {:.9g}\n", e.time, e.world.x, e.world.y);
-        break;
     case InputEvent::RClick:
-        recorded_ += fmt::format("{:.17g} rclick\n", e.time);
+        recorded_ += fmt::format("{:.17g} {}\n", e.time,
+                                 e.kind == InputEvent::Release ? "release" : "rclick");
         break;
     case InputEvent::Key:
         recorded_ += fmt::format("{:.17g} key {}\n", e.time, Input::keyName(Input::Key(e.code)));
         break;
-    default: // the bot uses neither held keys nor the pad
-        break;
     case InputEvent::Press:
         recorded_ += fmt::format("{:.17g} press {}\n", e.time, e.name);
         break;
+    default: // the bot uses neither held keys nor the pad
+        break;
     }
     out_->push_back(std::move(e));
+}
+
+void Bot::escape() {
+    if (now_ - lastEscape_ <= 1.0) return;
+    InputEvent e{};
+    e.kind = InputEvent::Key;
+    e.code = int(Input::Key::Escape);
+    send(e);
+    lastEscape_ = now_;
 }
 
 void Bot::hold(Vec2 at) {
@@ -181,13 +189,7 @@ void Bot::step(double t, std::vector<InputEvent>& out) {
         if (now_ - sceneStart_ > 1.0 && now_ - lastPress_ > 3.0) press("UI/MenuPanel/Start");
     } else if (v.scene == "Story") {
         setGoal(Goal::Story, 0);
-        if (now_ - lastEscape_ > 1.0) {
-            InputEvent e{};
-            e.kind = InputEvent::Key;
-            e.code = int(Input::Key::Escape);
-            send(e);
-            lastEscape_ = now_;
-        }
+        escape();
     } else if (v.statisticsPage) {
         setGoal(Goal::Over, 0);
         ended_ = "finished";
@@ -347,13 +349,7 @@ void Bot::play(const BotView& v) {
         return;
     }
     if (v.paused) {
-        if (now_ - lastEscape_ > 1.0) {
-            InputEvent e{};
-            e.kind = InputEvent::Key;
-            e.code = int(Input::Key::Escape);
-            send(e);
-            lastEscape_ = now_;
-        }
+        escape();
         return;
     }
     learnMap(v);

@@ -109,6 +109,7 @@ class Bot {
     void hold(Vec2 at);
     void release();
     void press(const std::string& name);
+    void escape(); // the Escape key, at most once a second
     void setGoal(Goal g, double until);
     void done(Goal g);
 

@@ -62,8 +62,6 @@ class Health final : public ComponentInLane<pool::kHealth> {
 
     bool dead() const { return isDead; }
     bool zombie() const { return isZombie; }
-    Entity risenZombie() const { return evilDeadZombie; }
-    Entity droppedWeapon() const { return weapon; }
     // Survivors that rose as zombies since the process started (reports, tests).
     static inline int32_t RisenCount = 0;
     static void resetRunState();

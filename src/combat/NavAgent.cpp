@@ -192,10 +192,11 @@ void NavAgent::onLateFrame() {
     // Nothing below moves the entity before the callbacks, so one read of the position (a
     // walk up the hierarchy) serves the whole step.
     AgentService& crowd = AgentService::instance();
-    Vec2 here = crowd.position(crowdId, entity().id());
+    Vec2 here = crowd.position(crowdId);
     const SteerSettings settings{maxSpeed,         mass,        maxForce,         accelerationRate,
                                  decelerationRate, avoidRadius, lookAheadDistance};
     SteerState state{velocity, accelerationValue, dist};
+    crowd.setRadius(crowdId, avoidRadius);
     crowd.steer(crowdId, settings, state, here, pathFront, nearerThanSlowing(here), dt, *map,
                 probeHint);
     velocity = state.velocity;
@@ -245,26 +246,22 @@ void NavAgent::onPhysicsStep() {
         if (!(p.x == 0 && p.y == 0)) tagPostion = p;
     }
     if (tagPostion.x == 0 && tagPostion.y == 0) return;
-    // A step moves thousands of agents: their bodies are moved by handle, and the component
-    // is looked up again only once the body it had is gone.
-    if (Rigidbody2D::movePosition(rbBody_, tagPostion)) return;
-    if (Rigidbody2D* body = rb.get()) {
-        body->movePosition(tagPostion);
-        rbBody_ = body->bodyHandle();
-    }
+    AgentService::instance().moveBody(crowdId, tagPostion);
 }
 
 // ------------------------------------------------------------------ lifecycle
 
 void NavAgent::onStart() {
     rb = get<Rigidbody2D>();
-    rbBody_ = 0;
     originalSpeed = maxSpeed;
+    AgentService::instance().setRadius(crowdId, avoidRadius);
+    AgentService::instance().setBody(crowdId, rb.id());
 }
 
 void NavAgent::onEnabled() {
     leaveCrowd();
-    crowdId = AgentService::instance().join(this, entity().id(), &avoidRadius);
+    crowdId = AgentService::instance().join(id(), entity().id(), avoidRadius);
+    AgentService::instance().setBody(crowdId, rb.id());
 }
 
 void NavAgent::onDisabled() {
@@ -276,15 +273,16 @@ void NavAgent::onDestroyed() {
 }
 
 void NavAgent::leaveCrowd() {
-    if (crowdId == AgentService::kNoAgent) return;
+    if (crowdId.isNull()) return;
     AgentService::instance().leave(crowdId);
-    crowdId = AgentService::kNoAgent;
+    crowdId = {};
 }
 
 std::vector<NavAgent*> NavAgent::allAgents() {
     std::vector<NavAgent*> out;
-    for (void* a : AgentService::instance().members())
-        out.push_back(static_cast<NavAgent*>(a));
+    Scene& scene = Scene::current();
+    for (ComponentId a : AgentService::instance().members())
+        if (auto* agent = static_cast<NavAgent*>(scene.resolve(a))) out.push_back(agent);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Reflect.h"
 #include "platform/base/Math.h"
+#include "platform/navigation/AgentSteering.h"
 #include "platform/navigation/NavMap.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class Rigidbody2D;
 class NavAgent final : public Component {
     // What the physics step reads, first: a pass asks for a component's first lines ahead.
     Vec2 tagPostion{};         // exactly (0, 0): no target
-    uint64_t rbBody_ = 0;      // rb's body as last seen, moved without resolving rb while it lives
+    NavAgentId crowdId;        // in the agent service while enabled, which moves the body
     bool jumpToTarget = false; // the next step goes straight to tagPostion (Restrict's edge)
     SG_READ_AHEAD(NavAgent, jumpToTarget)
 
@@ -64,9 +65,8 @@ class NavAgent final : public Component {
     float pathTail = 0;
     std::vector<Vec2> activePath;
     int32_t requests = 0;
-    uint32_t lastRequest = 0;      // numbers the requests sent
-    uint32_t awaitedRequest = 0;   // the request whose answer is wanted; 0: none
-    uint32_t crowdId = UINT32_MAX; // in the agent service while enabled
+    uint32_t lastRequest = 0;    // numbers the requests sent
+    uint32_t awaitedRequest = 0; // the request whose answer is wanted; 0: none
     // Polygons last stood on, so walkability and sight queries rarely search the mesh.
     NavPolyHint probeHint;
     NavPolyHint hereHint;

@@ -70,35 +70,37 @@ void NavObstacle::onCreated() {
 }
 
 bool NavObstacle::registered() const {
-    return id_ != kNoObstacle && map_ && map_ == Navigation::current();
+    const NavMap* map = Navigation::current();
+    return id_ != kNoObstacle && map && map->id() == map_;
 }
 
 void NavObstacle::sync() {
     NavMap* map = Navigation::current();
-    if (map != map_) {
+    const NavMapId now = map ? map->id() : NavMapId{};
+    if (now != map_) {
         // A map that went took its obstacles with it.
-        map_ = map;
+        map_ = now;
         id_ = kNoObstacle;
     }
-    if (!map_) return;
+    if (!map) return;
     NavPolygon poly = shape();
     if (poly.size() < 3) return;
     if (id_ == kNoObstacle) {
-        id_ = map_->addObstacle(poly);
+        id_ = map->addObstacle(poly);
         last_ = poly;
     } else if (poly != last_) {
-        map_->updateObstacle(id_, poly);
+        map->updateObstacle(id_, poly);
         last_ = poly;
     }
 }
 
 void NavObstacle::onEnabled() {
     sync();
-    if (registered()) map_->setObstacleEnabled(id_, true);
+    if (registered()) Navigation::current()->setObstacleEnabled(id_, true);
 }
 
 void NavObstacle::onDisabled() {
-    if (registered()) map_->setObstacleEnabled(id_, false);
+    if (registered()) Navigation::current()->setObstacleEnabled(id_, false);
 }
 
 void NavObstacle::onLateFrame() {
@@ -107,9 +109,9 @@ void NavObstacle::onLateFrame() {
 }
 
 void NavObstacle::onDestroyed() {
-    if (registered()) map_->removeObstacle(id_);
+    if (registered()) Navigation::current()->removeObstacle(id_);
     id_ = kNoObstacle;
-    map_ = nullptr;
+    map_ = {};
 }
 
 void NavObstacle::onPointerOver() {

@@ -48,7 +48,7 @@ class NavObstacle final : public Component {
     void sync();
     bool registered() const;
     void removeNewRole(Entity other);
-    NavMap* map_ = nullptr;
+    NavMapId map_; // the map id_ belongs to
     ObstacleId id_ = kNoObstacle;
     NavPolygon last_;
     // The collider, found again only after the entity's components changed: a town has

@@ -1,11 +1,8 @@
 #include "combat/Range_GetZombies.h"
 
-#include "flow/Const.h"
-#include "platform/Physics2D.h"
 #include "platform/Time.h"
 #include "platform/base/NeighbourGrid.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,45 +45,8 @@ ListedZombies grid;
 
 } // namespace
 
-void Range_GetZombies::describe(TypeBuilder<Range_GetZombies>& t) {
-    t.field("Count", &Range_GetZombies::Count, kNonNegative);
-}
-
-void Range_GetZombies::resetRunState() {
-    TargetList.clear();
-    liveSensors = 0;
+void Range_GetZombies::listCleared() {
     grid.forget();
-}
-
-void Range_GetZombies::remove(Entity e) {
-    auto it = std::find(TargetList.begin(), TargetList.end(), e);
-    if (it != TargetList.end()) TargetList.erase(it);
-}
-
-void Range_GetZombies::onCreated() {
-    // A new scene starts with an empty list: the first sensor of the scene empties it. Later
-    // sensors (a room's, beside the town's) keep what the others have listed.
-    if (liveSensors++ == 0) {
-        TargetList = {};
-        grid.forget();
-    }
-}
-
-void Range_GetZombies::onDestroyed() {
-    --liveSensors;
-}
-
-void Range_GetZombies::onPhysicsStep() {
-    // A role destroyed inside the volume never sends a leave notice that names it.
-    std::erase_if(TargetList, [](Entity e) { return !e.valid(); });
-}
-
-void Range_GetZombies::onTriggerEnter(const TriggerInfo& info) {
-    if (info.other.compareTag(_Const::ZOMBIE)) TargetList.push_back(info.other);
-}
-
-void Range_GetZombies::onTriggerExit(const TriggerInfo& info) {
-    if (info.other.compareTag(_Const::ZOMBIE)) remove(info.other);
 }
 
 Entity Range_GetZombies::nearest(Vec2 here, float within, float& distance) {

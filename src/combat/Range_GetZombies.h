@@ -1,39 +1,23 @@
 #pragma once
-// Lists the zombies inside this sensor's trigger volume. Every sensor of this kind feeds the
-// one process-wide list, so only roles inside some sensor's volume are candidates; a role
-// with several volumes is listed once per volume inside.
-#include "platform/Component.h"
-#include "platform/Reflect.h"
+// Lists the zombies inside this sensor's trigger volume (Range_GetRoles.h), and finds the
+// nearest of them.
+#include "combat/Range_GetRoles.h"
+#include "flow/Const.h"
 #include "platform/base/Math.h"
-
-#include <cstdint>
-#include <vector>
 
 namespace sg {
 
-class Range_GetZombies final : public Component {
+class Range_GetZombies final : public Range_GetRoles<Range_GetZombies> {
   public:
-    int32_t Count = 0; // not used
-    static inline std::vector<Entity> TargetList;
-    // Sensors of this kind alive in the scene.
-    static inline int liveSensors = 0;
-    static void describe(TypeBuilder<Range_GetZombies>& t);
-
-    void onCreated() override;
-    void onDestroyed() override;
-    void onPhysicsStep() override;
-    void onTriggerEnter(const TriggerInfo& info) override;
-    void onTriggerExit(const TriggerInfo& info) override;
-
-    // Takes one entry of the entity off the list (death, removal by scenery).
-    static void remove(Entity e);
-    static void resetRunState();
+    static constexpr const char* kTag = _Const::ZOMBIE;
 
     // The listed zombie nearest to `here` at a distance below `within`, the first listed of
     // equally near ones, as walking the list would pick it; none when no listed zombie is that
     // near. `distance` is set to its distance when one is found. Positions are read at the
     // first search of a frame (or of a changed list) and kept for the frame.
     static Entity nearest(Vec2 here, float within, float& distance);
+    // The list was emptied: the positions kept for it go too.
+    static void listCleared();
 };
 
 } // namespace sg

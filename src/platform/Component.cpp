@@ -40,8 +40,5 @@ void Component::startRoutine(Routine r) {
     if (destroyed_) return;
     Scheduler::instance().startRoutine(id_, r.release());
 }
-void Component::stopAllRoutines() {
-    Scheduler::instance().stopRoutines(id_);
-}
 
 } // namespace sg

@@ -68,7 +68,6 @@ class Component {
 
     // Waiting routines run until they finish or the component is destroyed.
     void startRoutine(Routine r);
-    void stopAllRoutines();
 
     // Convenience lookups on the own entity.
     template <class T> T* get() const { return entity_.get<T>(); }

@@ -288,14 +288,6 @@ std::vector<Entity> Entity::children() const {
             out.emplace_back(c);
     return out;
 }
-int Entity::siblingIndex() const {
-    auto* d = data();
-    if (!d) return -1;
-    const auto& list = d->parent.isNull() ? S().roots() : S().data(d->parent)->children;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == id_) return int(i);
-    return -1;
-}
 Entity Entity::find(const std::string& path) const {
     Entity cur = *this;
     size_t start = 0;

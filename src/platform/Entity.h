@@ -66,7 +66,6 @@ class Entity {
     int childCount() const;
     Entity child(int i) const;
     std::vector<Entity> children() const;
-    int siblingIndex() const;
     // A direct child by name, or a path of names separated by '/'. Inactive children count.
     Entity find(const std::string& path) const;
     bool isChildOf(Entity ancestor) const;

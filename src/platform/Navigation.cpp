@@ -41,25 +41,27 @@ void NavWalkableArea::describe(TypeBuilder<NavWalkableArea>& t) {
 }
 
 void NavWalkableArea::onStart() {
-    map_ = Navigation::current();
-    if (!map_) {
+    NavMap* map = Navigation::current();
+    if (!map) {
         log::warn("NavWalkableArea on \"{}\": the scene has no navigation map", entity().name());
         return;
     }
+    map_ = map->id();
     for (auto& o : outlines) {
         NavPolygon world;
         for (Vec2 p : o.points)
             world.push_back(entity().transformPoint(p));
-        ids_.push_back(map_->addWalkableArea(world));
+        ids_.push_back(map->addWalkableArea(world));
     }
 }
 
 void NavWalkableArea::onDestroyed() {
-    if (map_ && map_ == Navigation::current())
+    NavMap* map = Navigation::current();
+    if (map && map->id() == map_)
         for (WalkableAreaId id : ids_)
-            map_->removeWalkableArea(id);
+            map->removeWalkableArea(id);
     ids_.clear();
-    map_ = nullptr;
+    map_ = {};
 }
 
 void NavSurface::describe(TypeBuilder<NavSurface>& t) {

@@ -38,7 +38,7 @@ class NavWalkableArea final : public Component {
     void onDestroyed() override;
 
   private:
-    NavMap* map_ = nullptr; // the map the areas went into; a newer map never had them
+    NavMapId map_; // the map the areas went into; a newer map never had them
     std::vector<WalkableAreaId> ids_;
 };
 

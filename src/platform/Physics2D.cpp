@@ -565,9 +565,6 @@ void Rigidbody2D::addImpulse(Vec2 i) {
 void Rigidbody2D::addTorque(float t) {
     if (body_) W().applyTorque(unpackB(body_), t);
 }
-void Rigidbody2D::setSimulated(bool on) {
-    if (body_) W().setEnabled(unpackB(body_), on);
-}
 void Rigidbody2D::setBodyType(const std::string& type) {
     if (type == bodyType) return;
     bodyType = type;

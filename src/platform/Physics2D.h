@@ -49,7 +49,6 @@ class Rigidbody2D final : public Component {
     void addForce(Vec2 f);   // acts over the next physics step
     void addImpulse(Vec2 i); // changes the velocity at once
     void addTorque(float t);
-    void setSimulated(bool on);
     // Changes the body's type at once: "Dynamic", "Kinematic" or "Static".
     void setBodyType(const std::string& type);
 

@@ -406,6 +406,9 @@ struct TypeInfo {
     // Its behaviour never depends on where its entity stands, so posing the entity off screen
     // can wait (the animator skips such parts while they are not seen).
     bool poseFree = false;
+    // Which of its base class's hooks the kind overrides, as the base's describe found them
+    // at registration (bits of the base's choosing).
+    uint8_t baseHooks = 0;
     // What posing may do to such a component, worked out by the animator on first use (-1:
     // not yet): it depends on the type alone.
     mutable int8_t poseKind = -1;
@@ -425,6 +428,15 @@ template <class T> class TypeBuilder {
     explicit TypeBuilder(TypeInfo& t) : t_(t) {}
     TypeBuilder& poseFree() {
         t_.poseFree = true;
+        return *this;
+    }
+    // For a base class whose moments only pass on to hooks the kind does not override.
+    TypeBuilder& withoutMoments(uint16_t bits) {
+        t_.moments = uint16_t(t_.moments & ~bits);
+        return *this;
+    }
+    TypeBuilder& baseHooks(uint8_t bits) {
+        t_.baseHooks = bits;
         return *this;
     }
     template <class V, class C> TypeBuilder& field(const char* n, V C::*m, Range r = {}) {

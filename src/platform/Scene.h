@@ -128,7 +128,6 @@ class Scene {
     void setActive(Entity e, bool active);
     // Brings the enabled moments of a subtree in line with its active state.
     void refreshEnabled(Entity e);
-    const std::vector<Component*>& allComponents() const { return order_; }
     // Whether the entity and every ancestor are active (cached until the hierarchy changes).
     bool activeInHierarchy(const EntityData& d) const {
         return d.hierGen == hierGen_ ? d.hierActive : activeInHierarchySlow(d);

@@ -5,8 +5,9 @@
 namespace sg {
 
 void BaseBehaviour::onStart() {
-    mAwake();
-    mStart();
+    const uint8_t hooks = type().baseHooks;
+    if (hooks & kHookAwake) mAwake();
+    if (hooks & kHookStart) mStart();
 }
 
 void BaseBehaviour::onPhysicsStep() {

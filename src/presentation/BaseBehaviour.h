@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace sg {
@@ -24,6 +25,14 @@ class BaseBehaviour : public Component {
     static void describe(TypeBuilder<BaseBehaviour>& t) { describeBase(t); }
     template <class T> static void describeBase(TypeBuilder<T>& t) {
         t.field("id", &BaseBehaviour::id).field("cid", &BaseBehaviour::cid);
+        // The start and the physics step run the hooks only for a kind that has its own.
+        using Hook = void (BaseBehaviour::*)();
+        constexpr bool awake = !std::is_same_v<decltype(&T::mAwake), Hook>;
+        constexpr bool start = !std::is_same_v<decltype(&T::mStart), Hook>;
+        constexpr bool fixed = !std::is_same_v<decltype(&T::mFixedUpdate), Hook>;
+        t.baseHooks(uint8_t((awake ? kHookAwake : 0) | (start ? kHookStart : 0)));
+        if (!awake && !start) t.withoutMoments(kMomentStart);
+        if (!fixed) t.withoutMoments(kMomentPhysics);
     }
 
     void onStart() override;
@@ -40,6 +49,7 @@ class BaseBehaviour : public Component {
     std::vector<Collider2D*> GetColliders2D() const;
 
   protected:
+    static constexpr uint8_t kHookAwake = 1, kHookStart = 2;
     virtual void mAwake() {}
     virtual void mStart() {}
     virtual void mFixedUpdate() {}

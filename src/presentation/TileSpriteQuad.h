@@ -75,6 +75,8 @@ class TileSpriteQuad final : public BaseBehaviour {
     void ResetTempUvs();
 
   protected:
+    // The base reads at registration which of its hooks are overridden here.
+    friend class BaseBehaviour;
     // The mesh was built by the authoring tool: nothing to do when the game starts.
     void mStart() override {}
 

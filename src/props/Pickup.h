@@ -47,10 +47,8 @@ class Pickup final : public Component {
     // ground beside the collector; nothing for Index < 0.
     void DropWeapon(int32_t Index);
 
-    QuantityRelation relation() const { return quantityRelation; }
     Entity collector() const { return pickupSurvior; }
     Entity lastDropped() const { return weapon; }
-    Entity lastEffect() const { return _pickupEffect; }
 
   private:
     bool isPickup = false;

@@ -16,7 +16,6 @@ class AttackEffect final : public Component {
     static void describe(TypeBuilder<AttackEffect>& t);
     void onStart() override;
     void onFrame() override;
-    bool upgraded() const { return isUp; }
 
   private:
     Ref<SurvivorAttributes> sa;

@@ -49,7 +49,6 @@ class SurvivorAI final : public Component {
     // The radius within which the target search picks zombies in melee mode.
     static constexpr float MeleeSearchRadius = 3.0f;
     bool accepted() const { return accept; }
-    Entity meleeSlot() const { return melee; }
     Entity remoteSlot() const { return remote; }
 
   private:

@@ -1,5 +1,6 @@
 #include "MovementFixture.h"
 
+#include "platform/navigation/AgentService.h"
 #include "presentation/DateFromGame.h"
 
 #include <cmath>
@@ -337,6 +338,19 @@ TEST_F(Agent, TheAgentListKeepsTheOrderOfEnablingWhileAgentsLeave) {
     agentAt(9)->setEnabled(false);
     want.erase(want.begin() + 1);
     EXPECT_EQ(NavAgent::allAgents(), want);
+}
+
+// An agent that left and kept its id names nobody, not even the agent that took its slot.
+TEST(AgentServiceTest, AnIdKeptAfterLeavingNamesNobody) {
+    AgentService crowd;
+    const NavAgentId gone = crowd.join(ComponentId{1, 1}, EntityId{1, 1}, 0.2f);
+    crowd.leave(gone);
+    const NavAgentId next = crowd.join(ComponentId{2, 1}, EntityId{2, 1}, 0.2f);
+    ASSERT_EQ(next.index, gone.index);
+    EXPECT_FALSE(crowd.joined(gone));
+    EXPECT_TRUE(crowd.joined(next));
+    crowd.leave(gone);
+    EXPECT_EQ(crowd.members(), (std::vector<ComponentId>{{2, 1}}));
 }
 
 // The spatial index must find every agent within reach: the push an agent gets is the sum over

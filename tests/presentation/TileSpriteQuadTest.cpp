@@ -7,7 +7,9 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/SpriteLookup.h"
+#include "platform/Time.h"
 #include "platform/base/Log.h"
+#include "presentation/BaseBehaviour.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -271,6 +273,26 @@ TEST_F(TileSpriteQuadTest, RenderersSharingAMaterialShareTheTexture) {
 }
 
 // What the bake tool stores: the filter's mesh and the quad's coordinates, read back as written.
+// A scenery behaviour with hooks of its own gets them called: once at its start, every step.
+struct HookedBehaviour final : BaseBehaviour {
+    static inline int awakes = 0, steps = 0;
+    static void describe(TypeBuilder<HookedBehaviour>& t) { describeBase(t); }
+    void mAwake() override { ++awakes; }
+    void mFixedUpdate() override { ++steps; }
+};
+
+TEST_F(TileSpriteQuadTest, TheBaseCallsTheHooksAKindOverrides) {
+    if (!TypeRegistry::instance().find("HookedBehaviour"))
+        TypeRegistry::instance().add<HookedBehaviour>("HookedBehaviour");
+    HookedBehaviour::awakes = HookedBehaviour::steps = 0;
+    load(R"({"entities": [{"name": "H", "components": [{"type": "HookedBehaviour"}]}]})");
+    for (int i = 0; i < 60; ++i)
+        Engine::frame(1.0f / 60.0f);
+    EXPECT_EQ(HookedBehaviour::awakes, 1);
+    // A second's worth of fixed steps, give or take the one the first frame may not reach.
+    EXPECT_NEAR(HookedBehaviour::steps, 1 / Time::fixedDeltaTime(), 1);
+}
+
 TEST_F(TileSpriteQuadTest, AStoredMeshLoadsAndDrawsUnchangedWithoutAnyWorkAtStart) {
     TileSpriteQuad* q = quad("deco/plank_corner", 1.5f);
     q->EditorInit();

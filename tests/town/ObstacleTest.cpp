@@ -122,6 +122,35 @@ TEST_F(ObstacleTest, ANavObstacleFollowsItsEntityAndGoesWithIt) {
     EXPECT_EQ(Navigation::current()->obstacleCount(), 0u);
 }
 
+TEST_F(ObstacleTest, ANavObstacleLeavesALaterMapAloneUntilItJoinsIt) {
+    loadField(std::string(kWall) + R"(,{"type":"NavObstacle"})");
+    frames(1);
+    auto* ob = wall.get<NavObstacle>();
+    const NavMapConfig config = Navigation::current()->config();
+    // A new map in the old one's place in memory, its first obstacle numbered as the wall was
+    // on the old map.
+    NavMap& map = *Navigation::current();
+    map = NavMap(config, {{{-10, -5}, {10, -5}, {10, 5}, {-10, 5}}});
+    const ObstacleId block = map.addObstacle({{5, 3}, {6, 3}, {6, 4}, {5, 4}});
+    map.rebuildDirtyTiles();
+    ASSERT_FALSE(map.isValidPoint({5.5f, 3.5f}));
+
+    ob->setEnabled(false); // nothing of the wall's on this map to disable
+    map.rebuildDirtyTiles();
+    EXPECT_FALSE(map.isValidPoint({5.5f, 3.5f}));
+    EXPECT_EQ(map.obstacleCount(), 1u);
+
+    ob->setEnabled(true);
+    frames(1); // the wall takes up the new map
+    EXPECT_EQ(map.obstacleCount(), 2u);
+    EXPECT_FALSE(map.isValidPoint({0, 0}));
+    wall.destroy();
+    frames(1);
+    EXPECT_EQ(map.obstacleCount(), 1u);
+    EXPECT_FALSE(map.isValidPoint({5.5f, 3.5f}));
+    map.removeObstacle(block);
+}
+
 TEST_F(ObstacleTest, ANavObstacleTakesUpANewCollider) {
     loadField(std::string(kWall) + R"(,{"type":"NavObstacle"})");
     const Vec2 a{-5, 0}, b{5, 0};

@@ -1,8 +1,11 @@
 #pragma once
 // The crowd of navigation agents: who is enabled, in which order, and the steering they ask
-// for each frame. An agent component joins while it is enabled and hands the service its
-// settings and steering state; the service seeks or arrives, probes ahead for walls and other
-// agents and gives the new velocity back, as a game object asks a navigation server.
+// for each frame. An agent component joins while it is enabled, with plain data (its entity,
+// its own component id, its avoidance radius, its rigid body's component id), and is known by
+// a generation-checked id; it hands the service its settings and steering state each frame,
+// and the service seeks or arrives, probes ahead for walls and other agents and gives the new
+// velocity back, as a game object asks a navigation server. The physics steps move the body
+// through the service too.
 //
 // Avoidance reads a neighbour grid of the avoiding agents built at the first avoidance of a
 // frame (agents move only in physics steps, so one build serves the late pass), and again
@@ -14,35 +17,43 @@
 // (positions, the frame and move counts) is inline below, so only code that runs in a scene
 // pulls it in.
 #include "platform/Entity.h"
+#include "platform/Physics2D.h"
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/base/NeighbourGrid.h"
 #include "platform/navigation/AgentSteering.h"
+#include "platform/navigation/NavMap.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace sg {
 
-class NavMap;
-struct NavPolyHint;
-
 class AgentService {
   public:
-    using AgentId = uint32_t;
-    static constexpr AgentId kNoAgent = UINT32_MAX;
+    using AgentId = NavAgentId;
 
     static AgentService& instance() { return instance_; }
 
-    // An agent joins at the end of the order; `radius` is read at every grid build (0: does
-    // not avoid). `owner` is what members() hands back.
-    AgentId join(void* owner, EntityId entity, const float* radius);
+    // An agent joins at the end of the order. `radius` (0: does not avoid) is the one the
+    // avoidance grid is built with until setRadius() changes it. `owner` is what members()
+    // hands back.
+    AgentId join(ComponentId owner, EntityId entity, float radius);
     void leave(AgentId id);
+    bool joined(AgentId id) const {
+        return !id.isNull() && id.index < members_.size() && members_[id.index].gen == id.gen &&
+               members_[id.index].place != UINT32_MAX;
+    }
+    void setRadius(AgentId id, float radius);
+    // The rigid body the agent's physics steps move (none: nothing to move).
+    void setBody(AgentId id, ComponentId body);
+    // Moves the agent's body to `to` during the next physics step (Rigidbody2D::movePosition).
+    void moveBody(AgentId id, Vec2 to);
     // The owners of the joined agents, in joining order.
-    std::vector<void*> members();
+    std::vector<ComponentId> members();
 
     // The agent's position: the grid's copy while it is current, else its entity's.
-    Vec2 position(AgentId id, EntityId entity);
+    Vec2 position(AgentId id);
 
     // One frame of steering for agent `id` standing at `here`: seek or arrive towards target,
     // then the look-ahead probe (walls, then the other avoiding agents).
@@ -60,20 +71,24 @@ class AgentService {
 
     struct Blocked {
         Vec2 from{}, to{};
-        const NavMap* map = nullptr; // none: nothing kept
-        uint64_t tiles = 0;          // the map's rebuild count when it was asked
+        NavMapId map{};     // none: nothing kept
+        uint64_t tiles = 0; // the map's rebuild count when it was asked
     };
-    std::vector<Blocked> blocked_; // by id
+    std::vector<Blocked> blocked_; // by slot
 
     struct Member {
-        void* owner = nullptr;
         EntityId entity{};
-        const float* radius = nullptr;
+        float radius = 0;
         uint32_t place = UINT32_MAX; // in order_, UINT32_MAX while free
+        uint32_t gen = 0;            // the slot's generation, kept while free
+        ComponentId owner{};
+        ComponentId body{};
+        uint64_t bodyHandle = 0; // the body's as last seen, moved without resolving the body
     };
-    std::vector<Member> members_; // by id
-    std::vector<AgentId> freeIds_;
-    std::vector<AgentId> order_; // joining order; kNoAgent where one left
+    static constexpr uint32_t kLeft = UINT32_MAX;
+    std::vector<Member> members_; // by slot
+    std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> order_; // slots in joining order; kLeft where one left
     size_t holes_ = 0;
 
     // The avoidance grid and what it was built from.
@@ -84,7 +99,7 @@ class AgentService {
     float maxRadius_ = 0;
     std::vector<Vec2> pos_; // per grid entry, in joining order
     std::vector<float> radius_;
-    std::vector<uint32_t> entryOf_; // id -> grid entry, or NeighbourGrid::kNone
+    std::vector<uint32_t> entryOf_; // slot -> grid entry, or NeighbourGrid::kNone
 
     void compact();
     void refresh();
@@ -96,11 +111,24 @@ inline AgentService AgentService::instance_;
 
 // ------------------------------------------------------------------ scene side
 
-inline Vec2 AgentService::position(AgentId id, EntityId entity) {
+inline Vec2 AgentService::position(AgentId id) {
+    if (!joined(id)) return {};
     if (!dirty_ && frame_ == Time::frameCount() && moves_ == Scene::current().movedCount() &&
-        id < entryOf_.size() && entryOf_[id] != NeighbourGrid::kNone)
-        return pos_[entryOf_[id]];
-    return Entity(entity).position().xy();
+        id.index < entryOf_.size() && entryOf_[id.index] != NeighbourGrid::kNone)
+        return pos_[entryOf_[id.index]];
+    return Entity(members_[id.index].entity).position().xy();
+}
+
+inline void AgentService::moveBody(AgentId id, Vec2 to) {
+    if (!joined(id)) return;
+    Member& m = members_[id.index];
+    // A step moves thousands of agents: their bodies are moved by handle, and the body's
+    // component is looked up again only once the body it had is gone.
+    if (Rigidbody2D::movePosition(m.bodyHandle, to)) return;
+    if (auto* rb = static_cast<Rigidbody2D*>(Scene::current().resolve(m.body))) {
+        rb->movePosition(to);
+        m.bodyHandle = rb->bodyHandle();
+    }
 }
 
 inline void AgentService::refresh() {
@@ -115,20 +143,19 @@ inline void AgentService::refresh() {
     // Ten thousand agents and their entities lie all over the heap, and one frame's work
     // elsewhere has pushed them out of the caches: ask for them some way ahead.
     const Scene& scene = Scene::current();
-    constexpr size_t kRadiiAhead = 16, kEntitiesAhead = 8;
+    constexpr size_t kEntitiesAhead = 8;
     const size_t count = order_.size();
     for (size_t j = 0; j < count; ++j) {
-        if (j + kRadiiAhead < count) __builtin_prefetch(members_[order_[j + kRadiiAhead]].radius);
         if (j + kEntitiesAhead < count)
             if (const EntityData* d = scene.data(members_[order_[j + kEntitiesAhead]].entity))
                 __builtin_prefetch(&d->lpos);
         const Member& m = members_[order_[j]];
-        if (!(*m.radius > 0)) continue;
+        if (!(m.radius > 0)) continue;
         const Vec2 p = Entity(m.entity).position().xy();
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
         entryOf_[order_[j]] = uint32_t(pos_.size());
         pos_.push_back(p);
-        radius_.push_back(*m.radius);
+        radius_.push_back(m.radius);
     }
     rebuild();
     moves_ = Scene::current().movedCount();

@@ -12,6 +12,15 @@ namespace sg {
 class NavMap;
 struct NavPolyHint;
 
+// How the agent service knows an agent: a slot and the generation it had at the join, so an
+// id kept after leaving names nothing.
+struct NavAgentId {
+    uint32_t index = 0;
+    uint32_t gen = 0; // 0: none
+    constexpr bool operator==(const NavAgentId&) const = default;
+    constexpr bool isNull() const { return gen == 0; }
+};
+
 // What an agent steers by. Speeds in units per second, distances in units.
 struct SteerSettings {
     float maxSpeed = 3.2f;

@@ -23,6 +23,8 @@ struct Bounds {
     bool overlaps(const Bounds& o) const {
         return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY;
     }
+    // Wider by `d` on every side.
+    Bounds grown(float d) const { return {minX - d, minY - d, maxX + d, maxY + d}; }
 };
 
 // The z of (a - o) x (b - o), in double: the sign decides turns of nearly straight corners.

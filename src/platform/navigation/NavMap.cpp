@@ -4,6 +4,8 @@ namespace sg {
 
 NavMap::NavMap(NavMapConfig config, const std::vector<NavPolygon>& outlines)
     : impl_(std::make_unique<Impl>(config)) {
+    static std::uint64_t made = 0;
+    id_ = {++made};
     for (const NavPolygon& o : outlines)
         addWalkableArea(o);
 }

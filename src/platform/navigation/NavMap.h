@@ -143,6 +143,14 @@ struct NavStats {
     double queryMicrosMean = 0; // search time per answered request, for tuning only
 };
 
+// Names one map for as long as the process runs: no two maps ever get the same, so what was
+// kept from a map that went never passes for a later one, wherever that one lies in memory.
+struct NavMapId {
+    std::uint64_t serial = 0; // 0: no map
+    constexpr bool operator==(const NavMapId&) const = default;
+    constexpr bool isNull() const { return serial == 0; }
+};
+
 class NavMap {
   public:
     explicit NavMap(NavMapConfig config = {}, const std::vector<NavPolygon>& outlines = {});
@@ -152,6 +160,7 @@ class NavMap {
     NavMap(const NavMap&) = delete;
     NavMap& operator=(const NavMap&) = delete;
 
+    NavMapId id() const { return id_; }
     const NavMapConfig& config() const;
     // Side of one tile in world units.
     float tileWorldSize() const;
@@ -213,6 +222,7 @@ class NavMap {
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    NavMapId id_;
     friend struct NavMapDetour; // navigation/NavMapDetour.h, for benchmarks against Detour
 };
 

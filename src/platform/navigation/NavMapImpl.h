@@ -490,11 +490,7 @@ struct NavMap::Impl {
     // where the tile is.
     bool isOpen(const Bounds& fieldBounds) const {
         if (!cfg.openTilesWithoutRecast) return false;
-        Bounds near = fieldBounds;
-        near.minX -= cfg.cellSize;
-        near.minY -= cfg.cellSize;
-        near.maxX += cfg.cellSize;
-        near.maxY += cfg.cellSize;
+        const Bounds near = fieldBounds.grown(cfg.cellSize);
         for (const auto& [id, o] : obstacles)
             if (o.enabled && o.hasShape() && o.bounds.overlaps(near)) return false;
         for (const auto& [id, area] : areas)
@@ -505,11 +501,7 @@ struct NavMap::Impl {
     // Whether the tile's height field and a cell around it lie inside one walkable outline:
     // Recast then puts ground in every cell, whatever the obstacles.
     bool fieldInsideOneArea(const Bounds& fieldBounds) const {
-        Bounds near = fieldBounds;
-        near.minX -= cfg.cellSize;
-        near.minY -= cfg.cellSize;
-        near.maxX += cfg.cellSize;
-        near.maxY += cfg.cellSize;
+        const Bounds near = fieldBounds.grown(cfg.cellSize);
         for (const auto& [id, area] : areas)
             if (area.bounds.overlaps(near) && boxInside(area.cleaned, near)) return true;
         return false;

@@ -221,10 +221,6 @@ void PhysicsWorld::setPosition(BodyId id, Vec2 p) {
     setTransform(id, p, angle(id));
 }
 
-void PhysicsWorld::setAngle(BodyId id, float deg) {
-    setTransform(id, position(id), deg);
-}
-
 void PhysicsWorld::movePosition(BodyId id, Vec2 target) {
     movePositionIfAlive(id, target);
 }
@@ -353,40 +349,6 @@ void PhysicsWorld::setMass(BodyId id, float mass) {
     if (!s || !finite(mass)) return;
     s->massOverride = std::max(0.0f, mass);
     impl_->applyMass(*s);
-}
-
-void PhysicsWorld::setLinearDamping(BodyId id, float damping) {
-    BodySlot* s = impl_->body(id);
-    if (!s || !finite(damping)) return;
-    s->body->SetLinearDamping(std::max(0.0f, damping));
-    if (s->crowd) impl_->crowd.refresh(*s);
-}
-
-void PhysicsWorld::setAngularDamping(BodyId id, float damping) {
-    BodySlot* s = impl_->body(id);
-    if (!s || !finite(damping)) return;
-    s->body->SetAngularDamping(std::max(0.0f, damping));
-    if (s->crowd) impl_->crowd.refresh(*s);
-}
-
-void PhysicsWorld::setFixedRotation(BodyId id, bool fixed) {
-    BodySlot* s = impl_->body(id);
-    if (!s) return;
-    s->body->SetFixedRotation(fixed);
-    if (s->crowd && fixed) impl_->crowdOf(*s).w = 0;
-    impl_->applyMass(*s);
-}
-
-void PhysicsWorld::setGravityScale(BodyId id, float scale) {
-    BodySlot* s = impl_->body(id);
-    if (!s || !finite(scale)) return;
-    s->body->SetGravityScale(scale);
-    if (s->crowd) {
-        impl_->crowd.refresh(*s);
-        CrowdSolver::wake(impl_->crowdOf(*s));
-    } else {
-        s->body->SetAwake(true);
-    }
 }
 
 } // namespace sg

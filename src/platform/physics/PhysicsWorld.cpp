@@ -284,16 +284,6 @@ PhysicsWorld::~PhysicsWorld() = default;
 PhysicsWorld::PhysicsWorld(PhysicsWorld&&) noexcept = default;
 PhysicsWorld& PhysicsWorld::operator=(PhysicsWorld&&) noexcept = default;
 
-void PhysicsWorld::setGravity(Vec2 gravity) {
-    if (!finite(gravity)) return;
-    Impl& w = *impl_;
-    w.world.SetGravity(toB2(gravity));
-    for (b2Body* b = w.world.GetBodyList(); b; b = b->GetNext())
-        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
-    w.crowd.rebuildMembers();
-    for (uint32_t b : w.crowd.members)
-        if (w.crowd.crowdBodies[b].dynamic) CrowdSolver::wake(w.crowd.crowdBodies[b]);
-}
 Vec2 PhysicsWorld::gravity() const {
     return fromB2(impl_->world.GetGravity());
 }
@@ -530,10 +520,6 @@ BodyType PhysicsWorld::bodyType(BodyId id) const {
     return s ? fromB2(s->body->GetType()) : BodyType::Static;
 }
 
-void PhysicsWorld::setUser(BodyId id, uint64_t user) {
-    if (BodySlot* s = impl_->body(id)) s->user = user;
-}
-
 uint64_t PhysicsWorld::user(BodyId id) const {
     const BodySlot* s = impl_->body(id);
     return s ? s->user : 0;
@@ -695,18 +681,6 @@ uint64_t PhysicsWorld::colliderUser(ColliderId id) const {
 bool PhysicsWorld::isTrigger(ColliderId id) const {
     const ColliderSlot* c = impl_->collider(id);
     return c && c->trigger;
-}
-
-void PhysicsWorld::setColliderLayer(ColliderId id, int layer) {
-    Impl& w = *impl_;
-    ColliderSlot* c = w.collider(id);
-    if (!c) return;
-    const int before = w.layerOf(*c);
-    c->ownLayer = layer < 0 ? -1 : Impl::checkedLayer(layer, "collider");
-    if (w.layerOf(*c) != before) {
-        w.refilter(*c);
-        w.requalify(w.bodies[c->body]);
-    }
 }
 
 int PhysicsWorld::colliderLayer(ColliderId id) const {

@@ -171,7 +171,6 @@ class PhysicsWorld {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    void setGravity(Vec2 gravity);
     Vec2 gravity() const;
 
     // --- Layers: index i is named names[i]; all pairs collide until told otherwise.
@@ -207,7 +206,6 @@ class PhysicsWorld {
     bool isAwake(BodyId body) const; // resting bodies fall asleep; contacts keep their state
     void setBodyType(BodyId body, BodyType type);
     BodyType bodyType(BodyId body) const;
-    void setUser(BodyId body, uint64_t user);
     uint64_t user(BodyId body) const;
     void setLayer(BodyId body, int layer);
     int layer(BodyId body) const;
@@ -220,8 +218,7 @@ class PhysicsWorld {
     BodyId colliderBody(ColliderId collider) const;
     uint64_t colliderUser(ColliderId collider) const;
     bool isTrigger(ColliderId collider) const;
-    void setColliderLayer(ColliderId collider, int layer); // -1: follow the body's layer
-    int colliderLayer(ColliderId collider) const;
+    int colliderLayer(ColliderId collider) const; // -1: follows the body's layer
     // ColliderDef::stayNotices after the fact. Pairs touching now get their stays from the
     // next step on (or no more of them), without a new enter or an exit.
     void setColliderStays(ColliderId collider, bool stays);
@@ -236,7 +233,6 @@ class PhysicsWorld {
     // Teleports: no sweep, and any pending move of the body is dropped.
     void setTransform(BodyId body, Vec2 position, float angleDegrees);
     void setPosition(BodyId body, Vec2 position);
-    void setAngle(BodyId body, float angleDegrees);
     // Moves the body to `target` during the next step by giving it the velocity that gets
     // there, so contacts see the motion; its own velocity is restored afterwards. The last
     // call before a step wins. A static body is simply teleported; so is a move too long
@@ -258,10 +254,6 @@ class PhysicsWorld {
     void applyAngularImpulse(BodyId body, float impulse);
     float mass(BodyId body) const;
     void setMass(BodyId body, float mass); // 0: from the colliders' densities
-    void setLinearDamping(BodyId body, float damping);
-    void setAngularDamping(BodyId body, float damping);
-    void setFixedRotation(BodyId body, bool fixed);
-    void setGravityScale(BodyId body, float scale);
 
     // --- Stepping. One fixed step: pending moves, the solver, then the notices of the
     // contacts as they stand after the move. Each touching pair gets exactly one of

@@ -407,9 +407,6 @@ void Display::quit() {
 bool Display::quitRequested() {
     return st().quit;
 }
-void Display::clearQuit() {
-    st().quit = false;
-}
 
 int Display::refreshRate() {
     if (st().window) {

@@ -51,7 +51,6 @@ class Display {
     // The window closes after the current frame (the menu's exit button, the close box).
     static void quit();
     static bool quitRequested();
-    static void clearQuit();
     // The display's refresh rate, 60 when unknown: the pace of a run without vsync.
     static int refreshRate();
 };
