@@ -28,7 +28,6 @@ class BindingBtn final : public Component {
     void onPointerExit() override;
     void onPointerDown() override;
     // The control waiting for a press, if any.
-    static Entity waiting() { return waiting_; }
     static void cancelWait();
     static void resetRunState() { waiting_ = {}; }
     // What the button shows for its action now, in the shown language.
