@@ -93,15 +93,17 @@ TEST_F(ManualPage, JoinsCarriedOnMeaningsAndEscapesRoff) {
     const std::string help = "usage: stragglers [--a N] [--b]\n"
                              "\n"
                              "  --a N      a meaning\n"
-                             "             carried on\n"
+                             "             carried on, with\n"
+                             "             --b named\n"
                              "  --b        .starts with a dot, has a \\ and -1\n"
                              "\n"
                              "Exit status: 0 fine.\n";
     Shell run;
     const std::string text = page(help, run);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(text.find(".TP\n\\fB\\-\\-a\\fR \\fIN\\fR\na meaning carried on\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(".TP\n\\fB\\-\\-a\\fR \\fIN\\fR\na meaning carried on, with \\-\\-b named\n"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("\n\\&.starts with a dot, has a \\e and \\-1\n"), std::string::npos)
         << text;
