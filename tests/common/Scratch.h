@@ -14,9 +14,11 @@ class ScratchTest : public ::testing::Test {
     std::filesystem::path dir;
     void SetUp() override {
         const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("sg_" + std::string(t->test_suite_name()) + "_" + std::to_string(::getpid()) + "_" +
-               t->name());
+        std::string name = "sg_" + std::string(t->test_suite_name()) + "_" +
+                           std::to_string(::getpid()) + "_" + t->name();
+        for (char& c : name)
+            if (c == '/') c = '_'; // parameterised tests' names
+        dir = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
