@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <span>
@@ -355,7 +356,10 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
     for (const OptionSpec& s : kOptions) {
         CLI::Option* opt =
             s.arg ? app.add_option(cliNames(s), s.help) : app.add_flag(cliNames(s), s.help);
-        if (s.arg) opt->type_name(s.arg)->expected(1);
+        if (s.arg)
+            opt->type_name(s.arg)->expected(1);
+        else
+            opt->disable_flag_override(); // --bot=no must not mean --bot
         opt->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         declared.push_back(opt);
     }
@@ -363,9 +367,14 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
     try {
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch& e) {
-        // Its message starts with the option's name.
+        // Its message starts with the option's name: a value missing, or one given to a switch.
         const std::string what = e.what();
-        error = fmt::format("option {} needs a value", what.substr(0, what.find(':')));
+        std::string name = what.substr(0, what.find_first_of(": "));
+        if (name.rfind('-', 0) != 0) name = "--" + name; // a switch is named without its dashes
+        const auto* spec = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                        [&](const OptionSpec& s) { return name == s.name; });
+        const bool isSwitch = spec != std::end(kOptions) && !spec->arg;
+        error = fmt::format("option {} {}", name, isSwitch ? "takes no value" : "needs a value");
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
         error = e.what();

@@ -88,6 +88,7 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         {"--level 0 --frames 1 stray", 2, "stray"},
         {"--level 0 --frames 1 --seed", 2, "--seed needs a value"},
         {"--level=9 --frames 1", 2, "--level 9"},
+        {"--level 0 --frames 1 --bot=no", 2, "--bot takes no value"},
         {"--level 9 --frames 1", 2, "--level"},
         {"--level 0 --frames x", 2, "--frames"},
         {"--level 0 --frames 1 --fps 0", 2, "--fps"},
