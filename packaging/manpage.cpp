@@ -1,8 +1,9 @@
 // Writes the manual page stragglers(6) from the game's own --help text, so that the options the
 // page lists are the options the game takes:
 //   sg_manpage HELP.txt OUT.6
-// The help text has three blocks: the usage lines, the option table (an option and its argument,
-// two or more spaces, its meaning) and the exit status. The rest of the page is written here.
+// The help text has three blocks: the usage lines, the option table (from the third column an
+// option and its argument, two or more spaces, its meaning, carried on by lines indented further)
+// and the exit status. The rest of the page is written here.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -113,9 +114,11 @@ int main(int argc, char** argv) {
     for (; i < lines.size() && !trim(lines[i]).empty(); ++i) {
         const std::string t = trim(lines[i]);
         const size_t gap = t.find("  ");
-        if (t[0] != '-' && !options.empty()) { // a meaning carried on to the next line
+        // An option starts at the third column; a line indented further carries a meaning on.
+        const bool option = lines[i].rfind("  -", 0) == 0;
+        if (!option && !options.empty()) {
             options.back().meaning += " " + t;
-        } else if (t[0] == '-' && gap != std::string::npos) {
+        } else if (option && gap != std::string::npos) {
             options.push_back({t.substr(0, gap), trim(t.substr(gap))});
         } else {
             std::fprintf(stderr, "sg_manpage: line %zu of the option table: \"%s\"\n", i + 1,

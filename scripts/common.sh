@@ -4,7 +4,7 @@
 SG_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SG_PACKAGES=(cmake g++ ninja-build pkg-config nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev
   libbenchmark-dev libbox2d-dev librecast-dev libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libsdl2-mixer-dev libfontconfig-dev zlib1g-dev fonts-wqy-microhei xvfb xauth)
+  libsdl2-mixer-dev libfontconfig-dev zlib1g-dev libpng-dev libcli11-dev fonts-wqy-microhei xvfb xauth)
 
 # sg_install_deps [PACKAGE...]: the given Debian packages, the project's build needs by default.
 sg_install_deps() {

@@ -49,7 +49,8 @@ inline constexpr double kMaxSeconds = 604'800;
 inline constexpr unsigned long long kMaxSeed = 9'223'372'036'854'775'807ull;
 inline constexpr size_t kMaxInputBytes = size_t(16) << 20;
 
-// Parses the arguments; on failure fills error with a message naming the argument.
+// Parses the arguments; on failure fills error with a message naming the argument. Both come
+// from the one table of options in CommandLine.cpp.
 std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, std::string& error);
 std::string usage();
 

@@ -27,7 +27,6 @@ class BindingBtn final : public Component {
     void onPointerEnter() override;
     void onPointerExit() override;
     void onPointerDown() override;
-    // The control waiting for a press, if any.
     static void cancelWait();
     static void resetRunState() { waiting_ = {}; }
     // What the button shows for its action now, in the shown language.

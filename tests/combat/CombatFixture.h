@@ -1,21 +1,9 @@
 #pragma once
 // A small fight in a temporary content folder that shares the game's templates, animations and
 // physics layers, so that scenes written by a test use the real survivors and weapons.
-#include "game/GameTypes.h"
-#include "platform/Content.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
-#include "platform/storage/Storage.h"
+#include "../common/GameContent.h"
 #include "zombies/ZombieCreator.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace sg::test {
@@ -51,9 +39,8 @@ inline std::string groupScene(const std::string& members, int food, int ammo,
            (extra.empty() ? "" : "," + extra) + "]}";
 }
 
-class CombatTest : public ::testing::Test {
+class CombatTest : public GameContentTest {
   protected:
-    std::filesystem::path dir;
     // A fresh process: scene, clock, run state and generator (for tables of scenes).
     void restart(uint64_t seed = 7) {
         Engine::reset();
@@ -62,49 +49,14 @@ class CombatTest : public ::testing::Test {
         ZombieCreator::DestroyDistance = 1000; // no spawner here: keep distant zombies
     }
     void SetUp() override {
-        registerGameTypes();
+        GameContentTest::SetUp();
         restart();
-        dir = std::filesystem::temp_directory_path() /
-              ("sg_combat_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "save");
-        const std::filesystem::path real = SG_CONTENT_DIR;
-        for (const char* shared : {"animations", "physics.json"})
-            std::filesystem::create_symlink(real / shared, dir / shared);
-        // Templates one by one, so that a test can add its own beside them.
-        std::filesystem::create_directories(dir / "templates");
-        for (const auto& f : std::filesystem::directory_iterator(real / "templates"))
-            std::filesystem::create_symlink(f.path(), dir / "templates" / f.path().filename());
-        Content::setRoot(dir);
-        Content::clearCache();
-        storage::setDataDir(dir / "save");
-    }
-    void TearDown() override {
-        Engine::reset();
-        storage::resetDataDir();
-        std::filesystem::remove_all(dir);
+        linkShippedContent();
     }
     void addTemplate(const std::string& name, const std::string& json) {
-        std::ofstream(dir / "templates" / (name + ".json")) << json;
+        writeFile(dir / "templates" / (name + ".json"), json);
     }
-    void load(const std::string& json) {
-        std::ofstream(dir / "scenes" / "Fight.json") << json;
-        Content::clearCache();
-        Scene::current().loadSceneNow("Fight");
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::beginFrame();
-            Engine::frame(1.0f / 60.0f);
-        }
-    }
-    // Runs until game time passes t.
-    void until(float t) {
-        while (Time::time() < t)
-            frames(1);
-    }
+    void load(const std::string& json) { loadScene("Fight", json); }
     Entity find(const std::string& path) { return Scene::current().findPath(path); }
 };
 

@@ -1,4 +1,5 @@
 // The windowed game as a player sees it, and the rules that decide what is drawn over what.
+#include "../common/Scratch.h"
 #include "platform/sdl/SortingLayers.h"
 
 #include <SDL2/SDL.h>
@@ -20,14 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The game in a virtual display, on a scratch folder with a data folder in it.
+class DesktopWindow : public sg::test::ScratchTest {
+  protected:
+    void SetUp() override {
+        if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
+        ScratchTest::SetUp();
+        fs::create_directories(dir / "data");
+    }
+};
+
 // Level 0 after two seconds in a virtual 1280x720 display: a real picture, not a blank or a
 // single-colour screen.
-TEST(DesktopWindow, LevelZeroScreenshotShowsAPicture) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
-    fs::path dir = fs::temp_directory_path() / ("sg_desktop_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
+TEST_F(DesktopWindow, LevelZeroScreenshotShowsAPicture) {
     fs::path png = dir / "shot.png", report = dir / "report.json";
     // The dummy audio device runs the mixer without a sound card. Under the sanitizers the
     // window's system libraries (D-Bus, the GL driver) keep allocations to the end of the
@@ -71,17 +78,11 @@ TEST(DesktopWindow, LevelZeroScreenshotShowsAPicture) {
     EXPECT_GE(colours.size(), 64u);
     EXPECT_LT(double(most), 0.6 * double(pixels))
         << "one colour covers " << 100.0 * double(most) / double(pixels) << " % of the screen";
-    fs::remove_all(dir);
 }
 
 // A screenshot that cannot be written fails the run as a report does, and one naming the
 // input script is refused before anything is written.
-TEST(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
-    fs::path dir = fs::temp_directory_path() / ("sg_desktop_shot_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
+TEST_F(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const fs::path script = dir / "script.txt";
     std::ofstream(script) << "1 rclick\n";
     struct Case {
@@ -117,7 +118,6 @@ TEST(DesktopWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
     }
     std::ifstream in(script);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1 rclick\n");
-    fs::remove_all(dir);
 }
 
 // Back to front: layer, then order within it, then depth (farther first), then the order in
@@ -157,12 +157,7 @@ namespace fs = std::filesystem;
 
 // The options in a real window whose size the display does not list (900 x 700 on a 1280 x 720
 // screen): moving only the volume and applying keeps that window, in a window.
-TEST(DesktopWindow, ApplyingTheVolumeKeepsAWindowTheDisplayDoesNotList) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (packages xvfb and xauth)";
-    fs::path dir = fs::temp_directory_path() / ("sg_desktop_options_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
+TEST_F(DesktopWindow, ApplyingTheVolumeKeepsAWindowTheDisplayDoesNotList) {
     std::ofstream(dir / "input.txt") << "1 press UI/MenuPanel/Option\n"
                                         "1.5 hold UI/Options/Track/Knob\n"
                                         "1.7 move UI/Options/VolumeLabel\n"
@@ -192,7 +187,6 @@ TEST(DesktopWindow, ApplyingTheVolumeKeepsAWindowTheDisplayDoesNotList) {
     EXPECT_EQ(img->w, 900);
     EXPECT_EQ(img->h, 700);
     SDL_FreeSurface(img);
-    fs::remove_all(dir);
 }
 
 } // namespace
@@ -204,13 +198,8 @@ namespace fs = std::filesystem;
 // Keys a player presses at a real window (sent with xdotool when it is installed): F11 fills
 // the screen, Alt+Enter gives the window back, and a level left for another window pauses
 // behind its game menu.
-TEST(DesktopWindow, FullScreenKeysAndAPauseWhenTheFocusGoes) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") !=
-        0)
-        GTEST_SKIP() << "needs xvfb-run and xdotool";
-    fs::path dir = fs::temp_directory_path() / ("sg_desktop_keys_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
+TEST_F(DesktopWindow, FullScreenKeysAndAPauseWhenTheFocusGoes) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xdotool";
     const std::string game = std::string(SG_BINARY_DIR) + "/stragglers";
     std::ofstream(dir / "keys.sh")
         << "'" << game << "' --level 0 --seed 3 --window 900x700 --seconds 9 --screenshot '"
@@ -257,7 +246,6 @@ TEST(DesktopWindow, FullScreenKeysAndAPauseWhenTheFocusGoes) {
     r.erase("timing");
     played.erase("timing");
     EXPECT_EQ(played, r);
-    fs::remove_all(dir);
 }
 
 } // namespace

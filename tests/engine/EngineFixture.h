@@ -1,15 +1,9 @@
 #pragma once
 // A fresh engine in a temporary content folder, with a probe component that records its moments.
-#include "platform/Content.h"
-#include "platform/Engine.h"
+#include "../common/ContentFolder.h"
 #include "platform/Reflect.h"
-#include "platform/Scene.h"
 #include "platform/Time.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,30 +40,13 @@ class Probe final : public Component {
     void onDestroyed() override { journal().push_back(label + ".destroyed"); }
 };
 
-class EngineTest : public ::testing::Test {
+class EngineTest : public ContentFolderTest {
   protected:
-    std::filesystem::path dir;
     void SetUp() override {
         Engine::registerTypes();
         if (!TypeRegistry::instance().find("Probe")) TypeRegistry::instance().add<Probe>("Probe");
-        Engine::reset();
+        ContentFolderTest::SetUp();
         journal().clear();
-        dir = std::filesystem::temp_directory_path() /
-              ("sg_engine_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "templates");
-        std::filesystem::create_directories(dir / "animations");
-        Content::setRoot(dir);
-    }
-    void TearDown() override {
-        Engine::reset();
-        std::filesystem::remove_all(dir);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-        Content::clearCache();
     }
     void frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i)

@@ -1,23 +1,12 @@
 #pragma once
 // A fresh game with a small walkable square in a temporary content folder, and helpers to
 // build agents, survivors and a camera from JSON.
+#include "../common/GameContent.h"
 #include "combat/NavAgent.h"
-#include "game/GameTypes.h"
-#include "platform/Content.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
 #include "platform/Navigation.h"
-#include "platform/Random.h"
 #include "platform/Rendering.h"
-#include "platform/Scene.h"
-#include "platform/Time.h"
 #include "platform/base/Log.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,46 +40,25 @@ inline std::string scene(const std::string& entities) {
     return R"({"entities":[)" + entities + "]}";
 }
 
-class MovementTest : public ::testing::Test {
+class MovementTest : public GameContentTest {
   protected:
-    std::filesystem::path dir;
     std::vector<std::string> errors;
 
     void SetUp() override {
-        registerGameTypes();
-        Engine::reset();
-        resetRunState();
-        Random::seed(1);
+        GameContentTest::SetUp();
         Screen::setSize(1280, 720);
-        dir = std::filesystem::temp_directory_path() /
-              ("sg_move_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "templates");
-        std::ofstream(dir / "physics.json")
-            << R"({"layers":["Default","UI","Scene","Survivor","Zombie"],"collide":[["Default","Default"],["Scene","Survivor"],["Survivor","Survivor"]]})";
-        Content::setRoot(dir);
+        write(
+            "physics.json",
+            R"({"layers":["Default","UI","Scene","Survivor","Zombie"],"collide":[["Default","Default"],["Scene","Survivor"],["Survivor","Survivor"]]})");
         log::setSink([this](log::Level l, const std::string& m) {
             if (l == log::Level::Error) errors.push_back(m);
         });
     }
     void TearDown() override {
-        Engine::reset();
+        GameContentTest::TearDown();
         log::setSink({});
-        std::filesystem::remove_all(dir);
     }
-    void load(const std::string& json) {
-        std::ofstream(dir / "scenes" / "T.json") << json;
-        Content::clearCache();
-        Scene::current().loadSceneNow("T");
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::beginFrame();
-            Engine::frame(1.0f / 60.0f);
-        }
-    }
+    void load(const std::string& json) { loadScene("T", json); }
     // One frame whose input is given after the frame's input state was cleared, as the front
     // ends feed their events (pressed and released flags last one frame).
     template <class F> void frameWith(F&& input) {

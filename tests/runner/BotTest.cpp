@@ -1,4 +1,6 @@
 // The bot as the command line runs it: the real binary on the real content.
+#include "../common/Scratch.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -13,18 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Bot : public ::testing::Test {
+class Bot : public sg::test::ScratchTest {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sg_bot_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the game headless in a data folder of its own; returns the exit status.
     int run(const std::string& name, const std::string& args) {
         const fs::path data = dir / name;

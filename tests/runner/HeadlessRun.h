@@ -1,5 +1,6 @@
 // The real binary run headless on a test's own scratch folder, as the runner tests use it.
 #pragma once
+#include "../common/Scratch.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,18 +22,13 @@ struct Outcome {
     nlohmann::json report; // null when the run wrote none, or none that reads as JSON
 };
 
-// A scratch folder per test, named after its suite and itself, with a data folder in it.
-class HeadlessRun : public ::testing::Test {
+// A scratch folder per test with a data folder in it.
+class HeadlessRun : public test::ScratchTest {
   protected:
-    fs::path dir;
     void SetUp() override {
-        const auto* t = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("sg_" + std::string(t->test_suite_name()) + "_" +
-                                           std::to_string(::getpid()) + "_" + t->name());
-        fs::remove_all(dir);
+        ScratchTest::SetUp();
         fs::create_directories(dir / "data");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // The game headless on this test's data folder, what it printed, its exit status and,
     // unless asked not to, its report.
@@ -57,7 +53,6 @@ class HeadlessRun : public ::testing::Test {
         }
         return r;
     }
-    void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 };
 
 } // namespace sg::headless

@@ -1,5 +1,7 @@
 // The keyboard and the gamepad as an input script plays them: they steer the group and work the
 // menus through the same pointer and clicks as the mouse.
+#include "../common/Scratch.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -22,17 +24,8 @@ struct Played {
     nlohmann::json report;
 };
 
-class Keys : public ::testing::Test {
+class Keys : public sg::test::ScratchTest {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sg_keys_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // A headless run with a fresh data folder (or the one named), playing the script.
     Played play(const std::string& args, const std::string& script, const std::string& keep = "") {
         static int n = 0;

@@ -1,6 +1,8 @@
 // The manual page is written from the game's --help (packaging/manpage.cpp): every option the help
 // lists is on the page, the page formats without a warning, and a help text the writer cannot
 // read fails the build rather than give a page with options missing.
+#include "../common/Scratch.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,17 +41,8 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
-class ManualPage : public ::testing::Test {
+class ManualPage : public sg::test::ScratchTest {
   protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sg_manpage_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     // Writes the page for a help text; the page's text, or the writer's complaint in run.
     std::string page(const std::string& help, Shell& run) {
         std::ofstream(dir / "help.txt") << help;
@@ -93,15 +86,17 @@ TEST_F(ManualPage, JoinsCarriedOnMeaningsAndEscapesRoff) {
     const std::string help = "usage: stragglers [--a N] [--b]\n"
                              "\n"
                              "  --a N      a meaning\n"
-                             "             carried on\n"
+                             "             carried on, with\n"
+                             "             --b named\n"
                              "  --b        .starts with a dot, has a \\ and -1\n"
                              "\n"
                              "Exit status: 0 fine.\n";
     Shell run;
     const std::string text = page(help, run);
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(text.find(".TP\n\\fB\\-\\-a\\fR \\fIN\\fR\na meaning carried on\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(".TP\n\\fB\\-\\-a\\fR \\fIN\\fR\na meaning carried on, with \\-\\-b named\n"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("\n\\&.starts with a dot, has a \\e and \\-1\n"), std::string::npos)
         << text;

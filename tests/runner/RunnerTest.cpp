@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -84,6 +85,10 @@ TEST_F(Runner, BadArgumentsAndBadOverridesFailByName) {
         "--level 0 --frames 1 --set \"SurvivorGroup/Survivor_1:Rigidbody2D.linearDamping=";
     const Case cases[] = {
         {"--level 0 --frames 1 --bogus", 2, "--bogus"},
+        {"--level 0 --frames 1 stray", 2, "stray"},
+        {"--level 0 --frames 1 --seed", 2, "--seed needs a value"},
+        {"--level=9 --frames 1", 2, "--level 9"},
+        {"--level 0 --frames 1 --bot=no", 2, "--bot takes no value"},
         {"--level 9 --frames 1", 2, "--level"},
         {"--level 0 --frames x", 2, "--frames"},
         {"--level 0 --frames 1 --fps 0", 2, "--fps"},
@@ -174,23 +179,25 @@ TEST_F(Runner, ExitSavesTheRunAndContinueResumesIt) {
               nlohmann::json::parse(R"({"GameControl":null,"SurvivorGroup":null})"));
 }
 
-// --help explains every option of the README's table, one line each.
-TEST_F(Runner, HelpExplainsEveryOptionTheReadmeLists) {
+// --help and the README's table list the same options: an option added to one and not the other
+// fails here.
+TEST_F(Runner, HelpAndTheReadmeTableListTheSameOptions) {
     Outcome h = run("--help", false);
     ASSERT_EQ(h.status, 0) << h.output;
+    std::set<std::string> inHelp, inReadme;
+    std::istringstream help(h.output);
+    for (std::string line; std::getline(help, line);)
+        if (line.rfind("  --", 0) == 0) inHelp.insert(line.substr(2, line.find(' ', 2) - 2));
     std::ifstream readme(std::string(SG_SOURCE_DIR) + "/README.md");
-    int options = 0;
     for (std::string line; std::getline(readme, line);) {
         if (line.rfind("| `--", 0) != 0) continue;
         // "| `--frames N`, `--seconds S` | ..." names one or more options.
         for (size_t at = line.find("`--"); at != std::string::npos && at < line.find(" | ");
-             at = line.find("`--", at + 1)) {
-            const std::string opt = line.substr(at + 1, line.find_first_of(" `", at + 1) - at - 1);
-            ++options;
-            EXPECT_NE(h.output.find("\n  " + opt + " "), std::string::npos) << opt;
-        }
+             at = line.find("`--", at + 1))
+            inReadme.insert(line.substr(at + 1, line.find_first_of(" `", at + 1) - at - 1));
     }
-    EXPECT_GT(options, 10);
+    EXPECT_GT(inHelp.size(), 10u) << "the help's option table was not found";
+    EXPECT_EQ(inHelp, inReadme);
 }
 
 // As a player starts the game: the splash, the menu at 3 s, Start, the opening story (Escape

@@ -1,4 +1,5 @@
 #include "platform/storage/Storage.h"
+#include "StorageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,28 +20,7 @@ using namespace sg::storage;
 
 namespace {
 
-// A scratch folder per test, and the data-folder choice restored afterwards.
-class StorageTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "sg-storage-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-    }
-    void TearDown() override {
-        resetDataDir();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(root))
-            out.push_back(e.path().filename());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    fs::path root;
-};
+class StorageTest : public sg::test::StorageScratch {};
 
 // Sets or clears an environment variable for one scope.
 class EnvVar {

@@ -1,5 +1,6 @@
 // Several files replaced as one unit: a kill at any step, or a disk with no room, leaves all
 // of them old or all of them new once the folder is next chosen.
+#include "StorageFixture.h"
 #include "platform/storage/Storage.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +21,11 @@ using namespace sg::storage;
 
 namespace {
 
-class Together : public ::testing::Test {
+class Together : public sg::test::StorageScratch {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "sg-together-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root = tmpl;
-    }
     void TearDown() override {
-        resetDataDir();
         if (mounted) ::umount2(root.c_str(), MNT_DETACH);
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(root))
-            out.push_back(e.path().filename());
-        std::sort(out.begin(), out.end());
-        return out;
+        StorageScratch::TearDown();
     }
     std::string read(const char* name) const { return readFile(root / name).value_or("<none>"); }
     // A pid that no process has any more: what a killed writer leaves in its names.
@@ -48,7 +35,6 @@ class Together : public ::testing::Test {
         ::waitpid(p, nullptr, 0);
         return p;
     }
-    fs::path root;
     bool mounted = false;
 };
 

@@ -1,63 +1,25 @@
 #pragma once
 // A fresh game in a temporary content folder with the physics layers the town uses, and small
 // builders for street plans and building templates.
-#include "game/GameTypes.h"
-#include "platform/Content.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "../common/GameContent.h"
 #include "platform/Navigation.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace sg::test {
 
-class TownTest : public ::testing::Test {
+class TownTest : public GameContentTest {
   protected:
-    std::filesystem::path dir;
     void SetUp() override {
-        registerGameTypes();
-        Engine::reset();
-        resetRunState();
-        Random::seed(1);
-        dir = std::filesystem::temp_directory_path() /
-              ("sg_town_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        std::filesystem::create_directories(dir / "templates");
-        Content::setRoot(dir);
+        GameContentTest::SetUp();
         write("physics.json", R"({"layers":["Default","UI","Scene","Survivor","Zombie",
             "WildSurvivor","Sensor"],
             "collide":[["Scene","Survivor"],["Scene","Zombie"],["Scene","WildSurvivor"],
             ["Survivor","Sensor"],["Zombie","Sensor"],["WildSurvivor","Sensor"]]})");
     }
-    void TearDown() override {
-        Engine::reset();
-        std::filesystem::remove_all(dir);
-    }
-    void write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-        Content::clearCache();
-    }
-    void load(const std::string& sceneJson) {
-        write("scenes/S.json", sceneJson);
-        Scene::current().loadSceneNow("S");
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Input::beginFrame();
-            Engine::frame(1.0f / 60.0f);
-        }
-    }
+    void load(const std::string& sceneJson) { loadScene("S", sceneJson); }
     // A building template with only what placement looks at.
     void writeBuilding(const std::string& name, const std::string& tag, const std::string& size) {
         write("templates/" + name + ".json",

@@ -1,108 +1,53 @@
 #include "Png.h"
 
-#include "Zlib.h"
+#include <png.h>
 
-#include <cstdlib>
-#include <string_view>
+#include <csetjmp>
+#include <stdexcept>
 
 namespace sg::art {
 
 namespace {
 
-void put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int s = 24; s >= 0; s -= 8)
-        v.push_back(static_cast<uint8_t>(x >> s));
+void append(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
 }
 
-void chunk(std::vector<uint8_t>& out, std::string_view type, const std::vector<uint8_t>& data) {
-    put32(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    out.insert(out.end(), type.begin(), type.end());
-    out.insert(out.end(), data.begin(), data.end());
-    // The CRC covers the type and the data, not the length.
-    put32(out, crc32(std::span<const uint8_t>(out.data() + start, out.size() - start)));
-}
+} // namespace
 
-uint8_t paeth(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-    return static_cast<uint8_t>(pb <= pc ? b : c);
-}
-
-// Filters each row with the filter whose output has the smallest sum of magnitudes, the usual
-// heuristic; pixel art with large flat areas mostly ends up with Sub or Up.
-std::vector<uint8_t> filtered(const Image& img) {
+std::vector<uint8_t> encodePng(const Image& img) {
     const size_t stride = static_cast<size_t>(img.width()) * 4;
-    std::vector<uint8_t> raw(stride * img.height());
+    std::vector<uint8_t> raw(stride * static_cast<size_t>(img.height()));
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
-            Rgba c = img.get(x, y);
+            const Rgba c = img.get(x, y);
             uint8_t* p = &raw[y * stride + x * 4];
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
             p[3] = c.a;
         }
+    std::vector<png_bytep> rows(static_cast<size_t>(img.height()));
+    for (size_t y = 0; y < rows.size(); ++y)
+        rows[y] = raw.data() + y * stride;
+
+    // libpng reports an error by printing it and jumping back to the setjmp below.
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<uint8_t> out;
-    out.reserve((stride + 1) * img.height());
-    std::vector<uint8_t> best(stride), cand(stride);
-    for (int y = 0; y < img.height(); ++y) {
-        const uint8_t* row = &raw[y * stride];
-        const uint8_t* up = y > 0 ? &raw[(y - 1) * stride] : nullptr;
-        long bestScore = -1;
-        int bestType = 0;
-        for (int type = 0; type < 5; ++type) {
-            long score = 0;
-            for (size_t i = 0; i < stride; ++i) {
-                int a = i >= 4 ? row[i - 4] : 0;
-                int b = up ? up[i] : 0;
-                int c = (up && i >= 4) ? up[i - 4] : 0;
-                int pred = 0;
-                switch (type) {
-                case 1:
-                    pred = a;
-                    break;
-                case 2:
-                    pred = b;
-                    break;
-                case 3:
-                    pred = (a + b) / 2;
-                    break;
-                case 4:
-                    pred = paeth(a, b, c);
-                    break;
-                default:
-                    break;
-                }
-                uint8_t v = static_cast<uint8_t>(row[i] - pred);
-                cand[i] = v;
-                score += v < 128 ? v : 256 - v;
-            }
-            if (bestScore < 0 || score < bestScore) {
-                bestScore = score;
-                bestType = type;
-                best.swap(cand);
-            }
-        }
-        out.push_back(static_cast<uint8_t>(bestType));
-        out.insert(out.end(), best.begin(), best.end());
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("PNG encoding failed");
     }
-    return out;
-}
-
-} // namespace
-
-std::vector<uint8_t> encodePng(const Image& img) {
-    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    put32(ihdr, static_cast<uint32_t>(img.width()));
-    put32(ihdr, static_cast<uint32_t>(img.height()));
-    ihdr.insert(ihdr.end(),
-                {8, 6, 0, 0, 0}); // depth 8, RGBA, deflate, adaptive filter, no interlace
-    chunk(out, "IHDR", ihdr);
-    chunk(out, "IDAT", zlibCompress(filtered(img)));
-    chunk(out, "IEND", {});
+    png_set_write_fn(png, &out, append, nullptr);
+    // 8 bits a channel, RGBA, no interlace; libpng picks each row's filter.
+    png_set_IHDR(png, info, png_uint_32(img.width()), png_uint_32(img.height()), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, rows.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// PNG encoding of RGBA images (8 bits per channel, colour type 6, no interlace).
+// PNG encoding of RGBA images (8 bits per channel, colour type 6, no interlace), by libpng.
 #include "Image.h"
 
 #include <cstdint>
