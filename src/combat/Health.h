@@ -16,7 +16,7 @@ class SurvivorAI;
 class SurvivorAttributes;
 struct RandomImgAttribute;
 
-class Health final : public ComponentInLane<pool::kHealth> {
+class Health final : public Component {
   public:
     int32_t MaxHealth = 0;
     int32_t Value = 0; // 0 in a template: start at full health
@@ -33,7 +33,6 @@ class Health final : public ComponentInLane<pool::kHealth> {
     int32_t valueTemp = 0;
     float startUpdateTime = 0;
     float destoryTime = 0;
-    SG_READ_AHEAD(Health, destoryTime)
 
   public:
     int32_t Exp = 0;

@@ -21,16 +21,8 @@ class NavAgent final : public Component {
     Vec2 tagPostion{};         // exactly (0, 0): no target
     NavAgentId crowdId;        // in the agent service while enabled, which moves the body
     bool jumpToTarget = false; // the next step goes straight to tagPostion (Restrict's edge)
-    SG_READ_AHEAD(NavAgent, jumpToTarget)
 
   public:
-    // The physics step and the late pass walk ten thousand agents: they keep slabs of their own,
-    // a lane by kind, whatever their size.
-    static void* operator new(std::size_t bytes) { return pool::allocate(bytes, pool::kAgents); }
-    static void operator delete(void* p, std::size_t bytes) noexcept {
-        pool::release(p, bytes, pool::kAgents);
-    }
-
     // While true the target position is not updated: the body holds still, steering goes on.
     bool IsStop = false;
     float maxSpeed = 3.2f; // overwritten every frame with the day or night speed

@@ -20,8 +20,9 @@ class Routine;
 class Component {
   public:
     virtual ~Component() = default;
-    // Components come from size-class slabs (see base/Pool.h); deletion through the virtual
-    // destructor hands back the size of the real type.
+    // Components come from size-class slabs (see base/Pool.h): the type registry places each in
+    // the lane the engine keeps for its kind, and deletion through the virtual destructor hands
+    // back the size of the real type.
     static void* operator new(std::size_t bytes) { return pool::allocate(bytes); }
     static void operator delete(void* p, std::size_t bytes) noexcept { pool::release(p, bytes); }
     Component() = default;
@@ -99,27 +100,6 @@ class Component {
 // (Scene.cpp): the header's line and the first line of the kind's own fields.
 static_assert(sizeof(Component) == 64, "the component header must fill one cache line exactly");
 inline constexpr std::size_t kReadAheadBytes = 128;
-
-// A kind that arranges what its moments read every frame to come first says so in its class with
-// SG_READ_AHEAD(Class, lastFieldReadEveryFrame); a change that pushes the field out of the lines
-// the passes ask for ahead fails the build. (offsetof on a class with virtual functions is
-// conditionally supported; g++ supports it and warns, hence the pragmas.)
-#define SG_READ_AHEAD(Class, field)                                                                \
-    static void sgReadAheadCheck() {                                                               \
-        _Pragma("GCC diagnostic push")                                                             \
-            _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") static_assert(                \
-                offsetof(Class, field) + sizeof(Class::field) <= ::sg::kReadAheadBytes,            \
-                #Class "::" #field " must lie in the lines the passes ask for ahead");             \
-        _Pragma("GCC diagnostic pop")                                                              \
-    }
-
-// A component kind that a pass walks by the thousand: its blocks come from a pool lane of its own
-// (base/Pool.h), so that they follow one another in memory whatever size other kinds have.
-template <pool::Lane L> class ComponentInLane : public Component {
-  public:
-    static void* operator new(std::size_t bytes) { return pool::allocate(bytes, L); }
-    static void operator delete(void* p, std::size_t bytes) noexcept { pool::release(p, bytes, L); }
-};
 
 // A safe reference to a component: reads as none once the component is destroyed.
 template <class T> class Ref {

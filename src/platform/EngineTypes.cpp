@@ -24,6 +24,14 @@ TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry r;
     return r;
 }
+unsigned TypeInfo::nextLane() {
+    // Lanes go to kinds in the order they pass the mark; the last kinds share lane 0.
+    static unsigned lanesGiven = 0;
+    if (lane == pool::kShared && ++made >= kOwnLaneAfter && lanesGiven + 1 < pool::kLanes)
+        lane = ++lanesGiven;
+    return lane;
+}
+
 const TypeInfo* exactTypeInfo(const std::type_info& t) {
     return TypeRegistry::instance().of(t);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -413,6 +414,13 @@ struct TypeInfo {
     // not yet): it depends on the type alone.
     mutable int8_t poseKind = -1;
     std::function<std::unique_ptr<Component>()> make;
+    // The pool lane its components come from: the shared one until the kind has made
+    // kOwnLaneAfter, then one of its own while lanes last, so a horde's parts of one kind lie
+    // one after another (base/Pool.h).
+    static constexpr uint32_t kOwnLaneAfter = 256;
+    uint32_t made = 0;
+    unsigned lane = pool::kShared;
+    unsigned nextLane();
     std::vector<FieldInfo> fields;
     std::vector<FieldRule> rules;
     std::map<std::string, std::function<void(Component*)>> ops;
@@ -510,7 +518,15 @@ class TypeRegistry {
         auto t = std::make_unique<TypeInfo>();
         t->name = name;
         t->moments = momentsOf<T>();
-        t->make = [] { return std::unique_ptr<Component>(new T()); };
+        t->make = [self = t.get()] {
+            void* block = pool::allocate(sizeof(T), self->nextLane());
+            try {
+                return std::unique_ptr<Component>(::new (block) T());
+            } catch (...) {
+                pool::release(block, sizeof(T));
+                throw;
+            }
+        };
         if constexpr (HasDescribe<T>::value) {
             TypeBuilder<T> b(*t);
             T::describe(b);

@@ -12,7 +12,7 @@ namespace sg {
 class SpriteRenderer;
 class Original;
 
-class AutoLayering final : public ComponentInLane<pool::kAutoLayering> {
+class AutoLayering final : public Component {
   public:
     static void describe(TypeBuilder<AutoLayering>& t);
     void onFrame() override;
@@ -32,7 +32,6 @@ class AutoLayering final : public ComponentInLane<pool::kAutoLayering> {
     // The active sprites below with their own orders, kept until the subtree changes. A role's
     // usual handful sits in the component itself, saving a memory fetch per frame.
     CachedList<SpriteRenderer, int32_t, 12> layers_;
-    SG_READ_AHEAD(AutoLayering, orderTemp) // and the list's stamp, which comes first in it
     static Original* original(SpriteRenderer* sr);
 };
 

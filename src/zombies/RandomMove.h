@@ -11,7 +11,7 @@ class NavAgent;
 class Rigidbody2D;
 class ZombieGroup;
 
-class RandomMove final : public ComponentInLane<pool::kRandomMove> {
+class RandomMove final : public Component {
   public:
     bool IsBoss = false;
     bool DontPatrol = false;
@@ -30,7 +30,6 @@ class RandomMove final : public ComponentInLane<pool::kRandomMove> {
     Ref<NavAgent> agent;
     Entity packEntity_; // the parent whose ZombieGroup pack_ caches
     Ref<ZombieGroup> pack_;
-    SG_READ_AHEAD(RandomMove, pack_)
     bool warned_ = false;
     Ref<Rigidbody2D> rb;
     Entity cameraTarget; // "CameraTarget_Outdoor": where a boss without a target heads

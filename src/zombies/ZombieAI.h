@@ -20,7 +20,7 @@ class RoleAnimController;
 class BulletEmitter;
 struct RandomImgAttribute;
 
-class ZombieAI final : public ComponentInLane<pool::kZombieAI> {
+class ZombieAI final : public Component {
   public:
     // What every frame reads first (with the parts' state below), in the lines a pass asks for
     // ahead; ten thousand zombies do this each frame.
@@ -42,7 +42,6 @@ class ZombieAI final : public ComponentInLane<pool::kZombieAI> {
     float distanceB = std::numeric_limits<float>::max();
     // The zombie's legs, agent and facing, kept by the engine until its subtree changes.
     CachedParts<RandomMove, NavAgent, AutoFlip> parts_;
-    SG_READ_AHEAD(ZombieAI, parts_)
     Vec2 flipTarget_{}; // the facing target last given: the line after those asked for ahead
 
   public:

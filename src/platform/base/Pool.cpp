@@ -23,6 +23,9 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 2048; // bigger blocks go to the general allocator
 constexpr std::size_t kClasses = kLargest / kGrain;
 constexpr std::size_t kSlab = 64 * 1024;
+// Each slab starts with a line that names its lane, so a block goes home without being told;
+// blocks start on the next line, which keeps blocks of whole lines on line boundaries.
+constexpr std::size_t kSlabHeader = 64;
 // Slabs are cut from arenas of one huge page: a horde's entities and components span tens of
 // megabytes, and with small pages a frame's walk over them misses the TLB at nearly every step.
 constexpr std::size_t kArena = 2 * 1024 * 1024;
@@ -43,7 +46,7 @@ struct Pools {
     std::byte* arenaEnd = nullptr;
 };
 
-std::byte* newSlab(Pools& p) {
+std::byte* newSlab(Pools& p, unsigned lane) {
     if (p.arenaNext == p.arenaEnd) {
         // Never freed, like the slabs: blocks outlive every owner until the process ends.
         auto* arena = static_cast<std::byte*>(::operator new(kArena, std::align_val_t(kArena)));
@@ -55,6 +58,7 @@ std::byte* newSlab(Pools& p) {
     }
     std::byte* slab = p.arenaNext;
     p.arenaNext += kSlab;
+    *reinterpret_cast<unsigned*>(slab) = lane;
     return slab;
 }
 
@@ -68,9 +72,9 @@ std::size_t classOf(std::size_t bytes) {
     return (bytes + kGrain - 1) / kGrain - 1;
 }
 
-// A lane out of range is the shared one, alike for allocate and release.
-SizeClass& classFor(Pools& p, std::size_t bytes, unsigned lane) {
-    return p.lanes[lane < kLanes ? lane : kShared][classOf(bytes)];
+unsigned laneOf(const void* block) {
+    const auto slab = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(kSlab - 1);
+    return *reinterpret_cast<const unsigned*>(slab);
 }
 
 } // namespace
@@ -78,28 +82,30 @@ SizeClass& classFor(Pools& p, std::size_t bytes, unsigned lane) {
 void* allocate(std::size_t bytes, unsigned lane) {
     if (!kPooled || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
     Pools& p = pools();
-    SizeClass& c = classFor(p, bytes, lane);
+    if (lane >= kLanes) lane = kShared;
+    SizeClass& c = p.lanes[lane][classOf(bytes)];
     if (FreeBlock* b = c.free) {
         c.free = b->next;
         return b;
     }
     const std::size_t size = (classOf(bytes) + 1) * kGrain;
     if (c.next == nullptr || std::size_t(c.end - c.next) < size) {
-        c.next = newSlab(p);
-        c.end = c.next + kSlab;
+        std::byte* slab = newSlab(p, lane);
+        c.next = slab + kSlabHeader;
+        c.end = slab + kSlab;
     }
     void* out = c.next;
     c.next += size;
     return out;
 }
 
-void release(void* ptr, std::size_t bytes, unsigned lane) noexcept {
+void release(void* ptr, std::size_t bytes) noexcept {
     if (!ptr) return;
     if (!kPooled || bytes == 0 || bytes > kLargest) {
         ::operator delete(ptr);
         return;
     }
-    SizeClass& c = classFor(pools(), bytes, lane);
+    SizeClass& c = pools().lanes[laneOf(ptr)][classOf(bytes)];
     auto* b = static_cast<FreeBlock*>(ptr);
     b->next = c.free;
     c.free = b;

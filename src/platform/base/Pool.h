@@ -6,21 +6,16 @@
 
 namespace sg::pool {
 
-// Lanes are separate sets of slabs. Lane 0 is shared. Each kind of object that a pass walks by the
-// thousand takes a lane of its own, chosen by kind and never by size: its blocks then follow one
-// another whatever sizes the other kinds have or come to have (components: ComponentInLane).
-enum Lane : unsigned {
-    kShared = 0,
-    kAgents,   // navigation agents: the physics step and the late pass
-    kZombieAI, // the frame pass, from here down
-    kRandomMove,
-    kHealth,
-    kAutoLayering,
-    kLanes
-};
+// Lanes are separate sets of slabs. Lane 0 is shared; the engine gives a kind that it makes by
+// the thousand a lane of its own (TypeInfo), chosen by kind and never by size: its blocks then
+// follow one another whatever sizes the other kinds have or come to have.
+inline constexpr unsigned kShared = 0;
+inline constexpr unsigned kLanes = 32;
 
+// A lane out of range is the shared one.
 void* allocate(std::size_t bytes, unsigned lane = kShared);
-// `bytes` and `lane` must be what was asked of allocate for this block.
-void release(void* p, std::size_t bytes, unsigned lane = kShared) noexcept;
+// `bytes` must be what was asked of allocate for this block; the block goes back to the lane it
+// came from.
+void release(void* p, std::size_t bytes) noexcept;
 
 } // namespace sg::pool
