@@ -205,10 +205,15 @@ TEST_F(DesktopWindow, FullScreenKeysAndAPauseWhenTheFocusGoes) {
         << "'" << game << "' --level 0 --seed 3 --window 900x700 --seconds 9 --screenshot '"
         << (dir / "shot.png").string() << "' --screenshot-every 2 --data-dir '"
         << (dir / "data").string() << "' --report '" << (dir / "report.json").string()
-        << "' &\npid=$!\nsleep 3.5\nW=$(xdotool search --name Stragglers | head -1)\n"
-           "xdotool windowfocus --sync $W; xdotool key --window $W F11; sleep 1.8\n"
-           "xdotool key --window $W alt+Return; sleep 1.5\n"
-           "xdotool windowfocus $(xdotool search --maxdepth 0 --name '' | head -1)\n"
+        << "' &\npid=$!\n"
+           // Each key follows the shot before it, not a fixed sleep: a loaded machine may
+           // take seconds to load the level, and the shots come on the game's clock.
+           "shot() { while [ ! -e '" << (dir / "shot-0000").string() << "'$1.png ]; do "
+           "kill -0 $pid 2>/dev/null || exit 1; sleep 0.05; done; }\n"
+           "shot 2; W=$(xdotool search --name Stragglers | head -1)\n"
+           "xdotool windowfocus --sync $W; xdotool key --window $W F11\n"
+           "shot 4; xdotool key --window $W alt+Return\n"
+           "shot 6; xdotool windowfocus $(xdotool search --maxdepth 0 --name '' | head -1)\n"
            "wait $pid\n";
     std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen "
                       "0 1280x720x24\" bash '" +
