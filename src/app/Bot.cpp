@@ -25,8 +25,9 @@ constexpr double kRoomTime = 40.0;   // at most this long in one room
 constexpr int kRoomsPerLevel = 8;
 constexpr double kWalkSpeed = 2.8;  // units a second of a group walking the streets, with stops
 constexpr double kMealSeconds = 18; // a survivor's meal comes this often (the counter shows it)
-constexpr double kSpareMeals = 3;   // meals a survivor in hand beyond the walk to the exit
+constexpr double kSpareMeals = 1.5; // meals a survivor in hand beyond the walk to the exit
 constexpr int kRecruitMeals = 8;    // meals a survivor in hand before one more joins
+constexpr int kHungryMeals = 8;     // fewer meals a survivor in hand than this: food first
 constexpr double kRoomLook = 4.0;   // seconds after entering a room to judge its packs
 constexpr int kRoomOdds = 2;        // zombies more than the members by this: not worth the room
 constexpr int kMaxGroup = 10;
@@ -496,10 +497,10 @@ void Bot::rush(const BotView& v) {
 bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
     targetNode_ = -1;
-    // Everyone dies the moment the food runs out: keep six meals in hand (under two minutes),
-    // and take in a recruit only with food for four meals of the bigger group: a small group
-    // is worse off for a fighter short than for a meal.
-    const bool hungry = v.food < v.survivors * 6 + 4;
+    // Everyone dies the moment the food runs out: keep eight meals in hand (over two minutes),
+    // and take in a recruit only with food for eight meals of the bigger group: every recruit
+    // eats from the first minute, and the rooms' stranded survivors join unasked.
+    const bool hungry = v.food < v.survivors * kHungryMeals + 4;
     const bool canFeedOneMore = v.food >= (v.survivors + 1) * kRecruitMeals;
     auto pickItem = [&](bool foodOnly) -> const BotView::Item* {
         const BotView::Item* best = nullptr;
@@ -525,7 +526,7 @@ bool Bot::chooseTarget(const BotView& v) {
     auto enterDoor = [&]() {
         if (v.indoor || style_ != Style::Play || now_ - sceneStart_ <= 2.0) return false;
         if (roomsThisLevel_ >= (hungry ? 2 * kRoomsPerLevel : kRoomsPerLevel)) return false;
-        if (!hungry && ready(v)) return false;
+        if (ready(v)) return false; // fed for the walk out: no more detours
         auto kitchen = [](const BotView::Door& d) {
             return d.kind == BuildTag::Restaurant || d.kind == BuildTag::Shop;
         };
