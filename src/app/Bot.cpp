@@ -23,6 +23,13 @@ constexpr float kArrived = 2.5f;     // a crossing this close counts as visited
 constexpr double kFightBreak = 10.0; // fighting this long without pause, the group walks on
 constexpr double kRoomTime = 40.0;   // at most this long in one room
 constexpr int kRoomsPerLevel = 8;
+constexpr double kWalkSpeed = 2.8;  // units a second of a group walking the streets, with stops
+constexpr double kMealSeconds = 18; // a survivor's meal comes this often (the counter shows it)
+constexpr double kSpareMeals = 1.5; // meals a survivor in hand beyond the walk to the exit
+constexpr int kRecruitMeals = 8;    // meals a survivor in hand before one more joins
+constexpr int kHungryMeals = 8;     // fewer meals a survivor in hand than this: food first
+constexpr double kRoomLook = 4.0;   // seconds after entering a room to judge its packs
+constexpr int kRoomOdds = 1;        // zombies more than the members by this: not worth the room
 constexpr int kMaxGroup = 10;
 constexpr int kRangedAmmo = 12; // guns out only with this much ammunition
 constexpr int kPackSize = 6;    // zombies on screen that make a pack worth the guns
@@ -316,7 +323,13 @@ Vec2 Bot::wayTowards(const BotView& v, Vec2 goal) const {
 bool Bot::ready(const BotView& v) const {
     const double lt = now_ - sceneStart_;
     const bool seenAll = !nodes_.empty() && visited_.size() >= nodes_.size();
-    return lt >= 300.0 || (seenAll && lt >= 150.0) || (v.survivors >= 6 && lt >= 240.0);
+    const bool time = lt >= 300.0 || (seenAll && lt >= 150.0) || (v.survivors >= 6 && lt >= 240.0);
+    if (!time || !exitKnown_) return time;
+    // Not before the food in hand lasts the walk along the streets to the exit, with a few
+    // meals to spare for the fights on the way: the whole group dies at the last meal.
+    const Vec2 d = exitAt_ - v.centre;
+    const double walk = (std::abs(d.x) + std::abs(d.y)) / kWalkSpeed;
+    return v.food >= v.survivors * (walk / kMealSeconds + kSpareMeals);
 }
 
 void Bot::weapons(const BotView& v) {
@@ -379,6 +392,14 @@ void Bot::play(const BotView& v) {
             }
     if (v.members.empty()) return; // between doors: the camera is on its way
     weapons(v);
+
+    // A room whose packs outnumber the group at the door: back out before they close in.
+    if (v.indoor && goal_ != Goal::Leave &&
+        now_ - roomStart_<kRoomLook&& int(v.zombies.size())> int(v.members.size()) + kRoomOdds &&
+        leaveRoom(v)) {
+        done(Goal::Flee);
+        return;
+    }
 
     // Fight: a group that is steered does not strike, so let go while zombies are close.
     int near = 0;
@@ -472,11 +493,11 @@ void Bot::rush(const BotView& v) {
 bool Bot::chooseTarget(const BotView& v) {
     target_ = {};
     targetNode_ = -1;
-    // Everyone dies the moment the food runs out: keep six meals in hand (under two minutes),
-    // and take in a recruit only with food for four meals of the bigger group: a small group
-    // is worse off for a fighter short than for a meal.
-    const bool hungry = v.food < v.survivors * 6 + 4;
-    const bool canFeedOneMore = v.food >= (v.survivors + 1) * 4;
+    // Everyone dies the moment the food runs out: keep eight meals in hand (over two minutes),
+    // and take in a recruit only with food for eight meals of the bigger group: every recruit
+    // eats from the first minute, and the rooms' stranded survivors join unasked.
+    const bool hungry = v.food < v.survivors * kHungryMeals + 4;
+    const bool canFeedOneMore = v.food >= (v.survivors + 1) * kRecruitMeals;
     auto pickItem = [&](bool foodOnly) -> const BotView::Item* {
         const BotView::Item* best = nullptr;
         for (const auto& it : v.items) {
@@ -501,7 +522,7 @@ bool Bot::chooseTarget(const BotView& v) {
     auto enterDoor = [&]() {
         if (v.indoor || style_ != Style::Play || now_ - sceneStart_ <= 2.0) return false;
         if (roomsThisLevel_ >= (hungry ? 2 * kRoomsPerLevel : kRoomsPerLevel)) return false;
-        if (!hungry && ready(v)) return false;
+        if (ready(v)) return false; // fed for the walk out: no more detours
         auto kitchen = [](const BotView::Door& d) {
             return d.kind == BuildTag::Restaurant || d.kind == BuildTag::Shop;
         };

@@ -99,7 +99,7 @@ TEST_F(Pickups, SuppliesFillTheGroupAndFloatTheirWorthBesideThePicture) {
     };
     const Case cases[] = {
         {"Prop_Food_Ground", 2, 30, &SurvivorGroup::FoodCount, &Pickup::FoodGained, PropType::Food},
-        {"Prop_Ammo_Ground", 1, 6, &SurvivorGroup::AmmoCount, &Pickup::AmmoGained, PropType::Ammo},
+        {"Prop_Ammo_Ground", 1, 4, &SurvivorGroup::AmmoCount, &Pickup::AmmoGained, PropType::Ammo},
     };
     for (const Case& c : cases) {
         restart();

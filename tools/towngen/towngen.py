@@ -444,10 +444,10 @@ def town(p, libraries):
 # their share of elites, the number of packs waiting in the streets.
 DIFFICULTY = {
     # level: (live limit, seconds between packs, pack size, elite percent, street packs)
-    1: (16, 7, [3, 6.99], [5, 35], 6),
+    1: (15, 8, [3, 5.99], [5, 30], 5),
     2: (18, 7, [3, 7.99], [10, 40], 7),
-    3: (20, 6, [4, 7.99], [15, 45], 8),
-    4: (22, 6, [4, 8.99], [20, 50], 9),
+    3: (22, 6, [4, 8.99], [20, 50], 8),
+    4: (28, 4, [5, 9.99], [25, 55], 10),
 }
 # The food a run starts with: four meals for three, well short of the walk to level 0's exit.
 START_FOOD = 12
@@ -462,10 +462,10 @@ PROFESSIONS = ["Cook", "Nurse", "Doctor", "Soldier", "Express", "Police", "Homeb
 EXIT_BACK = 9.0
 EXIT_GUARDS = {
     # level: (pack on the exit, packs on the way in, elite percent)
-    1: ([6, 8.99], [4, 6.99], [10, 30]),
+    1: ([5, 7.99], [3, 5.99], [10, 25]),
     2: ([7, 9.99], [4, 7.99], [15, 35]),
     3: ([8, 10.99], [5, 8.99], [20, 40]),
-    4: ([9, 12.99], [5, 9.99], [25, 45]),
+    4: ([10, 13.99], [6, 10.99], [30, 50]),
 }
 
 
