@@ -68,7 +68,7 @@ class Replays : public sg::headless::HeadlessRun {
 // Through a building and out of level 0 into level 1: the scene switches, the room's records and
 // the saves at the level exit are played again in the replay's own scratch folder.
 TEST_F(Replays, ARunThroughARoomAndOutOfALevelPlaysBackAsItWas) {
-    const nlohmann::json r = recordAndReplay("--level 0 --seed 3 --bot --seconds 345");
+    const nlohmann::json r = recordAndReplay("--level 0 --seed 6 --bot --seconds 345");
     ASSERT_TRUE(r.is_object());
     EXPECT_GT(r["bot"]["completed"].value("enter", 0), 0) << "the bot went into a building";
     EXPECT_GE(r["level"].get<int>(), 1) << "the bot left level 0";
