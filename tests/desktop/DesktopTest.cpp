@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,11 +144,38 @@ TEST(DesktopDrawOrder, LayerThenOrderThenDepthThenListing) {
         {"listing order last", key("Role", 3, 0, 1), key("Role", 3, 0, 2)},
         {"an unknown layer is Default", key("Ground", 0, 0, 1), key("NoSuchLayer", 0, 0, 2)},
         {"an unknown layer is Default", key("NoSuchLayer", 0, 0, 1), key("Building", 0, 0, 2)},
+        {"farther first among negative depths", key("Role", 3, -1.0f, 2), key("Role", 3, -2.5f, 1)},
+        {"farther first across zero", key("Role", 3, 0.5f, 2), key("Role", 3, -0.5f, 1)},
+        {"-0 and +0 are one depth", key("Role", 3, 0.0f, 1), key("Role", 3, -0.0f, 2)},
+        {"+0 and -0 are one depth", key("Role", 3, -0.0f, 1), key("Role", 3, 0.0f, 2)},
+        {"a large negative order far behind", key("Role", -70000, 0, 2), key("Role", -5, 0, 1)},
+        {"listing order beyond 16 bits", key("Role", 3, 0, 65536), key("Role", 3, 0, 65537)},
     };
+    // The draw's sort puts each pair as the key does, whichever comes first.
     for (const Case& c : cases) {
         EXPECT_TRUE(c.back < c.front) << c.what;
         EXPECT_FALSE(c.front < c.back) << c.what;
+        std::vector<uint32_t> order;
+        sg::sortDrawOrder({c.front, c.back}, order);
+        EXPECT_EQ(order, (std::vector<uint32_t>{1, 0})) << c.what << " (sorted)";
+        sg::sortDrawOrder({c.back, c.front}, order);
+        EXPECT_EQ(order, (std::vector<uint32_t>{0, 1})) << c.what << " (sorted)";
     }
+    // And a frame's worth of keys as the key does: few layers, wide orders, a few depths of
+    // either sign, the listing shuffled.
+    std::mt19937 rng(7);
+    std::vector<sg::DrawKey> keys(5000);
+    const float depths[] = {0.0f, -0.0f, 0.01f, -0.01f, 2.5f, -1e6f};
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = {int(rng() % 4) - 1, int(rng() % 70001) - 35000, depths[rng() % 6],
+                   unsigned(rng() % 100000)};
+    std::vector<uint32_t> order, want(keys.size());
+    for (size_t i = 0; i < want.size(); ++i)
+        want[i] = uint32_t(i);
+    std::stable_sort(want.begin(), want.end(),
+                     [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+    sg::sortDrawOrder(keys, order);
+    EXPECT_EQ(order, want);
 }
 
 } // namespace

@@ -165,7 +165,9 @@ struct State {
     Occluders occluders; // of the list being drawn
     size_t at = 0;       // the place in that list of the piece being drawn
     // Reused every frame.
-    std::vector<Item> world, ui;
+    std::vector<Item> world, ui, sorted;
+    std::vector<DrawKey> keys;
+    std::vector<uint32_t> order;
     std::vector<MeshDraw> meshes;
     std::vector<Pending> stack;
     std::vector<OwnRenderers> own; // by entity slot
@@ -458,6 +460,19 @@ bool spriteOutside(const SpriteRenderer& sr, const Frame2& f, const WorldRect& v
     return surelyOutside(f.o, f.ax, f.ay, w, h, reg->pivotX, reg->pivotY, v);
 }
 
+// In draw order, back to front.
+void sortByKey(std::vector<Item>& items) {
+    State& s = st();
+    s.keys.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        s.keys[i] = items[i].key;
+    sortDrawOrder(s.keys, s.order);
+    s.sorted.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        s.sorted[i] = items[s.order[i]];
+    items.swap(s.sorted);
+}
+
 View viewOf(const Camera* cam, int w, int h, bool world) {
     View v;
     v.w = float(w);
@@ -747,9 +762,8 @@ void SceneRenderer::draw() {
             {}};
         (SortingLayers::isInterface(md.sortingLayer) ? s.ui : s.world).push_back(it);
     }
-    auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
-    std::sort(s.world.begin(), s.world.end(), byKey);
-    std::sort(s.ui.begin(), s.ui.end(), byKey);
+    sortByKey(s.world);
+    sortByKey(s.ui);
 
     Camera* uiCam = nullptr;
     if (Entity e = scene.find("UICamera")) uiCam = e.get<Camera>();

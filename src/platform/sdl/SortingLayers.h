@@ -1,6 +1,7 @@
 #pragma once
 // The named sorting layers of the game, back to front. Renderers on "UI" are drawn through
 // the interface camera; every other layer through the main camera.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,10 @@ struct DrawKey {
         return seq < o.seq;
     }
 };
+
+// The places 0 to n - 1 of keys, in the keys' order (back to front). Thousands of renderers
+// are sorted every frame: a radix sort on the key's fields as words that order as the key
+// does, a pass for each byte that differs between them.
+void sortDrawOrder(const std::vector<DrawKey>& keys, std::vector<uint32_t>& order);
 
 } // namespace sg
