@@ -253,7 +253,7 @@ void Scene::setEntityTag(EntityData& d, const std::string& tag) {
     if (indexed) indexAdd(byTag_, *d.tag, d, &EntityData::tagSlot);
 }
 
-void Scene::forEachEntity(const std::function<void(Entity)>& f, bool includeInactive) const {
+template <class Stop> EntityId Scene::walk(bool includeInactive, Stop&& stop) const {
     std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         EntityId id = stack.back();
@@ -261,10 +261,18 @@ void Scene::forEachEntity(const std::function<void(Entity)>& f, bool includeInac
         const EntityData* d = data(id);
         if (!d || d->destroyed) continue;
         if (!includeInactive && !d->activeSelf) continue;
-        f(Entity(id));
+        if (stop(id, *d)) return id;
         for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
             stack.push_back(*it);
     }
+    return {};
+}
+
+void Scene::forEachEntity(const std::function<void(Entity)>& f, bool includeInactive) const {
+    walk(includeInactive, [&](EntityId id, const EntityData&) {
+        f(Entity(id));
+        return false;
+    });
 }
 
 Entity Scene::find(const std::string& name, bool includeInactive) const {
@@ -276,18 +284,8 @@ Entity Scene::find(const std::string& name, bool includeInactive) const {
         if (d && !d->destroyed && (includeInactive || activeInHierarchy(*d))) return Entity(only);
         return found;
     }
-    std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        EntityId id = stack.back();
-        stack.pop_back();
-        const EntityData* d = data(id);
-        if (!d || d->destroyed) continue;
-        if (!includeInactive && !d->activeSelf) continue;
-        if (d->name == name) return Entity(id);
-        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
-            stack.push_back(*it);
-    }
-    return found;
+    return Entity(
+        walk(includeInactive, [&](EntityId, const EntityData& d) { return d.name == name; }));
 }
 
 Entity Scene::findWithTag(const std::string& tag) const {
@@ -297,17 +295,7 @@ Entity Scene::findWithTag(const std::string& tag) const {
         if (d && !d->destroyed && activeInHierarchy(*d)) return Entity(only);
         return found;
     }
-    std::vector<EntityId> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        EntityId id = stack.back();
-        stack.pop_back();
-        const EntityData* d = data(id);
-        if (!d || d->destroyed || !d->activeSelf) continue;
-        if (*d->tag == tag) return Entity(id);
-        for (auto it = d->children.rbegin(); it != d->children.rend(); ++it)
-            stack.push_back(*it);
-    }
-    return found;
+    return Entity(walk(false, [&](EntityId, const EntityData& d) { return *d.tag == tag; }));
 }
 
 std::vector<Entity> Scene::findAllWithTag(const std::string& tag, bool includeInactive) const {
@@ -402,7 +390,11 @@ void Scene::setComponentEnabled(Component* c, bool enabled) {
     if (c->enabled_ == enabled) return;
     c->enabled_ = enabled;
     if (!c->created_ || c->destroyed_) return;
-    bool shouldRun = enabled && c->entity_.activeInHierarchy();
+    tellEnabled(c);
+}
+
+void Scene::tellEnabled(Component* c) {
+    const bool shouldRun = c->enabled_ && c->entity_.activeInHierarchy();
     if (shouldRun && !c->enabledCalled_) {
         c->enabledCalled_ = true;
         c->onEnabled();
@@ -472,14 +464,7 @@ void Scene::refreshEnabled(Entity e) {
     for (ComponentId id : toNotify) {
         Component* c = resolve(id);
         if (!c || !c->created_) continue;
-        bool shouldRun = c->enabled_ && c->entity_.activeInHierarchy();
-        if (shouldRun && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
-            c->onEnabled();
-        } else if (!shouldRun && c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            c->onDisabled();
-        }
+        tellEnabled(c);
     }
 }
 

@@ -229,6 +229,12 @@ class Scene {
                      uint32_t EntityData::*slot);
     // The one live entity under a key, or none; false when several share it.
     bool indexSingle(const NameIndex& index, const std::string& key, EntityId& out) const;
+    // The scene in hierarchy order, skipping destroyed entities and inactive subtrees unless
+    // asked; stops at the first entity `stop` accepts and gives it (none when it never does).
+    template <class Stop> EntityId walk(bool includeInactive, Stop&& stop) const;
+    // Calls onEnabled or onDisabled when the component's running state has changed since the
+    // last call.
+    void tellEnabled(Component* c);
     std::vector<Component*> order_;
     // Subsequences of order_: the components whose type has the moment, and those not started.
     std::vector<Component*> frameList_, lateList_, physicsList_;
