@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/base/Log.h"
+#include "world/Map.h"
 
 namespace sg {
 
@@ -75,7 +76,8 @@ void Mouse::onFrame() {
     }
     showLook();
     if (Input::button(Input::Primary) && _MouseType == MouseType::Game) {
-        if (Time::time() > interval) {
+        // Over the minimap the group stays where it is, so no marker promises a walk there.
+        if (Time::time() > interval && !Map::PointerOver) {
             interval = Time::time() + PromptFrequency;
             if (Animator* a = animGameMouse.get()) a->setBool("MouseDown", true);
             makeMarker();

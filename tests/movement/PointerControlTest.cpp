@@ -5,6 +5,7 @@
 #include "survivors/CameraTarget.h"
 #include "survivors/ClickToMove.h"
 #include "survivors/Mouse.h"
+#include "world/Map.h"
 
 #include <fstream>
 
@@ -231,14 +232,22 @@ TEST_F(Cursor, HoldingInGameModeLeavesMarkersThatFade) {
     EXPECT_TRUE(markers().empty());
 }
 
-TEST_F(Cursor, NoMarkersOutsideGameMode) {
-    for (MouseType m : {MouseType::Function, MouseType::Stop}) {
+TEST_F(Cursor, NoMarkersOutsideGameModeNorOverTheMap) {
+    struct Case {
+        MouseType mode;
+        bool overMap;
+    };
+    for (Case c : {Case{MouseType::Function, false}, Case{MouseType::Stop, false},
+                   Case{MouseType::Game, true}}) {
+        SCOPED_TRACE(int(c.mode));
         load(scene(mouseScene()));
-        Mouse::_MouseType = m;
+        Mouse::_MouseType = c.mode;
+        Map::PointerOver = c.overMap;
         Input::press(Input::Primary);
         frames(30);
-        EXPECT_TRUE(markers().empty()) << int(m);
+        EXPECT_TRUE(markers().empty());
         Input::release(Input::Primary);
+        Map::PointerOver = false;
     }
 }
 
