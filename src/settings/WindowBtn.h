@@ -12,11 +12,14 @@ class WindowBtn final : public Component {
   public:
     static void describe(TypeBuilder<WindowBtn>& t);
     void onStart() override;
+    void onFrame() override;
     void onPointerDown() override;
 
   private:
+    void showScreen(bool fullScreen);
     Ref<SpriteRenderer> sr;
     Ref<AudioSource> _audio;
+    bool shownFull_ = false; // the screen's mode the box last took
 };
 
 } // namespace sg

@@ -141,6 +141,11 @@ TEST_F(Settings, ApplyingSavesAllFourAndSetsTheScreen) {
     // A new scene starts with the stored window mode shown.
     panel();
     EXPECT_TRUE(find("Box").get<SpriteRenderer>()->enabled());
+    // The screen changed while the panel is open (F11): the box follows it.
+    DisplayModes::apply(DisplayModes::current(), true);
+    frames(1);
+    EXPECT_FALSE(find("Box").get<SpriteRenderer>()->enabled());
+    EXPECT_FALSE(GameSetting::InfoChange->IsWindow);
 }
 
 // The button let go off the knob (past an end, or after a fast move) ends the drag all the same:
