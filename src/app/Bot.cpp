@@ -133,6 +133,7 @@ void Bot::escape() {
 }
 
 void Bot::hold(Vec2 at) {
+    at = offTheMap(at);
     // A small change of aim is not worth a new path for every member.
     if (holding_ && distance(at, holdAt_) < 0.3f) return;
     InputEvent e{};
@@ -141,6 +142,25 @@ void Bot::hold(Vec2 at) {
     send(e);
     holding_ = true;
     holdAt_ = at;
+}
+
+Vec2 Bot::offTheMap(Vec2 at) const {
+    // A person does not hold the button over the minimap: the group would stand still. Aim
+    // the same way, short of the map's frame.
+    constexpr float kMargin = 0.4f;
+    const Vec2 lo = mapLo_ - Vec2{kMargin, kMargin}, hi = mapHi_ + Vec2{kMargin, kMargin};
+    if (mapLo_ == mapHi_ || at.x < lo.x || at.x > hi.x || at.y < lo.y || at.y > hi.y) return at;
+    // Where the line from the middle of the view meets the frame: the view's middle is
+    // outside it, so the line enters it once.
+    const Vec2 from = viewCentre_, d = at - from;
+    float enter = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+        const float o = axis == 0 ? from.x : from.y, dd = axis == 0 ? d.x : d.y;
+        const float a = axis == 0 ? lo.x : lo.y, b = axis == 0 ? hi.x : hi.y;
+        if (std::abs(dd) < 1e-6f) continue;
+        enter = std::max(enter, std::min((a - o) / dd, (b - o) / dd));
+    }
+    return from + d * std::clamp(enter, 0.0f, 1.0f);
 }
 
 void Bot::release() {
@@ -183,6 +203,9 @@ void Bot::step(double t, std::vector<InputEvent>& out) {
     }
     nextThink_ = t + kThink;
     const BotView v = BotView::look();
+    viewCentre_ = v.viewCentre;
+    mapLo_ = v.mapLo;
+    mapHi_ = v.mapHi;
     if (v.scene != scene_) sceneChanged(v);
     if (scene_.rfind("Level_", 0) == 0) levelTime_[scene_] += dt;
     if (v.level) {

@@ -72,6 +72,7 @@ class Bot {
     std::string targetName_;
     bool holding_ = false;
     Vec2 holdAt_{};
+    Vec2 viewCentre_{}, mapLo_{}, mapHi_{}; // the last look's view and minimap
     double lastToggle_ = -10, lastEscape_ = -10, lastPress_ = -10;
     double onTargetSince_ = -1; // a member has stood on the item it walks to since then
     double fightSince_ = -1, breakOutUntil_ = -1, overSince_ = -1;
@@ -107,6 +108,7 @@ class Bot {
 
     void send(InputEvent e);
     void hold(Vec2 at);
+    Vec2 offTheMap(Vec2 at) const;
     void release();
     void press(const std::string& name);
     void escape(); // the Escape key, at most once a second

@@ -1,6 +1,7 @@
 #include "app/BotView.h"
 
 #include "flow/GameControl.h"
+#include "platform/Physics2D.h"
 #include "platform/Rendering.h"
 #include "platform/Scene.h"
 #include "presentation/DateFromGame.h"
@@ -11,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +37,19 @@ void lookAtMinimap(const Scene& s, BotView& v) {
     if (!map.valid() || pin->Scale <= 0) return;
     if (const Map* m = map.get<Map>(); m && m->hidden()) return;
     v.minimap = true;
+    // The map's frame seen through the interface's camera, then read back into the world.
+    const Entity uic = s.find("UICamera");
+    const Camera* ui = uic ? uic.get<Camera>() : nullptr;
+    const Camera* cam = Camera::main();
+    if (const auto* box = map.get<BoxCollider2D>(); box && ui && cam) {
+        bool first = true;
+        for (Vec2 corner : box->worldOutline()) {
+            const Vec2 w = cam->screenToWorld(ui->worldToScreen(corner));
+            v.mapLo = first ? w : Vec2{std::min(v.mapLo.x, w.x), std::min(v.mapLo.y, w.y)};
+            v.mapHi = first ? w : Vec2{std::max(v.mapHi.x, w.x), std::max(v.mapHi.y, w.y)};
+            first = false;
+        }
+    }
     auto world = [&](Vec2 local) { return pin->Origin + local * (1.0f / pin->Scale); };
     for (Entity c : map.children()) {
         const std::string& n = c.name();

@@ -66,6 +66,9 @@ struct BotView {
     bool exitKnown = false;
     Vec2 exitAt{};
     bool exitOnScreen = false; // the exit itself is inside the view
+    // Where the shown minimap covers the view, in world units (mapLo == mapHi: nowhere). A
+    // button held there does not move the group.
+    Vec2 mapLo{}, mapHi{};
 
     bool onScreen(Vec2 p, float margin = 0) const;
 
