@@ -371,9 +371,9 @@ std::optional<RunOptions> parseArguments(const std::vector<std::string>& args, s
         const std::string what = e.what();
         std::string name = what.substr(0, what.find_first_of(": "));
         if (name.rfind('-', 0) != 0) name = "--" + name; // a switch is named without its dashes
-        const auto* spec = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                        [&](const OptionSpec& s) { return name == s.name; });
-        const bool isSwitch = spec != std::end(kOptions) && !spec->arg;
+        const auto* option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                          [&](const OptionSpec& s) { return name == s.name; });
+        const bool isSwitch = option != std::end(kOptions) && !option->arg;
         error = fmt::format("option {} {}", name, isSwitch ? "takes no value" : "needs a value");
         return std::nullopt;
     } catch (const CLI::ParseError& e) {

@@ -3,6 +3,8 @@
 // all its frames run. Under the sanitizer build (./test --sanitize) a memory or undefined
 // behaviour fault fails the run too. SG_MONKEY_SEEDS and SG_MONKEY_SECONDS ask for more
 // (scripts/monkey).
+#include "../common/Command.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -52,15 +54,9 @@ std::vector<Target> targets() {
 }
 
 std::string capture(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int st = ::pclose(p);
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return out;
+    sg::test::Captured run = sg::test::runCommand(cmd + " 2>&1");
+    status = run.status;
+    return std::move(run.output);
 }
 
 class Monkey : public ::testing::TestWithParam<Target> {

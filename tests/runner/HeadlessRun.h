@@ -1,5 +1,6 @@
 // The real binary run headless on a test's own scratch folder, as the runner tests use it.
 #pragma once
+#include "../common/Command.h"
 #include "../common/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,9 @@ class HeadlessRun : public test::ScratchTest {
         if (wantReport) cmd += " --report '" + report.string() + "'";
         cmd += " 2>&1";
         Outcome r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-            r.output.append(buf, n);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        const test::Captured c = test::runCommand(cmd);
+        r.output = c.output;
+        r.status = c.status;
         if (wantReport && fs::exists(report)) {
             std::ifstream in(report);
             r.report = nlohmann::json::parse(in, nullptr, false);

@@ -1,5 +1,6 @@
 // The keyboard and the gamepad as an input script plays them: they steer the group and work the
 // menus through the same pointer and clicks as the mouse.
+#include "../common/Command.h"
 #include "../common/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,9 @@ class Keys : public sg::test::ScratchTest {
                                 args + " --input '" + in.string() + "' --data-dir '" +
                                 data.string() + "' --report '" + report.string() + "' 2>&1";
         Played r;
-        FILE* p = ::popen(cmd.c_str(), "r");
-        char buf[4096];
-        for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;)
-            r.output.append(buf, got);
-        const int st = ::pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+        const sg::test::Captured c = sg::test::runCommand(cmd);
+        r.output = c.output;
+        r.status = c.status;
         if (fs::exists(report)) r.report = nlohmann::json::parse(std::ifstream(report));
         return r;
     }

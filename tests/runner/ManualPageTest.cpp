@@ -1,6 +1,7 @@
 // The manual page is written from the game's --help (packaging/manpage.cpp): every option the help
 // lists is on the page, the page formats without a warning, and a help text the writer cannot
 // read fails the build rather than give a page with options missing.
+#include "../common/Command.h"
 #include "../common/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Shell {
-    int status = -1;
-    std::string output;
-};
+using Shell = sg::test::Captured;
 
 Shell shell(const std::string& cmd) {
-    Shell r;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        r.output.append(buf, n);
-    const int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return sg::test::runCommand(cmd + " 2>&1");
 }
 
 std::string readFile(const fs::path& p) {

@@ -2,6 +2,8 @@
 // them just as it creates a file. After every kill each save file must read as a whole record
 // of one of the writes (never a mix, never a torn file), and once the game has started again
 // on that folder no temporary file may be left in it.
+#include "../common/Command.h"
+
 #include "persistence/SaveRecords.h"
 #include "persistence/SaveStore.h"
 #include "platform/storage/Base64.h"
@@ -177,13 +179,9 @@ std::string startGameOn(const fs::path& dir) {
     const std::string cmd = std::string(SG_BINARY_DIR) +
                             "/stragglers --headless --scene MainScene --frames 2 --data-dir '" +
                             dir.string() + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
-        out.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << out;
-    return out;
+    const sg::test::Captured run = sg::test::runCommand(cmd);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return run.output;
 }
 
 // Nothing but the three records (and the folder of the runs' replays) is left in the folder.

@@ -250,12 +250,11 @@ Canvas snowyPavement(uint64_t seed) {
     return cv;
 }
 
-// Pavement with the autumn's leaves blown onto it.
-Canvas leafyPavement(uint64_t seed) {
-    Canvas cv = pavementTile(seed, 25);
-    Rng rng(seed ^ 11);
+// Autumn leaves, each two pixels lying one way or the other, strewn over a tile.
+void scatterLeaves(Canvas& cv, uint64_t seed, int count) {
+    Rng rng(seed);
     const Rgba leaf[4] = {rgb(0xe07a2a), rgb(0xc0402a), rgb(0xe3b43a), rgb(0xa86a2a)};
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < count; ++i) {
         float x = rng.range(0.0f, 50.0f), y = rng.range(0.0f, 50.0f);
         Rgba c = leaf[rng.range(0, 3)];
         bool tall = rng.chance(0.5f);
@@ -265,6 +264,12 @@ Canvas leafyPavement(uint64_t seed) {
             cv.plot(ix + (tall ? 0 : 1), iy + (tall ? 1 : 0), shade(c, 0.8f));
         });
     }
+}
+
+// Pavement with the autumn's leaves blown onto it.
+Canvas leafyPavement(uint64_t seed) {
+    Canvas cv = pavementTile(seed, 25);
+    scatterLeaves(cv, seed ^ 11, 22);
     return cv;
 }
 
@@ -295,18 +300,7 @@ Canvas leavesTile(uint64_t seed) {
     Canvas cv = grassTile(seed, false);
     for (Rgba& c : cv.image().pixels())
         c = mix(c, rgb(0x8a7a3a), 0.45f);
-    Rng rng(seed ^ 3);
-    const Rgba leaf[4] = {rgb(0xe07a2a), rgb(0xc0402a), rgb(0xe3b43a), rgb(0xa86a2a)};
-    for (int i = 0; i < 70; ++i) {
-        float x = rng.range(0.0f, 50.0f), y = rng.range(0.0f, 50.0f);
-        Rgba c = leaf[rng.range(0, 3)];
-        bool tall = rng.chance(0.5f);
-        wrapped(kTile, kTile, x, y, [&](float px, float py) {
-            int ix = static_cast<int>(px), iy = static_cast<int>(py);
-            cv.plot(ix, iy, c);
-            cv.plot(ix + (tall ? 0 : 1), iy + (tall ? 1 : 0), shade(c, 0.8f));
-        });
-    }
+    scatterLeaves(cv, seed ^ 3, 70);
     return cv;
 }
 
