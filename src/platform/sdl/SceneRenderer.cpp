@@ -701,7 +701,8 @@ void SceneRenderer::draw() {
         if (own.id != at.id || own.gen != d->subtreeGen || own.comps != d->comps.size()) {
             own = {at.id, d->subtreeGen, uint32_t(d->comps.size()), 0, {}, 0};
             for (size_t k = 0; k < d->comps.size() && own.n != OwnRenderers::kMany; ++k) {
-                const std::type_info& t = typeid(*d->comps[k]);
+                const Component& c = *d->comps[k];
+                const std::type_info& t = typeid(c);
                 if (t != typeid(SpriteRenderer) && t != typeid(TextMesh)) continue;
                 if (own.n == std::size(own.at) || k > 0xfe) {
                     own.n = OwnRenderers::kMany;
